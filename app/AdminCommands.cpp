@@ -1,0 +1,124 @@
+#include "AdminCommands.h"
+
+#include "BulkGenerator.h"
+#include "DemoCompany.h"
+#include "Schema.h"
+#include "StoreError.h"
+#include "TDataFinance.h"
+#include "Users.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <functional>
+#include <map>
+
+namespace {
+
+const QString usage = QStringLiteral(
+    "Usage: finance-admin COMMAND ...\n"
+    "  create-db PATH                 create an empty database (local path or host:/path)\n"
+    "  demo PATH                      create a database holding a small demonstration company\n"
+    "  generate PATH [--customers N] [--suppliers N] [--invoices N] [--payment-lines N]\n"
+    "                                 create a large database for measurements\n"
+    "  create-admin PATH MATRICULE IDENTITE\n"
+    "                                 create an administrator with every right; the password\n"
+    "                                 is read from standard input\n"
+    "The database user and password come from ISC_USER and ISC_PASSWORD when set.\n");
+
+struct Context {
+    QStringList args;
+    QTextStream &in;
+    QTextStream &out;
+};
+
+// Opens a connection to an existing database for the length of one command.
+struct Session {
+    explicit Session(const QString &path) : settings(ConnectionSettings::forDatabase(path))
+    {
+        if (!finance.connect(settings))
+            throw StoreError(finance.lastError());
+    }
+    ConnectionSettings settings;
+    TDataFinance finance{QStringLiteral("finance-admin")};
+};
+
+int createDb(Context &c)
+{
+    Schema::createDatabase(ConnectionSettings::forDatabase(c.args.value(0)));
+    c.out << "Base créée : " << c.args.value(0) << Qt::endl;
+    return 0;
+}
+
+int demo(Context &c)
+{
+    Schema::createDatabase(ConnectionSettings::forDatabase(c.args.value(0)));
+    Session session(c.args.value(0));
+    DemoCompany::fill(session.finance.database(), QDate::currentDate());
+    c.out << "Base de démonstration créée : " << c.args.value(0) << Qt::endl;
+    return 0;
+}
+
+int generate(Context &c)
+{
+    QCommandLineParser parser;
+    BulkGenerator::Sizes sizes;
+    const std::vector<std::pair<QString, int *>> options = {
+        {QStringLiteral("customers"), &sizes.customers},
+        {QStringLiteral("suppliers"), &sizes.suppliers},
+        {QStringLiteral("invoices"), &sizes.invoices},
+        {QStringLiteral("payment-lines"), &sizes.paymentLines},
+    };
+    for (const auto &[name, value] : options)
+        parser.addOption({name, name, QStringLiteral("N")});
+    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("database"));
+    if (!parser.parse(QStringList{QStringLiteral("generate")} + c.args) || parser.positionalArguments().size() != 1)
+        throw StoreError(parser.errorText().isEmpty() ? usage : parser.errorText());
+    for (const auto &[name, value] : options) {
+        if (!parser.isSet(name))
+            continue;
+        bool ok = false;
+        *value = parser.value(name).toInt(&ok);
+        if (!ok || *value < 0)
+            throw StoreError(QStringLiteral("--%1 attend un nombre positif.").arg(name));
+    }
+    const QString path = parser.positionalArguments().first();
+    Schema::createDatabase(ConnectionSettings::forDatabase(path));
+    Session session(path);
+    BulkGenerator::fill(session.finance.database(), sizes, [&c](const QString &step) { c.out << step << Qt::endl; });
+    return 0;
+}
+
+int createAdmin(Context &c)
+{
+    if (c.args.size() != 3)
+        throw StoreError(usage);
+    const QString password = c.in.readLine();
+    Session session(c.args[0]);
+    Users::createAdministrator(session.finance.database(), c.args[1], c.args[2], password);
+    c.out << "Administrateur créé : " << c.args[1].toUpper() << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int AdminCommands::run(const QStringList &arguments, QTextStream &in, QTextStream &out, QTextStream &err)
+{
+    const std::map<QString, std::function<int(Context &)>> commands = {
+        {QStringLiteral("create-db"), createDb},
+        {QStringLiteral("demo"), demo},
+        {QStringLiteral("generate"), generate},
+        {QStringLiteral("create-admin"), createAdmin},
+    };
+    const auto command = commands.find(arguments.value(0));
+    if (command == commands.end() || arguments.size() < 2) {
+        err << usage;
+        return 2;
+    }
+    Context context{arguments.mid(1), in, out};
+    try {
+        return command->second(context);
+    } catch (const StoreError &error) {
+        err << error.message() << Qt::endl;
+        return 1;
+    }
+}

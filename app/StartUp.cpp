@@ -1,0 +1,43 @@
+#include "StartUp.h"
+
+#include "FirstAdministratorDialog.h"
+#include "MainWindow.h"
+#include "StoreError.h"
+#include "TDataFinance.h"
+#include "Users.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+
+int StartUp::run(QApplication &application)
+{
+    QApplication::setApplicationName(QStringLiteral("Finance"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Finance"));
+
+    auto finance = std::make_unique<TDataFinance>();
+    const ConnectionSettings settings =
+        ConnectionSettings::fromConfiguration(ConnectionSettings::configurationPath(QDir::currentPath()));
+    if (!finance->connect(settings))
+        QMessageBox::critical(nullptr, QStringLiteral("Finance"), finance->lastError());
+    auto gestion = std::make_unique<TdataGestion>();
+
+    MainWindow window(*finance);
+    window.show();
+
+    if (finance->isConnected()) {
+        try {
+            if (Users::isEmpty(finance->database()))
+                FirstAdministratorDialog::ask(&window, finance->database());
+        } catch (const StoreError &error) {
+            QMessageBox::critical(&window, QStringLiteral("Finance"), error.message());
+        }
+    }
+    window.setDataCommandsEnabled(finance->isConnected());
+
+    const int status = application.exec();
+    // Orderly shutdown: the finance module first, then the commercial one.
+    finance.reset();
+    gestion.reset();
+    return status;
+}

@@ -1,0 +1,3 @@
+#include "BulkGenerator.h"
+
+void BulkGenerator::fill(QSqlDatabase, const Sizes &, const std::function<void(const QString &)> &) {}

@@ -1,0 +1,3 @@
+#include "DemoCompany.h"
+
+void DemoCompany::fill(QSqlDatabase, const QDate &) {}

@@ -1,0 +1,101 @@
+#include "FirebirdAdmin.h"
+
+#include "StoreError.h"
+
+#include <ibase.h>
+
+namespace {
+
+constexpr unsigned short dialect = 1;
+
+QString statusText(const ISC_STATUS *status)
+{
+    QStringList parts;
+    char buffer[1024];
+    const ISC_STATUS *cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor))
+        parts << QString::fromUtf8(buffer);
+    return parts.join(QStringLiteral(" - "));
+}
+
+void check(const ISC_STATUS *status, const QString &context = {})
+{
+    if (status[0] == 1 && status[1] != 0) {
+        const QString text = statusText(status);
+        throw StoreError(context.isEmpty() ? text : text + QStringLiteral("\n") + context);
+    }
+}
+
+// Database parameter block: credentials and the connection character set.
+QByteArray attachParameters(const ConnectionSettings &settings)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    auto add = [&dpb](char tag, const QByteArray &value) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(isc_dpb_user_name, settings.user.toUtf8());
+    add(isc_dpb_password, settings.password.toUtf8());
+    add(isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    return dpb;
+}
+
+QByteArray quoted(const QString &text)
+{
+    QString copy = text;
+    return (QStringLiteral("'") + copy.replace(u'\'', QStringLiteral("''")) + QStringLiteral("'")).toUtf8();
+}
+
+} // namespace
+
+void FirebirdAdmin::createDatabase(const ConnectionSettings &settings)
+{
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    const QByteArray sql = "CREATE DATABASE " + quoted(settings.databaseName()) + " USER "
+        + quoted(settings.user) + " PASSWORD " + quoted(settings.password)
+        + " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8";
+    isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), dialect, nullptr);
+    check(status);
+    isc_detach_database(status, &db);
+    check(status);
+}
+
+void FirebirdAdmin::execute(const ConnectionSettings &settings, const QStringList &statements)
+{
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    const QByteArray name = settings.databaseName().toUtf8();
+    const QByteArray dpb = attachParameters(settings);
+    isc_attach_database(status, 0, name.constData(), &db, short(dpb.size()), dpb.constData());
+    check(status);
+
+    auto cleanup = [&] {
+        ISC_STATUS_ARRAY ignored;
+        if (tr)
+            isc_rollback_transaction(ignored, &tr);
+        isc_detach_database(ignored, &db);
+    };
+    try {
+        isc_start_transaction(status, &tr, 1, &db, 0, nullptr);
+        check(status);
+        for (const QString &statement : statements) {
+            const QByteArray sql = statement.toUtf8();
+            isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), dialect, nullptr);
+            check(status, statement.left(200));
+            isc_commit_retaining(status, &tr);
+            check(status);
+        }
+        isc_commit_transaction(status, &tr);
+        check(status);
+        tr = 0;
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+    cleanup();
+}

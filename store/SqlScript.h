@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Splits an SQL script into statements the way the interactive SQL tool does:
+// statements end with the current terminator, which `SET TERM` changes so that
+// procedure bodies can hold semicolons. Comments and quoted text are respected.
+QStringList splitSqlScript(const QString &script);

@@ -1,0 +1,79 @@
+#include "TDataFinance.h"
+
+#include "ConnectionFailure.h"
+
+#include <QSqlError>
+
+namespace {
+
+QSqlDatabase addConnection(const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    return db;
+}
+
+void removeConnection(const QString &name, bool commit)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen()) {
+            if (commit)
+                db.commit();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+TDataFinance::TDataFinance(QString connectionName) : name(std::move(connectionName))
+{
+    addConnection(name);
+}
+
+TDataFinance::~TDataFinance()
+{
+    removeConnection(name, true);
+}
+
+bool TDataFinance::connect(const ConnectionSettings &settings)
+{
+    QSqlDatabase db = database();
+    db.close();
+    db.setDatabaseName(settings.databaseName());
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    if (db.open()) {
+        failure.clear();
+        return true;
+    }
+    failure = ConnectionFailure::explain(db.lastError().text(), settings.databaseName());
+    return false;
+}
+
+bool TDataFinance::isConnected() const
+{
+    return database().isOpen();
+}
+
+QSqlDatabase TDataFinance::database() const
+{
+    return QSqlDatabase::database(name, false);
+}
+
+TdataGestion::TdataGestion(QString connectionName) : name(std::move(connectionName))
+{
+    addConnection(name);
+}
+
+TdataGestion::~TdataGestion()
+{
+    removeConnection(name, false);
+}
+
+QSqlDatabase TdataGestion::database() const
+{
+    return QSqlDatabase::database(name, false);
+}

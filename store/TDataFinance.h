@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The data module: the one connection to the finance database for the whole run,
+// and the run state of the signed-in user.
+class TDataFinance {
+public:
+    explicit TDataFinance(QString connectionName = QStringLiteral("IBDFinance"));
+    // An orderly shutdown commits what is pending and disconnects.
+    ~TDataFinance();
+    TDataFinance(const TDataFinance &) = delete;
+    TDataFinance &operator=(const TDataFinance &) = delete;
+
+    // Connects; on failure keeps the database client's text, explained for the user.
+    bool connect(const ConnectionSettings &settings);
+    bool isConnected() const;
+    QString lastError() const { return failure; }
+    QSqlDatabase database() const;
+
+    // Run state, set by the sign-in.
+    QString matricule;
+    bool signedIn = false;
+
+private:
+    QString name;
+    QString failure;
+};
+
+// The second data module: a connection to the commercial-management database,
+// left unconnected until the company settings or the data import open it.
+class TdataGestion {
+public:
+    explicit TdataGestion(QString connectionName = QStringLiteral("IBDGestion"));
+    ~TdataGestion();
+    TdataGestion(const TdataGestion &) = delete;
+    TdataGestion &operator=(const TdataGestion &) = delete;
+    QSqlDatabase database() const;
+
+private:
+    QString name;
+};

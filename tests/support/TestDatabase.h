@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+#include "TDataFinance.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <memory>
+
+// A fresh database for one test: a copy of the shared template, connected.
+class TestDatabase {
+public:
+    TestDatabase();
+    QSqlDatabase db() const { return finance->database(); }
+    TDataFinance &module() { return *finance; }
+    const ConnectionSettings &settings() const { return connection; }
+    QString folder() const { return dir.path(); }
+
+    // Runs a statement with positional values and commits; fails the test on error.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // The first column of the first row.
+    QVariant value(const QString &sql, const QVariantList &values = {});
+
+private:
+    QTemporaryDir dir;
+    ConnectionSettings connection;
+    std::unique_ptr<TDataFinance> finance;
+};
+
+// Amounts are compared to the millime.
+#define QCOMPARE_MONEY(actual, expected) QCOMPARE(qRound64((actual) * 1000.0), qRound64((expected) * 1000.0))

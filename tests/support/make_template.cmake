@@ -1,0 +1,5 @@
+file(REMOVE ${TEMPLATE})
+execute_process(COMMAND ${ADMIN} create-db ${TEMPLATE} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "template database not created")
+endif()
