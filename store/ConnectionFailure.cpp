@@ -10,7 +10,7 @@ struct Hint {
 };
 
 const Hint hints[] = {
-    {{"Device or resource busy", "lock file", "database is in use"},
+    {{"\"lock\" operation", "already opened", "Device or resource busy"},
      "La base est déjà ouverte par un autre programme sur ce poste. En mode local, une seule application "
      "peut l'ouvrir à la fois ; pour travailler à plusieurs postes, installez le serveur Firebird et indiquez "
      "dans CheminBase.ini un chemin de la forme serveur:/dossier."},
