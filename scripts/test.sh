@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs what is missing, builds, starts the database server and runs every test.
+set -eu
+top="$(cd "$(dirname "$0")/.." && pwd)"
+"$top/scripts/install.sh" --tests
+"$top/scripts/build.sh"
+"$top/scripts/firebird-server.sh"
+
+# Databases the server creates for the tests live in a folder it owns.
+export FINANCE_SERVER_DIR=/var/lib/firebird/3.0/data/finance-tests
+rm -rf "$FINANCE_SERVER_DIR"
+mkdir -p "$FINANCE_SERVER_DIR" && chown firebird:firebird "$FINANCE_SERVER_DIR"
+
+cd "$top"
+ctest --preset default

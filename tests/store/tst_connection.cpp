@@ -1,0 +1,129 @@
+#include "ConnectionSettings.h"
+#include "Schema.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Where the database is found, how a failed connection reads to the user, and what
+// two workstations see of each other.
+class TestConnection : public QObject {
+    Q_OBJECT
+
+    // Runs a program and returns its standard output and error together.
+    static std::pair<int, QString> run(const QString &program, const QStringList &arguments, const QByteArray &input = {})
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return {process.exitCode(), QString::fromUtf8(process.readAll())};
+    }
+
+    static QString peer() { return QCoreApplication::applicationDirPath() + "/../support/peer"; }
+
+private slots:
+    void configuration_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        const QString fallback = QStringLiteral("Vérifier le chemin de la base!/finance.GDB");
+        QTest::newRow("no file") << QByteArray() << fallback << "sysdba" << "bluepiano";
+        QTest::newRow("no section") << QByteArray("[Autre]\nRep=/data\n") << fallback << "sysdba" << "bluepiano";
+        QTest::newRow("no key") << QByteArray("[CheminBase]\nAutre=/data\n") << fallback << "sysdba" << "bluepiano";
+        QTest::newRow("folder") << QByteArray("[CheminBase]\nRep=/srv/finance\n") << "/srv/finance/finance.GDB"
+                                << "sysdba" << "bluepiano";
+        QTest::newRow("trailing separator doubles")
+            << QByteArray("[CheminBase]\nRep=/srv/finance/\n") << "/srv/finance//finance.GDB" << "sysdba" << "bluepiano";
+        QTest::newRow("empty folder") << QByteArray("[CheminBase]\nRep=\n") << "/finance.GDB" << "sysdba" << "bluepiano";
+        QTest::newRow("server folder") << QByteArray("[CheminBase]\nRep=compta:/srv/finance\n")
+                                       << "compta:/srv/finance/finance.GDB" << "sysdba" << "bluepiano";
+        QTest::newRow("comma in folder") << QByteArray("[CheminBase]\nRep=/srv/a,b\n") << "/srv/a,b/finance.GDB"
+                                         << "sysdba" << "bluepiano";
+        QTest::newRow("credentials") << QByteArray("[CheminBase]\nRep=/srv\nUser=compta\nPassword=s3cret\n")
+                                     << "/srv/finance.GDB" << "compta" << "s3cret";
+    }
+
+    void configuration()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, database);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("work"));
+        if (!ini.isNull()) {
+            QFile file(dir.filePath("CheminBase.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ini);
+        }
+        const QString path = ConnectionSettings::configurationPath(dir.filePath("work"));
+        const ConnectionSettings settings = ConnectionSettings::fromConfiguration(path);
+        QCOMPARE(settings.databaseName(), database);
+        QCOMPARE(settings.user, user);
+        QCOMPARE(settings.password, password);
+    }
+
+    void missingConfigurationNamesTheDefault()
+    {
+        QTemporaryDir dir;
+        TDataFinance finance(QStringLiteral("missing"));
+        QVERIFY(!finance.connect(ConnectionSettings::fromConfiguration(dir.filePath("CheminBase.ini"))));
+        QVERIFY(!finance.isConnected());
+        QVERIFY2(finance.lastError().contains("Vérifier le chemin de la base!/finance.GDB"), qPrintable(finance.lastError()));
+        QVERIFY(!finance.lastError().contains("bluepiano"));
+    }
+
+    void missingDatabaseSaysWhatToCheck()
+    {
+        QTemporaryDir dir;
+        TDataFinance finance(QStringLiteral("absent"));
+        QVERIFY(!finance.connect(ConnectionSettings::forDatabase(dir.filePath("absent/finance.GDB"))));
+        QVERIFY2(finance.lastError().contains("introuvable"), qPrintable(finance.lastError()));
+    }
+
+    // The embedded engine gives one process the file: a second one is told plainly.
+    void lockedDatabaseSaysSo()
+    {
+        TestDatabase base;
+        const auto [status, output] =
+            run(qEnvironmentVariable("FINANCE_ADMIN"),
+                {"create-admin", base.settings().databaseName(), "AD", "ADMINISTRATEUR"}, "secret\n");
+        QCOMPARE(status, 1);
+        QVERIFY2(output.contains("déjà ouverte par un autre programme"), qPrintable(output));
+        QVERIFY2(output.contains("serveur"), qPrintable(output));
+    }
+
+    // Two workstations on the database server see what the other committed.
+    void serverWorkstationsSeeEachOther()
+    {
+        const QString folder = qEnvironmentVariable("FINANCE_SERVER_DIR");
+        if (folder.isEmpty())
+            QSKIP("FINANCE_SERVER_DIR names no server folder");
+        const QString name = QStringLiteral("localhost:%1/connection-%2.fdb").arg(folder).arg(QCoreApplication::applicationPid());
+        Schema::createDatabase(ConnectionSettings::forDatabase(name));
+
+        TDataFinance first(QStringLiteral("first"));
+        QVERIFY2(first.connect(ConnectionSettings::forDatabase(name)), qPrintable(first.lastError()));
+        QSqlQuery query(first.database());
+        QVERIFY(query.exec("insert into CLIENT (CLIENT, IDENTITE) values (1, 'Dar d''Or')"));
+
+        const auto [status, output] = run(peer(), {name, "insert into CLIENT (CLIENT, IDENTITE) values (2, 'Sotudis')",
+                                                   "select IDENTITE from CLIENT order by CLIENT"});
+        QCOMPARE(status, 0);
+        QCOMPARE(output, QStringLiteral("Dar d'Or\nSotudis\n"));
+
+        QVERIFY(query.exec("select IDENTITE from CLIENT where CLIENT = 2"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString().trimmed(), QStringLiteral("Sotudis"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"
