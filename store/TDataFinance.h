@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionSettings.h"
+#include "Session.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -20,6 +21,7 @@ public:
     bool isConnected() const;
     QString lastError() const { return failure; }
     QSqlDatabase database() const;
+    Session &session() { return sessionOfModule; }
 
     // Run state, set by the sign-in.
     QString matricule;
@@ -28,6 +30,7 @@ public:
 private:
     QString name;
     QString failure;
+    Session sessionOfModule{name};
 };
 
 // The second data module: a connection to the commercial-management database,

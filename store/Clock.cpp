@@ -1,0 +1,15 @@
+#include "Clock.h"
+
+namespace {
+QDate fixedToday;
+}
+
+QDate Clock::today()
+{
+    return fixedToday.isValid() ? fixedToday : QDate::currentDate();
+}
+
+void Clock::setToday(const QDate &fixed)
+{
+    fixedToday = fixed;
+}

@@ -1,0 +1,582 @@
+#include "Dataset.h"
+
+#include "Session.h"
+#include "StoreError.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr int firstBlock = 64;
+
+QString rightTrimmed(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return text.left(end);
+}
+
+// Values as the screens use them: fixed-width text without its padding, and dates
+// without the midnight time a dialect-1 date carries.
+QVariant normalised(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return rightTrimmed(value.toString());
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime stamp = value.toDateTime();
+        if (stamp.isValid() && stamp.time() == QTime(0, 0))
+            return stamp.date();
+    }
+    return value;
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return QString::compare(rightTrimmed(a.toString()), rightTrimmed(b.toString()), Qt::CaseInsensitive) == 0;
+    if (a.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDate)
+        return a.toDate() == b.toDate();
+    bool numberA = false, numberB = false;
+    const double x = a.toDouble(&numberA), y = b.toDouble(&numberB);
+    if (numberA && numberB)
+        return x == y;
+    return a == b;
+}
+
+QStringList placeholders(const QString &sql)
+{
+    // Named parameters outside quoted text.
+    static const QRegularExpression pattern(QStringLiteral(R"('(?:[^']|'')*'|:([A-Za-z_][A-Za-z0-9_]*))"));
+    QStringList names;
+    for (auto it = pattern.globalMatch(sql); it.hasNext();) {
+        const auto match = it.next();
+        if (match.hasCaptured(1))
+            names << match.captured(1);
+    }
+    return names;
+}
+
+} // namespace
+
+Dataset::Dataset(QString name, Session &session, QObject *parent) : QObject(parent), db(session)
+{
+    setObjectName(name);
+}
+
+Dataset::~Dataset()
+{
+    closeCursor();
+}
+
+void Dataset::setSql(const QString &sql)
+{
+    text = sql;
+}
+
+void Dataset::setParam(const QString &name, const QVariant &value)
+{
+    params[name.toLower()] = value;
+}
+
+QVariant Dataset::param(const QString &name) const
+{
+    const auto it = params.find(name.toLower());
+    return it == params.end() ? QVariant() : it->second;
+}
+
+void Dataset::setTable(const QString &table, const QStringList &keyFields)
+{
+    writeTable = table;
+    keys = keyFields;
+    tableColumns.clear();
+}
+
+void Dataset::addRule(Event event, Rule rule)
+{
+    rules[event].push_back(std::move(rule));
+}
+
+void Dataset::addCalculated(const QString &field, std::function<QVariant(const Dataset &, int)> formula)
+{
+    derived[field.toUpper()] = std::move(formula);
+    if (isOpen() && !fields.contains(field.toUpper()))
+        fields << field.toUpper();
+}
+
+void Dataset::addLookup(const QString &field, const QString &keyField, Dataset &source, const QString &sourceKey,
+                        const QString &sourceResult)
+{
+    addCalculated(field, [keyField, &source, sourceKey, sourceResult](const Dataset &self, int row) {
+        const int found = source.find({sourceKey}, {self.value(row, keyField)});
+        return found < 0 ? QVariant() : source.value(found, sourceResult);
+    });
+}
+
+bool Dataset::open()
+{
+    return reopen(false);
+}
+
+bool Dataset::refresh()
+{
+    return reopen(true);
+}
+
+void Dataset::close()
+{
+    closeCursor();
+    rows.clear();
+    current = editRow = -1;
+    buffer.clear();
+    setState(State::Inactive);
+    emit reset();
+}
+
+void Dataset::closeCursor()
+{
+    if (cursor) {
+        cursor->finish();
+        cursor.reset();
+    }
+}
+
+bool Dataset::reopen(bool keepRow)
+{
+    if (currentState == State::Insert || currentState == State::Edit)
+        cancel();
+    QVariantList keyOfRow;
+    const int rowBefore = current;
+    if (keepRow && current >= 0 && !keys.isEmpty())
+        keyOfRow = keyValues(rows[current]);
+
+    closeCursor();
+    rows.clear();
+    current = -1;
+    endReached = false;
+
+    auto query = std::make_unique<QSqlQuery>(db.database());
+    query->setForwardOnly(true);
+    bool ok = query->prepare(text);
+    if (ok) {
+        for (const QString &name : placeholders(text))
+            query->bindValue(u':' + name, param(name));
+        ok = query->exec();
+    }
+    if (!ok) {
+        setError(databaseMessage(query->lastError()));
+        setState(State::Inactive);
+        emit reset();
+        return false;
+    }
+    const QSqlRecord record = query->record();
+    fields.clear();
+    for (int i = 0; i < record.count(); ++i)
+        fields << record.fieldName(i).toUpper();
+    queryFieldCount = int(fields.size());
+    for (const auto &[name, formula] : derived)
+        fields << name;
+    cursor = std::move(query);
+    error.clear();
+
+    fetchMore(firstBlock);
+    int row = rows.empty() ? -1 : 0;
+    if (keepRow && !keyOfRow.isEmpty())
+        row = std::max(find(keys, keyOfRow), row);
+    else if (keepRow && rowBefore > 0) {
+        while (rowBefore >= rowCount() && canFetchMore())
+            fetchMore();
+        row = std::min(rowBefore, rowCount() - 1);
+    }
+    current = row;
+    setState(State::Browse);
+    emit reset();
+    emit currentRowChanged(current);
+    return true;
+}
+
+Dataset::Row Dataset::readRow() const
+{
+    Row row(queryFieldCount);
+    for (int i = 0; i < queryFieldCount; ++i)
+        row[i] = normalised(cursor->value(i));
+    return row;
+}
+
+void Dataset::fetchMore(int count)
+{
+    if (!cursor)
+        return;
+    const int first = rowCount();
+    while (count-- > 0) {
+        if (!cursor->next()) {
+            closeCursor();
+            break;
+        }
+        rows.push_back(readRow());
+    }
+    if (rowCount() > first)
+        emit rowsFetched(first, rowCount() - 1);
+}
+
+void Dataset::fetchAll()
+{
+    while (canFetchMore())
+        fetchMore(4096);
+}
+
+bool Dataset::isEmpty()
+{
+    if (rows.empty())
+        fetchMore(1);
+    return rows.empty();
+}
+
+bool Dataset::setCurrentRow(int row)
+{
+    if (row == current)
+        return true;
+    if ((currentState == State::Insert || currentState == State::Edit) && !post())
+        return false;
+    while (row >= rowCount() && canFetchMore())
+        fetchMore();
+    if (row < 0 || row >= rowCount())
+        return false;
+    current = row;
+    endReached = false;
+    emit currentRowChanged(current);
+    return true;
+}
+
+bool Dataset::first()
+{
+    return setCurrentRow(0);
+}
+
+bool Dataset::next()
+{
+    if (current + 1 >= rowCount())
+        fetchMore();
+    if (current + 1 >= rowCount()) {
+        endReached = true;
+        return false;
+    }
+    return setCurrentRow(current + 1);
+}
+
+bool Dataset::prior()
+{
+    return current > 0 && setCurrentRow(current - 1);
+}
+
+bool Dataset::last()
+{
+    fetchAll();
+    return setCurrentRow(rowCount() - 1);
+}
+
+int Dataset::find(const QStringList &names, const QVariantList &values)
+{
+    QList<int> columns;
+    for (const QString &name : names) {
+        const int column = int(fields.indexOf(name.toUpper()));
+        if (column < 0)
+            return -1;
+        columns << column;
+    }
+    auto matches = [&](int row) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const int column = columns[i];
+            const QVariant v = column < queryFieldCount ? rowAt(row)[column] : value(row, fields[column]);
+            if (!sameValue(v, values.value(i)))
+                return false;
+        }
+        return true;
+    };
+    for (int row = 0;; ++row) {
+        if (row >= rowCount()) {
+            if (!canFetchMore())
+                return -1;
+            fetchMore(4096);
+            if (row >= rowCount())
+                return -1;
+        }
+        if (matches(row))
+            return row;
+    }
+}
+
+bool Dataset::locate(const QStringList &names, const QVariantList &values)
+{
+    const int row = find(names, values);
+    return row >= 0 && setCurrentRow(row);
+}
+
+bool Dataset::hasField(const QString &field) const
+{
+    return fields.contains(field.toUpper());
+}
+
+const Dataset::Row &Dataset::rowAt(int row) const
+{
+    if (row == editRow && (currentState == State::Insert || currentState == State::Edit))
+        return buffer;
+    return rows[size_t(row)];
+}
+
+QVariant Dataset::value(int row, const QString &field) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const int column = int(fields.indexOf(field.toUpper()));
+    if (column < 0)
+        return {};
+    if (column >= queryFieldCount)
+        return derived.at(fields[column])(*this, row);
+    return rowAt(row)[column];
+}
+
+void Dataset::setValue(const QString &field, const QVariant &value)
+{
+    if (currentState != State::Insert && currentState != State::Edit)
+        throw StoreError(QStringLiteral("Dataset not in edit or insert mode"));
+    const int column = int(fields.indexOf(field.toUpper()));
+    if (column < 0 || column >= queryFieldCount)
+        throw StoreError(QStringLiteral("Field '%1' not found").arg(field));
+    buffer[column] = normalised(value);
+    emit rowChanged(editRow);
+}
+
+bool Dataset::append()
+{
+    if (!isOpen()) {
+        setError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        return false;
+    }
+    if ((currentState == State::Insert || currentState == State::Edit) && !post())
+        return false;
+    buffer = Row(queryFieldCount);
+    original = buffer;
+    editRow = rowCount();
+    rows.push_back(buffer);
+    emit rowInserted(editRow);
+    const int before = current;
+    current = editRow;
+    setState(State::Insert);
+    emit currentRowChanged(current);
+    try {
+        runRules(Event::AfterInsert);
+    } catch (const StoreError &e) {
+        cancel();
+        current = before;
+        setError(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool Dataset::edit()
+{
+    if (currentState == State::Insert || currentState == State::Edit)
+        return true;
+    if (!isOpen()) {
+        setError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        return false;
+    }
+    if (isEmpty())
+        return append();
+    buffer = rows[size_t(current)];
+    original = buffer;
+    editRow = current;
+    setState(State::Edit);
+    return true;
+}
+
+void Dataset::cancel()
+{
+    if (currentState == State::Insert) {
+        const int row = editRow;
+        editRow = -1;
+        rows.erase(rows.begin() + row);
+        setState(State::Browse);
+        emit rowRemoved(row);
+        current = std::min(row, rowCount() - 1);
+        emit currentRowChanged(current);
+    } else if (currentState == State::Edit) {
+        const int row = editRow;
+        editRow = -1;
+        setState(State::Browse);
+        emit rowChanged(row);
+    }
+}
+
+void Dataset::checkRequired() const
+{
+    for (const QString &field : requiredFields) {
+        const QVariant v = value(editRow, field);
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+            throw StoreError(QStringLiteral("Field '%1' must have a value").arg(field.toUpper()));
+    }
+}
+
+QStringList Dataset::writableFields() const
+{
+    if (writeTable.isEmpty())
+        throw StoreError(QStringLiteral("%1 ne peut pas être modifié.").arg(name()));
+    if (tableColumns.isEmpty()) {
+        const QSqlRecord record = db.database().record(writeTable);
+        for (int i = 0; i < record.count(); ++i)
+            const_cast<QStringList &>(tableColumns) << record.fieldName(i).toUpper();
+    }
+    QStringList result;
+    for (int i = 0; i < queryFieldCount; ++i)
+        if (tableColumns.contains(fields[i]))
+            result << fields[i];
+    return result;
+}
+
+QVariantList Dataset::keyValues(const Row &row) const
+{
+    QVariantList values;
+    for (const QString &key : keys)
+        values << row[fields.indexOf(key.toUpper())];
+    return values;
+}
+
+void Dataset::writeRow()
+{
+    const QStringList columns = writableFields();
+    QVariantList values;
+    for (const QString &column : columns)
+        values << buffer[fields.indexOf(column)];
+    if (currentState == State::Insert) {
+        const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(u',');
+        db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(writeTable, columns.join(u','), marks), values);
+        return;
+    }
+    QStringList sets, where;
+    for (const QString &column : columns)
+        sets << column + QStringLiteral(" = ?");
+    for (const QString &key : keys)
+        where << key + QStringLiteral(" = ?");
+    QSqlQuery query = db.exec(QStringLiteral("update %1 set %2 where %3").arg(writeTable, sets.join(u','), where.join(" and ")),
+                              values + keyValues(original));
+    if (query.numRowsAffected() == 0)
+        throw StoreError(QStringLiteral("Cet enregistrement n'existe plus : un autre poste l'a supprimé ou a changé sa clé."));
+}
+
+void Dataset::rereadRow(int row)
+{
+    if (writeTable.isEmpty() || keys.isEmpty())
+        return;
+    const QStringList columns = writableFields();
+    QStringList where;
+    for (const QString &key : keys)
+        where << key + QStringLiteral(" = ?");
+    QSqlQuery query = db.exec(QStringLiteral("select %1 from %2 where %3").arg(columns.join(u','), writeTable, where.join(" and ")),
+                              keyValues(rows[size_t(row)]));
+    if (!query.next())
+        return;
+    for (int i = 0; i < columns.size(); ++i)
+        rows[size_t(row)][fields.indexOf(columns[i])] = normalised(query.value(i));
+}
+
+bool Dataset::post()
+{
+    if (currentState != State::Insert && currentState != State::Edit)
+        return true;
+    try {
+        Session::Write write(db);
+        runRules(Event::BeforePost);
+        checkRequired();
+        writeRow();
+        write.commit();
+    } catch (const StoreError &e) {
+        setError(e.message());
+        return false;
+    }
+    const int row = editRow;
+    rows[size_t(row)] = buffer;
+    editRow = -1;
+    setState(State::Browse);
+    error.clear();
+    try {
+        rereadRow(row);
+        emit rowChanged(row);
+        runRules(Event::AfterPost);
+    } catch (const StoreError &e) {
+        setError(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool Dataset::remove()
+{
+    if (currentState == State::Insert) {
+        cancel();
+        return true;
+    }
+    cancel();
+    if (!isOpen() || isEmpty() || current < 0) {
+        setError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+        return false;
+    }
+    try {
+        Session::Write write(db);
+        runRules(Event::BeforeDelete);
+        QStringList where;
+        for (const QString &key : keys)
+            where << key + QStringLiteral(" = ?");
+        if (writeTable.isEmpty() || keys.isEmpty())
+            writableFields(); // says the dataset cannot be changed
+        db.exec(QStringLiteral("delete from %1 where %2").arg(writeTable, where.join(" and ")), keyValues(rows[size_t(current)]));
+        write.commit();
+    } catch (const StoreError &e) {
+        setError(e.message());
+        return false;
+    }
+    const int row = current;
+    rows.erase(rows.begin() + row);
+    emit rowRemoved(row);
+    if (row >= rowCount())
+        fetchMore(1);
+    current = std::min(row, rowCount() - 1);
+    emit currentRowChanged(current);
+    error.clear();
+    try {
+        runRules(Event::AfterDelete);
+    } catch (const StoreError &e) {
+        setError(e.message());
+        return false;
+    }
+    return true;
+}
+
+void Dataset::runRules(Event event)
+{
+    const auto it = rules.find(event);
+    if (it == rules.end())
+        return;
+    for (const Rule &rule : it->second)
+        rule(*this);
+}
+
+void Dataset::setState(State state)
+{
+    if (state == currentState)
+        return;
+    currentState = state;
+    emit stateChanged(state);
+}
+
+void Dataset::setError(const QString &message)
+{
+    error = message;
+}

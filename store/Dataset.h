@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class Session;
+
+// A shared, navigable set of rows over one query, with a current row that every
+// screen on it sees, and the editing cycle insert/edit -> post or cancel. Rows are
+// fetched as they are needed, so a large table opens at once and memory grows with
+// the rows read. Each post and delete is committed before it returns.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Insert, Edit };
+    enum class Event { AfterInsert, BeforePost, AfterPost, BeforeDelete, AfterDelete };
+    using Rule = std::function<void(Dataset &)>;
+
+    Dataset(QString name, Session &session, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    QString name() const { return objectName(); }
+    Session &session() const { return db; }
+
+    // The query. Parameters are named in the text (":client") and keep their values
+    // across re-opens until set again.
+    void setSql(const QString &sql);
+    QString sql() const { return text; }
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+
+    // The table written by post and delete, and its key: the old key values select the
+    // row to update or delete, and every column, key included, is rewritten.
+    void setTable(const QString &table, const QStringList &keyFields);
+    QString table() const { return writeTable; }
+    QStringList keyFields() const { return keys; }
+
+    bool open();
+    void close();
+    bool isOpen() const { return currentState != State::Inactive; }
+    // Re-reads the rows and returns to the row with the same key.
+    bool refresh();
+    State state() const { return currentState; }
+    QString lastError() const { return error; }
+
+    // Rows read so far; more may follow until canFetchMore() is false.
+    int rowCount() const { return int(rows.size()); }
+    bool canFetchMore() const { return cursor != nullptr; }
+    void fetchMore(int count = 256);
+    void fetchAll();
+    bool isEmpty();
+
+    int currentRow() const { return current; }
+    // Moving away from a record being edited posts it first; false if that fails.
+    bool setCurrentRow(int row);
+    bool first();
+    bool next();
+    bool prior();
+    bool last();
+    bool atEnd() const { return endReached; }
+
+    // The row whose fields equal the values, ignoring letter case and trailing blanks.
+    int find(const QStringList &fields, const QVariantList &values);
+    bool locate(const QStringList &fields, const QVariantList &values);
+
+    QStringList fieldNames() const { return fields; }
+    bool hasField(const QString &field) const;
+    QVariant value(const QString &field) const { return value(current, field); }
+    QVariant value(int row, const QString &field) const;
+    // Sets a field of the record being inserted or edited.
+    void setValue(const QString &field, const QVariant &value);
+
+    bool append();
+    bool insert() { return append(); }
+    bool edit();
+    bool post();
+    void cancel();
+    bool remove();
+
+    void addRule(Event event, Rule rule);
+    // A value computed from the row, never stored.
+    void addCalculated(const QString &field, std::function<QVariant(const Dataset &, int row)> formula);
+    // A value looked up in another dataset by a key of this row.
+    void addLookup(const QString &field, const QString &keyField, Dataset &source, const QString &sourceKey,
+                   const QString &sourceResult);
+    // Fields that must hold a value before a post.
+    void setRequired(const QStringList &required) { requiredFields = required; }
+
+signals:
+    void stateChanged(Dataset::State state);
+    void currentRowChanged(int row);
+    void reset();
+    void rowsFetched(int first, int last);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+
+private:
+    using Row = QVector<QVariant>;
+
+    void setState(State state);
+    void setError(const QString &message);
+    void runRules(Event event);
+    bool reopen(bool keepRow);
+    void closeCursor();
+    Row readRow() const;
+    void checkRequired() const;
+    void writeRow();
+    void rereadRow(int row);
+    const Row &rowAt(int row) const;
+    QVariantList keyValues(const Row &row) const;
+    QStringList writableFields() const;
+
+    QString text;
+    std::map<QString, QVariant> params;
+    QString writeTable;
+    QStringList keys;
+    QStringList requiredFields;
+    QStringList tableColumns; // the write table's own columns, read once
+
+    Session &db;
+    State currentState = State::Inactive;
+    QString error;
+
+    std::unique_ptr<QSqlQuery> cursor;
+    QStringList fields;     // columns of the query, then calculated and looked-up ones
+    int queryFieldCount = 0;
+    std::vector<Row> rows;
+    int current = -1;
+    bool endReached = false;
+
+    Row buffer;   // the record being inserted or edited
+    Row original; // its values before editing: the old key values
+    int editRow = -1;
+
+    std::map<Event, std::vector<Rule>> rules;
+    std::map<QString, std::function<QVariant(const Dataset &, int)>> derived;
+};

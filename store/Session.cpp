@@ -1,0 +1,78 @@
+#include "Session.h"
+
+#include "StoreError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+QString databaseMessage(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+Session::Session(QString connectionName) : name(std::move(connectionName)) {}
+
+QSqlDatabase Session::database() const
+{
+    return QSqlDatabase::database(name, false);
+}
+
+Session::Write::Write(Session &session) : session(session)
+{
+    if (session.depth++ == 0) {
+        session.failed = false;
+        QSqlDatabase db = session.database();
+        if (!db.transaction()) {
+            --session.depth;
+            done = true;
+            throw StoreError(databaseMessage(db.lastError()));
+        }
+    }
+}
+
+Session::Write::~Write()
+{
+    if (done)
+        return;
+    // Unwinding from an error: the whole outermost write is undone.
+    session.failed = true;
+    if (--session.depth == 0)
+        session.database().rollback();
+}
+
+void Session::Write::commit()
+{
+    done = true;
+    if (--session.depth > 0)
+        return;
+    QSqlDatabase db = session.database();
+    if (session.failed) {
+        db.rollback();
+        throw StoreError(QStringLiteral("Écriture annulée après une erreur."));
+    }
+    if (!db.commit()) {
+        const QString message = databaseMessage(db.lastError());
+        db.rollback();
+        throw StoreError(message);
+    }
+}
+
+QSqlQuery Session::exec(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw StoreError(databaseMessage(query.lastError()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw StoreError(databaseMessage(query.lastError()));
+    return query;
+}
+
+QVariant Session::scalar(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery query = exec(sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}

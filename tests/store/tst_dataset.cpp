@@ -1,0 +1,213 @@
+#include "Dataset.h"
+#include "StoreError.h"
+#include "TestDatabase.h"
+
+#include <QDate>
+#include <QSignalSpy>
+#include <QTest>
+
+// The shared dataset: its editing cycle, navigation, and what it does on failure.
+class TestDataset : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> base;
+    std::unique_ptr<Dataset> clients;
+
+    void addClient(int code, const QString &name)
+    {
+        base->exec("insert into CLIENT (CLIENT, IDENTITE, REPORT) values (?, ?, 0)", {code, name});
+    }
+
+private slots:
+    void init()
+    {
+        base = std::make_unique<TestDatabase>();
+        addClient(1, "Dar d'Or");
+        addClient(2, "Sotudis");
+        addClient(3, "Médina Import");
+        clients = std::make_unique<Dataset>("Iclient", base->module().session());
+        clients->setSql("select * from CLIENT order by client");
+        clients->setTable("CLIENT", {"CLIENT"});
+        clients->setRequired({"CLIENT"});
+        QVERIFY2(clients->open(), qPrintable(clients->lastError()));
+    }
+    void cleanup()
+    {
+        clients.reset();
+        base.reset();
+    }
+
+    void fixedWidthTextHasNoPadding()
+    {
+        QCOMPARE(clients->value("IDENTITE").toString(), QStringLiteral("Dar d'Or"));
+        QCOMPARE(clients->rowCount(), 3);
+    }
+
+    void insertPostsDurably()
+    {
+        QSignalSpy states(clients.get(), &Dataset::stateChanged);
+        QVERIFY(clients->append());
+        QCOMPARE(clients->state(), Dataset::State::Insert);
+        clients->setValue("CLIENT", 4);
+        clients->setValue("IDENTITE", "Nouveau");
+        QVERIFY2(clients->post(), qPrintable(clients->lastError()));
+        QCOMPARE(clients->state(), Dataset::State::Browse);
+        QCOMPARE(states.count(), 2);
+        // Committed: another connection sees it at once.
+        QCOMPARE(base->value("select IDENTITE from CLIENT where CLIENT = 4").toString().trimmed(), QStringLiteral("Nouveau"));
+    }
+
+    void cancelRestoresTheValues()
+    {
+        QVERIFY(clients->edit());
+        clients->setValue("IDENTITE", "Changé");
+        QCOMPARE(clients->value("IDENTITE").toString(), QStringLiteral("Changé"));
+        clients->cancel();
+        QCOMPARE(clients->state(), Dataset::State::Browse);
+        QCOMPARE(clients->value("IDENTITE").toString(), QStringLiteral("Dar d'Or"));
+
+        QVERIFY(clients->append());
+        QCOMPARE(clients->rowCount(), 4);
+        clients->cancel();
+        QCOMPARE(clients->rowCount(), 3);
+    }
+
+    void keyChangeRewritesTheRow()
+    {
+        QVERIFY(clients->locate({"CLIENT"}, {2}));
+        QVERIFY(clients->edit());
+        clients->setValue("CLIENT", 20);
+        QVERIFY2(clients->post(), qPrintable(clients->lastError()));
+        QCOMPARE(base->value("select count(*) from CLIENT where CLIENT = 2").toInt(), 0);
+        QCOMPARE(base->value("select IDENTITE from CLIENT where CLIENT = 20").toString().trimmed(), QStringLiteral("Sotudis"));
+    }
+
+    void refreshKeepsTheRowAndSeesOthers()
+    {
+        QVERIFY(clients->locate({"CLIENT"}, {3}));
+        base->exec("insert into CLIENT (CLIENT, IDENTITE) values (0, 'Premier')");
+        QVERIFY(clients->refresh());
+        QCOMPARE(clients->rowCount(), 4);
+        QCOMPARE(clients->value("CLIENT").toInt(), 3);
+        QCOMPARE(clients->currentRow(), 3);
+    }
+
+    void locateIgnoresCaseAndTrailingBlanks_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<int>("client");
+        QTest::newRow("case") << QStringList{"IDENTITE"} << QVariantList{"SOTUDIS"} << 2;
+        QTest::newRow("blanks") << QStringList{"IDENTITE"} << QVariantList{"Dar d'Or   "} << 1;
+        QTest::newRow("accents and case") << QStringList{"IDENTITE"} << QVariantList{"médina import"} << 3;
+        QTest::newRow("several fields") << QStringList{"CLIENT", "IDENTITE"} << QVariantList{3, "Médina Import"} << 3;
+        QTest::newRow("no match") << QStringList{"IDENTITE"} << QVariantList{"Sotu"} << -1;
+    }
+
+    void locateIgnoresCaseAndTrailingBlanks()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QVariantList, values);
+        QFETCH(int, client);
+        QCOMPARE(clients->locate(fields, values), client > 0);
+        if (client > 0)
+            QCOMPARE(clients->value("CLIENT").toInt(), client);
+    }
+
+    void requiredFieldKeepsTheRecord()
+    {
+        QVERIFY(clients->append());
+        clients->setValue("IDENTITE", "Sans code");
+        QVERIFY(!clients->post());
+        QCOMPARE(clients->lastError(), QStringLiteral("Field 'CLIENT' must have a value"));
+        QCOMPARE(clients->state(), Dataset::State::Insert);
+        clients->setValue("CLIENT", 9);
+        QVERIFY2(clients->post(), qPrintable(clients->lastError()));
+    }
+
+    void refusedPostKeepsTheRecordAndTheMessage()
+    {
+        QVERIFY(clients->append());
+        clients->setValue("CLIENT", 1);
+        clients->setValue("IDENTITE", "Doublon");
+        QVERIFY(!clients->post());
+        QVERIFY2(clients->lastError().contains("PRIMARY"), qPrintable(clients->lastError()));
+        QCOMPARE(clients->state(), Dataset::State::Insert);
+        QCOMPARE(clients->value("IDENTITE").toString(), QStringLiteral("Doublon"));
+        clients->setValue("CLIENT", 5);
+        QVERIFY2(clients->post(), qPrintable(clients->lastError()));
+        QCOMPARE(base->value("select count(*) from CLIENT").toInt(), 4);
+    }
+
+    void updateOfARowGoneElsewhereIsReported()
+    {
+        QVERIFY(clients->edit());
+        base->exec("delete from CLIENT where CLIENT = 1");
+        clients->setValue("IDENTITE", "Perdu ?");
+        QVERIFY(!clients->post());
+        QCOMPARE(clients->state(), Dataset::State::Edit);
+    }
+
+    void deleteKeepsAPositionAndFailureLeavesTheRow()
+    {
+        QVERIFY(clients->locate({"CLIENT"}, {3}));
+        QVERIFY(clients->remove());
+        QCOMPARE(clients->rowCount(), 2);
+        QCOMPARE(clients->value("CLIENT").toInt(), 2);
+
+        clients->addRule(Dataset::Event::BeforeDelete, [](Dataset &) { throw StoreError("refusé"); });
+        QVERIFY(!clients->remove());
+        QCOMPARE(clients->lastError(), QStringLiteral("refusé"));
+        QCOMPARE(base->value("select count(*) from CLIENT").toInt(), 2);
+    }
+
+    void rulesAndCalculatedValues()
+    {
+        clients->addRule(Dataset::Event::AfterInsert, [](Dataset &d) { d.setValue("REPORT", 0); });
+        clients->addCalculated("LIBELLE", [](const Dataset &d, int row) {
+            return QString("%1 - %2").arg(d.value(row, "CLIENT").toInt()).arg(d.value(row, "IDENTITE").toString());
+        });
+        QVERIFY(clients->refresh());
+        QCOMPARE(clients->value("LIBELLE").toString(), QStringLiteral("1 - Dar d'Or"));
+        QVERIFY(clients->append());
+        QCOMPARE(clients->value("REPORT").toDouble(), 0.0);
+        clients->setValue("CLIENT", 7);
+        clients->setValue("IDENTITE", "Sept");
+        QCOMPARE(clients->value("LIBELLE").toString(), QStringLiteral("7 - Sept"));
+    }
+
+    void parametersAndReplacedText()
+    {
+        clients->setSql("select * from CLIENT where IDENTITE like :prefix order by IDENTITE desc");
+        clients->setParam("prefix", "Dar d'%");
+        QVERIFY2(clients->open(), qPrintable(clients->lastError()));
+        QCOMPARE(clients->rowCount(), 1);
+        clients->setParam("prefix", "%");
+        QVERIFY(clients->open());
+        QCOMPARE(clients->value("IDENTITE").toString(), QStringLiteral("Sotudis"));
+    }
+
+    void lookups()
+    {
+        base->exec("insert into REPRESENTANT (CODE, NOMPRENOM) values ('R1', 'Ali Ben Salah')");
+        base->exec("update CLIENT set REPRESENTANT = 'R1' where CLIENT = 2");
+        Dataset representants("irepresentant", base->module().session());
+        representants.setSql("select * from REPRESENTANT order by code");
+        QVERIFY(representants.open());
+        clients->addLookup("NOM", "REPRESENTANT", representants, "CODE", "NOMPRENOM");
+        QVERIFY(clients->refresh());
+        QCOMPARE(clients->value(1, "NOM").toString(), QStringLiteral("Ali Ben Salah"));
+        QVERIFY(clients->value(0, "NOM").isNull());
+    }
+
+    void datesWithoutTime()
+    {
+        base->exec("update CLIENT set DATEREPORT = ? where CLIENT = 1", {QDate(2026, 1, 31)});
+        QVERIFY(clients->refresh());
+        QCOMPARE(clients->value("DATEREPORT").typeId(), QMetaType::QDate);
+        QCOMPARE(clients->value("DATEREPORT").toDate(), QDate(2026, 1, 31));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"
