@@ -131,6 +131,7 @@ bool Dataset::refresh()
 
 void Dataset::close()
 {
+    emit aboutToReset();
     closeCursor();
     rows.clear();
     current = editRow = -1;
@@ -156,6 +157,8 @@ bool Dataset::reopen(bool keepRow)
     if (keepRow && current >= 0 && !keys.isEmpty())
         keyOfRow = keyValues(rows[current]);
 
+    emit aboutToReset();
+    resetting = true;
     closeCursor();
     rows.clear();
     current = -1;
@@ -172,6 +175,7 @@ bool Dataset::reopen(bool keepRow)
     if (!ok) {
         setError(databaseMessage(query->lastError()));
         setState(State::Inactive);
+        resetting = false;
         emit reset();
         return false;
     }
@@ -196,6 +200,7 @@ bool Dataset::reopen(bool keepRow)
     }
     current = row;
     setState(State::Browse);
+    resetting = false;
     emit reset();
     emit currentRowChanged(current);
     return true;
@@ -213,16 +218,22 @@ void Dataset::fetchMore(int count)
 {
     if (!cursor)
         return;
-    const int first = rowCount();
+    std::vector<Row> fetched;
     while (count-- > 0) {
         if (!cursor->next()) {
             closeCursor();
             break;
         }
-        rows.push_back(readRow());
+        fetched.push_back(readRow());
     }
-    if (rowCount() > first)
-        emit rowsFetched(first, rowCount() - 1);
+    if (fetched.empty())
+        return;
+    const int first = rowCount();
+    if (!resetting)
+        emit rowsAboutToBeAdded(first, first + int(fetched.size()) - 1);
+    std::move(fetched.begin(), fetched.end(), std::back_inserter(rows));
+    if (!resetting)
+        emit rowsAdded(first, rowCount() - 1);
 }
 
 void Dataset::fetchAll()
@@ -364,8 +375,9 @@ bool Dataset::append()
     buffer = Row(queryFieldCount);
     original = buffer;
     editRow = rowCount();
+    emit rowsAboutToBeAdded(editRow, editRow);
     rows.push_back(buffer);
-    emit rowInserted(editRow);
+    emit rowsAdded(editRow, editRow);
     const int before = current;
     current = editRow;
     setState(State::Insert);
@@ -403,6 +415,7 @@ void Dataset::cancel()
     if (currentState == State::Insert) {
         const int row = editRow;
         editRow = -1;
+        emit rowAboutToBeRemoved(row);
         rows.erase(rows.begin() + row);
         setState(State::Browse);
         emit rowRemoved(row);
@@ -543,6 +556,7 @@ bool Dataset::remove()
         return false;
     }
     const int row = current;
+    emit rowAboutToBeRemoved(row);
     rows.erase(rows.begin() + row);
     emit rowRemoved(row);
     if (row >= rowCount())

@@ -95,9 +95,12 @@ public:
 signals:
     void stateChanged(Dataset::State state);
     void currentRowChanged(int row);
+    // Each change of the rows is announced before it is made, as item models need.
+    void aboutToReset();
     void reset();
-    void rowsFetched(int first, int last);
-    void rowInserted(int row);
+    void rowsAboutToBeAdded(int first, int last);
+    void rowsAdded(int first, int last);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
 
@@ -134,6 +137,7 @@ private:
     std::vector<Row> rows;
     int current = -1;
     bool endReached = false;
+    bool resetting = false; // rows read while re-opening are announced by the reset
 
     Row buffer;   // the record being inserted or edited
     Row original; // its values before editing: the old key values

@@ -1,6 +1,7 @@
 #include "TDataFinance.h"
 
 #include "ConnectionFailure.h"
+#include "DatasetRules.h"
 
 #include <QSqlError>
 
@@ -31,10 +32,12 @@ void removeConnection(const QString &name, bool commit)
 TDataFinance::TDataFinance(QString connectionName) : name(std::move(connectionName))
 {
     addConnection(name);
+    DatasetRules::install(sharedDatasets);
 }
 
 TDataFinance::~TDataFinance()
 {
+    sharedDatasets.closeAll();
     removeConnection(name, true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionSettings.h"
+#include "FinanceDatasets.h"
 #include "Session.h"
 
 #include <QSqlDatabase>
@@ -22,6 +23,8 @@ public:
     QString lastError() const { return failure; }
     QSqlDatabase database() const;
     Session &session() { return sessionOfModule; }
+    // The shared datasets by name: finance.datasets()["Iclient"].
+    FinanceDatasets &datasets() { return sharedDatasets; }
 
     // Run state, set by the sign-in.
     QString matricule;
@@ -31,6 +34,7 @@ private:
     QString name;
     QString failure;
     Session sessionOfModule{name};
+    FinanceDatasets sharedDatasets{sessionOfModule};
 };
 
 // The second data module: a connection to the commercial-management database,

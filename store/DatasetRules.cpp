@@ -1,0 +1,265 @@
+#include "DatasetRules.h"
+
+#include "Clock.h"
+#include "Dataset.h"
+#include "FinanceDatasets.h"
+#include "Session.h"
+#include "StoreError.h"
+
+#include <QLocale>
+#include <variant>
+
+namespace {
+
+using Event = Dataset::Event;
+
+// What a field receives: today's date, a fixed value, or a field of another
+// dataset's current row.
+struct Today {};
+struct FieldOf {
+    const char *dataset;
+    const char *field;
+};
+using Source = std::variant<Today, QVariant, FieldOf>;
+
+struct Assignment {
+    const char *field;
+    Source source;
+};
+
+const QVariant zero = 0.0;
+
+// A new record takes the highest number of the whole table plus one, then its defaults.
+struct Numbering {
+    const char *dataset;
+    const char *statement;
+    const char *column;
+    std::vector<Assignment> defaults;
+};
+
+const Numbering numberings[] = {
+    {"IfactureClient", "select max (Nfacture) as maxe from clifacture", "NFACTURE",
+     {{"DATELE", Today{}}, {"REGLE", zero}}},
+    {"IfactureFournisseur", "select max (Nfacture) as maxe from Frsfacture", "NFACTURE",
+     {{"REGLE", zero}, {"DATELE", Today{}}}},
+    {"Iavoirclient", "select max (navoir) as maxe from cliavoir", "NAVOIR", {{"DATELE", Today{}}}},
+    {"Iavoirfrs", "select max (numero) as maxe from frsavoir", "NUMERO", {{"DATELE", Today{}}}},
+    {"Iregclient", "select max (Nreglement) as maxe from CLIENTREG", "NREGLEMENT",
+     {{"DATELE", Today{}}, {"TOTALREG", zero}, {"TOTALREMISE", zero}, {"REPORT", zero}, {"MTREGSOLDE", zero},
+      {"ENCOURS", zero}, {"SOLDE", zero}, {"ECHEANCE", zero}, {"IMPUTATION", zero}}},
+    {"ICLIENTREGDETAIL", "select max (lg) as maxe from CLIENTREGDETAIL", "LG",
+     {{"NREGLEMENT", FieldOf{"Iregclient", "NREGLEMENT"}}, {"MOTANT", zero}, {"REMISE", zero},
+      {"NATURE", QStringLiteral("Espèce")}}},
+    {"Ifrsreg", "select max (Nreglement) as maxe from frsreg", "NREGLEMENT",
+     {{"TOTALREG", zero}, {"TOTALREMISE", zero}, {"DATELE", Today{}}, {"REPORT", zero}, {"MTREGSOLDE", zero},
+      {"ENCOURS", zero}, {"SOLDE", zero}, {"ECHEANCE", zero}, {"IMPUTATION", zero}}},
+    {"IFrsRegDETAIL", "select max (lg) as maxe from FRSREGDETAIL", "LG",
+     {{"NREGLEMENT", FieldOf{"Ifrsreg", "NREGLEMENT"}}, {"MONTANT", zero}, {"REMISE", zero}}},
+    {"iengagement", "select max (lg) as maxe from ENGAGEMENTS", "LG", {{"DATELE", Today{}}, {"DATEENGAGEMENT", Today{}}}},
+    {"ICarnetCheque", "select max (numero) as maxe from CARNET_CHEQUE", "NUMERO",
+     {{"DATELE", Today{}}, {"CODE_COMPTE", FieldOf{"Icompte", "CODE_COMPTE"}}}},
+    {"IEmissionCheque", "select max (lg) as maxe from EMISSION_CHEQUE", "LG",
+     {{"DATE_EMISSION", Today{}}, {"DATE_ECHEANCE", Today{}}}},
+    {"IEmissionEffet", "select max (lg) as maxe from EMISSION_EFFET", "LG",
+     {{"DATE_EMISSION", Today{}}, {"ECHEANCE", Today{}}}},
+    {"IVersement", "select max (lg) as maxe from VERSEMENT", "LG", {{"DATE_VERSEMENT", Today{}}}},
+    {"IVersementCheque", "select max (lg) as maxe from VERSEMENTcheque", "LG", {{"DATEJOURNE", Today{}}, {"TOTAL", zero}}},
+    {"IversementChequeDetail", "select max (lg) as maxe from VERSEMENTchequedetail", "LG",
+     {{"LGVERSEMENT", FieldOf{"IVersementCheque", "LG"}}}},
+    {"IVersementEffet", "select max (lg) as maxe from VERSEMENTeffet", "LG", {{"TOTAL", zero}, {"DATEJOURNE", Today{}}}},
+    {"IversementEffetDetail", "select max (lg) as maxe from VERSEMENTeffetdetail", "LG",
+     {{"LGVERSEMENT", FieldOf{"IVersementEffet", "LG"}}}},
+    {"IRetret", "select max (lg) as maxe from retret", "LG", {{"DATE_RETRET", Today{}}, {"DATE_VALEUR", Today{}}}},
+    {"Ivirement", "select max (lg) as maxe from virement", "LG", {{"DATELE", Today{}}, {"DATEVALEUR", Today{}}}},
+    {"IimputationFrais", "select max (lg) as maxe from imputation_frais", "LG",
+     {{"DATE_IMPUTATION", Today{}}, {"DATE_VALEUR", Today{}}}},
+    {"IchequeAnnuler", "select max (lg) as maxe from CHEQUE_ANNULER", "LG", {}},
+    {"Iautorisation", "select max (lg) as maxe from AUTORISATION", "LG", {}},
+    {"icaution", "select max (caution.lg) as maxe from caution", "LG",
+     {{"DATELE", Today{}}, {"DATEEFFET", Today{}}, {"MONTANTBLOQUE", zero}, {"MONTANCAUTION", zero}}},
+    {"idepense", "select max (lg) as maxe from depense", "LG", {{"DATE_IMPUTATION", Today{}}}},
+    {"Ialimentationcaisse", "select max (lg) as maxe from ALIMENTATION_CAISSE", "LG",
+     {{"DATE_ALIMENTATION", Today{}}, {"MONTANT", zero}}},
+};
+
+// Defaults of records whose key the user types.
+const std::pair<const char *, std::vector<Assignment>> plainDefaults[] = {
+    {"Iclient", {{"REPORT", zero}, {"REGLEMENT", zero}, {"REGSOLDEINITIAL", zero}}},
+    {"Ifournisseur", {{"REPORT", zero}, {"REGLEMENT", zero}, {"REGSOLDEINITIAL", zero}}},
+    {"IfactureRegClient", {{"IMPUTATION", zero}, {"MONTANTFACTURE", zero}, {"MONTANTREGLE", zero}}},
+    {"IfactureRegFrs", {{"IMPUTATION", zero}, {"MONTANTFACTURE", zero}, {"MONTANTREGLE", zero}}},
+};
+
+// Completions before a post: only empty values are filled, in this order.
+const std::pair<const char *, std::vector<Assignment>> completions[] = {
+    {"Iregclient", {{"TOTALREG", zero}, {"TOTALREMISE", zero}}},
+    {"Ifrsreg", {{"TOTALREG", zero}, {"TOTALREMISE", zero}}},
+    {"IFrsRegDETAIL", {{"ECHEANCE", FieldOf{"Ifrsreg", "DATELE"}}, {"DATEVALEUR", FieldOf{"IFrsRegDETAIL", "ECHEANCE"}}}},
+    {"IVersementCheque", {{"TOTAL", zero}}},
+    {"IVersementEffet", {{"TYPEE", QStringLiteral("2")}, {"TOTAL", zero}}},
+    {"IRetret", {{"DATE_VALEUR", FieldOf{"IRetret", "DATE_RETRET"}}}},
+    {"icaution", {{"MONTANTBLOQUE", zero}, {"MONTANCAUTION", zero}}},
+};
+
+// Datasets re-read after their own post or delete, and the others re-read with them.
+const std::pair<const char *, QStringList> refreshes[] = {
+    {"IEmissionCheque", {"IEmissionCheque"}},
+    {"Iregclient", {"Iregclient"}},
+    {"IversementChequeDetail", {"IversementChequeDetail", "IVersementCheque"}},
+};
+
+// The amount a payment has to allocate follows its lines.
+const std::tuple<const char *, const char *> paymentCascades[] = {
+    {"ICLIENTREGDETAIL", "Iregclient"},
+    {"IFrsRegDETAIL", "Ifrsreg"},
+};
+
+bool isEmptyValue(const QVariant &value)
+{
+    return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
+}
+
+class Rules {
+public:
+    explicit Rules(const FinanceDatasets &datasets) : sets(datasets) {}
+
+    QVariant resolve(const Source &source) const
+    {
+        if (std::holds_alternative<Today>(source))
+            return Clock::today();
+        if (const auto *fixed = std::get_if<QVariant>(&source))
+            return *fixed;
+        const FieldOf &of = std::get<FieldOf>(source);
+        return sets[QString::fromLatin1(of.dataset)].value(QString::fromLatin1(of.field));
+    }
+
+    void assign(Dataset &d, const std::vector<Assignment> &assignments) const
+    {
+        for (const Assignment &a : assignments)
+            d.setValue(QString::fromLatin1(a.field), resolve(a.source));
+    }
+
+    void number(Dataset &d, const Numbering &n) const
+    {
+        Dataset &maxe = sets[QStringLiteral("IMaxe")];
+        maxe.close();
+        maxe.setSql(QString::fromLatin1(n.statement));
+        if (!maxe.open())
+            throw StoreError(maxe.lastError());
+        const QVariant highest = maxe.value(QStringLiteral("MAXE"));
+        d.setValue(QString::fromLatin1(n.column), highest.isNull() ? 1 : highest.toInt() + 1);
+        assign(d, n.defaults);
+    }
+
+    void complete(Dataset &d, const std::vector<Assignment> &assignments) const
+    {
+        for (const Assignment &a : assignments) {
+            const QString field = QString::fromLatin1(a.field);
+            if (isEmptyValue(d.value(field)))
+                d.setValue(field, resolve(a.source));
+        }
+    }
+
+    void refresh(const QStringList &names) const
+    {
+        for (const QString &name : names) {
+            Dataset &d = sets[name];
+            if (d.isOpen() && !d.refresh())
+                throw StoreError(d.lastError());
+        }
+    }
+
+    void recomputeAllocation(Dataset &lines, const QString &paymentsName) const
+    {
+        Dataset &payments = sets[paymentsName];
+        refresh({lines.name(), paymentsName});
+        if (!payments.isOpen() || payments.currentRow() < 0 || !payments.edit())
+            return;
+        const double amount = payments.value(QStringLiteral("REPORT")).toDouble()
+            + payments.value(QStringLiteral("TOTALREG")).toDouble()
+            + payments.value(QStringLiteral("TOTALREMISE")).toDouble();
+        payments.setValue(QStringLiteral("IMPUTATION"), amount);
+        if (!payments.post())
+            throw StoreError(payments.lastError());
+        refresh({paymentsName});
+    }
+
+    // A new cheque book creates its cheques in the same transaction as the book.
+    void generateCheques(Dataset &book) const
+    {
+        if (book.state() != Dataset::State::Insert)
+            return;
+        const double first = chequeNumber(book.value(QStringLiteral("CHEQUE_DEBUT")));
+        const double last = chequeNumber(book.value(QStringLiteral("CHEQUE_FIN")));
+        const QString insert = QStringLiteral(
+            "insert into CHEQUE (CODE_CARNET, NUMEROCOMPTE, NUMERO, ETAT) values (?, ?, ?, 'Valable')");
+        for (double n = first; n <= last; ++n)
+            book.session().exec(insert, {book.value(QStringLiteral("NUMERO")), book.value(QStringLiteral("CODE_COMPTE")),
+                                         QString::number(qint64(n))});
+    }
+
+    void deleteCheques(Dataset &book) const
+    {
+        book.session().exec(QStringLiteral("delete from CHEQUE where CODE_CARNET = ?"),
+                            {book.value(QStringLiteral("NUMERO"))});
+    }
+
+private:
+    static double chequeNumber(const QVariant &value)
+    {
+        const QString text = value.toString().trimmed();
+        bool ok = false;
+        const double number = QLocale::c().toDouble(text, &ok);
+        if (!ok)
+            throw StoreError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        return number;
+    }
+
+    const FinanceDatasets &sets;
+};
+
+} // namespace
+
+void DatasetRules::install(const FinanceDatasets &sets)
+{
+    auto rules = std::make_shared<const Rules>(sets);
+    auto on = [&sets](const char *name) -> Dataset & { return sets[QString::fromLatin1(name)]; };
+
+    for (const Numbering &n : numberings)
+        on(n.dataset).addRule(Event::AfterInsert, [rules, &n](Dataset &d) { rules->number(d, n); });
+    for (const auto &[name, defaults] : plainDefaults)
+        on(name).addRule(Event::AfterInsert, [rules, &defaults = defaults](Dataset &d) { rules->assign(d, defaults); });
+    for (const auto &[name, assignments] : completions)
+        on(name).addRule(Event::BeforePost,
+                         [rules, &assignments = assignments](Dataset &d) { rules->complete(d, assignments); });
+    for (const auto &[name, names] : refreshes) {
+        for (Event event : {Event::AfterPost, Event::AfterDelete})
+            on(name).addRule(event, [rules, &names = names](Dataset &) { rules->refresh(names); });
+    }
+    for (const auto &[lines, payments] : paymentCascades) {
+        const QString paymentsName = QString::fromLatin1(payments);
+        for (Event event : {Event::AfterPost, Event::AfterDelete})
+            on(lines).addRule(event, [rules, paymentsName](Dataset &d) { rules->recomputeAllocation(d, paymentsName); });
+    }
+
+    Dataset &books = on("ICarnetCheque");
+    books.addRule(Event::BeforePost, [rules](Dataset &d) { rules->generateCheques(d); });
+    books.addRule(Event::BeforeDelete, [rules](Dataset &d) { rules->deleteCheques(d); });
+    for (Event event : {Event::AfterPost, Event::AfterDelete})
+        books.addRule(event, [rules](Dataset &) { rules->refresh({QStringLiteral("icheques")}); });
+
+    // Calculated values, never stored.
+    for (const char *name : {"Iregclient", "Ifrsreg"}) {
+        on(name).addCalculated(QStringLiteral("totalgeneral"), [](const Dataset &d, int row) {
+            return d.value(row, QStringLiteral("TOTALREG")).toDouble() + d.value(row, QStringLiteral("TOTALREMISE")).toDouble();
+        });
+    }
+    for (const char *name : {"IfactureRegClient", "IfactureRegFrs"}) {
+        on(name).addCalculated(QStringLiteral("reste"), [](const Dataset &d, int row) {
+            return d.value(row, QStringLiteral("MONTANTFACTURE")).toDouble()
+                - d.value(row, QStringLiteral("MONTANTREGLE")).toDouble();
+        });
+    }
+    on("Iavoirclient").addLookup(QStringLiteral("CLIENT1"), QStringLiteral("CLIENT"), on("Iclient"),
+                                 QStringLiteral("CLIENT"), QStringLiteral("CLIENT1"));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+
+class Dataset;
+class Session;
+
+// The shared datasets of the data module, one per table or use, each with its default
+// text, its table and key, looked up by the name the screens know them by ("Iclient").
+class FinanceDatasets {
+public:
+    explicit FinanceDatasets(Session &session);
+    ~FinanceDatasets();
+    FinanceDatasets(const FinanceDatasets &) = delete;
+    FinanceDatasets &operator=(const FinanceDatasets &) = delete;
+
+    // Throws StoreError for a name that is not one of ours.
+    Dataset &operator[](const QString &name) const;
+    void closeAll();
+
+    // Prepares QueryMaxNumero for a caller that numbers a record itself: closed and
+    // emptied; the caller sets a text selecting MaxNumero and opens it.
+    void InitialiserQueryMax();
+
+private:
+    std::map<QString, std::unique_ptr<Dataset>> byName;
+};
