@@ -1,3 +1,457 @@
 #include "BulkGenerator.h"
 
-void BulkGenerator::fill(QSqlDatabase, const Sizes &, const std::function<void(const QString &)> &) {}
+#include "StoreError.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int rowsPerCommit = 20000;
+constexpr quint64 seed = 20240101;
+constexpr int allocationEvery = 10;  // one payment in ten is allocated to invoices
+
+// The generated period is fixed, so that two runs give the same database.
+const QDate periodStart(2024, 1, 1);
+constexpr int periodDays = 731;
+
+// splitmix64: small, fast, and the same sequence on every platform.
+class Random {
+public:
+    explicit Random(quint64 seed) : state(seed) {}
+
+    quint64 next()
+    {
+        quint64 z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return n > 0 ? int(next() % quint64(n)) : 0; }
+    bool chance(int percent) { return below(100) < percent; }
+    // Whole millimes between the two bounds.
+    double amount(double low, double high)
+    {
+        const qint64 from = qint64(std::llround(low * 1000)), to = qint64(std::llround(high * 1000));
+        return double(from + qint64(next() % quint64(std::max<qint64>(1, to - from + 1)))) / 1000.0;
+    }
+
+private:
+    quint64 state;
+};
+
+// Names are derived from the code alone, so that a payment line can name its drawer
+// without keeping 100,000 names in memory.
+quint64 mix(quint64 value)
+{
+    return Random(value).next();
+}
+
+const char *const kinds[] = {"Société", "Ets", "Comptoir", "Dar", "Groupe", "Épicerie", "Alimentation", "Magasin"};
+const char *const families[] = {"Ben Salah", "Trabelsi", "Jaziri", "Gharbi", "Mansour", "Hamrouni", "Kammoun",
+                                "Ellouze", "Baccouche", "Ferchichi", "Mabrouk", "Saidi", "Bouzid", "Khelifi",
+                                "Ayari", "Chaabane", "Riahi", "Jlassi", "Dridi", "Oueslati"};
+const char *const cities[] = {"Tunis", "Sfax", "Sousse", "Nabeul", "Bizerte", "Kairouan", "Gabès", "Monastir",
+                              "Ariana", "Béja"};
+const char *const streets[] = {"Rue de Marseille", "Avenue Habib Bourguiba", "Rue Ibn Khaldoun", "Avenue de la République",
+                               "Rue de Palestine", "Avenue Hédi Nouira", "Rue d'Alger", "Route de Tunis"};
+const char *const drawerBanks[] = {"BNA", "STB", "BIAT", "Attijari Bank", "UIB", "Amen Bank", "BH Bank", "Zitouna Banque"};
+
+template <std::size_t N>
+QString pick(const char *const (&words)[N], quint64 hash)
+{
+    return QString::fromUtf8(words[hash % N]);
+}
+
+QString partyName(int code, quint64 salt)
+{
+    const quint64 h = mix(quint64(code) * 2 + salt);
+    return QStringLiteral("%1 %2 %3").arg(pick(kinds, h), pick(families, h >> 8)).arg(code);
+}
+
+QString partyAddress(int code, quint64 salt)
+{
+    const quint64 h = mix(quint64(code) * 2 + salt + 1);
+    return QStringLiteral("%1 %2, %3").arg(1 + h % 120).arg(pick(streets, h >> 8), pick(cities, h >> 16));
+}
+
+QString phone(quint64 h)
+{
+    return QStringLiteral("7%1 %2 %3")
+        .arg(h % 10)
+        .arg((h >> 8) % 1000, 3, 10, QLatin1Char('0'))
+        .arg((h >> 20) % 1000, 3, 10, QLatin1Char('0'));
+}
+
+struct Representative {
+    const char *code, *name;
+};
+const Representative representatives[] = {
+    {"R01", "Karim Ben Salah"}, {"R02", "Sonia Trabelsi"}, {"R03", "Mehdi Jaziri"},
+    {"R04", "Amel Ferchichi"}, {"R05", "Walid Chaabane"},
+};
+
+struct Account {
+    const char *code, *bank, *number;
+};
+const Account accounts[] = {
+    {"BIAT", "BIAT", "08 006 0001234567890 12"},
+    {"STB", "STB", "10 201 0123456789012 45"},
+    {"AMEN", "Amen Bank", "07 015 0098765432101 33"},
+};
+
+// Prepared inserts reused for every row, in one transaction committed every
+// `rowsPerCommit` rows. The Qt driver ties a prepared statement to the transaction it was
+// prepared in, so each statement is prepared again after a commit.
+class Writer {
+public:
+    explicit Writer(const QSqlDatabase &db) : db(db)
+    {
+        if (!this->db.transaction())
+            throw StoreError(this->db.lastError().text());
+    }
+
+    int insert(const char *table, const char *columns)
+    {
+        const QString names = QString::fromLatin1(columns);
+        QStringList marks;
+        for (qsizetype i = names.count(u',') + 1; i > 0; --i)
+            marks << QStringLiteral("?");
+        return add(QStringLiteral("insert into %1 (%2) values (%3)")
+                       .arg(QString::fromLatin1(table), names, marks.join(QStringLiteral(", "))));
+    }
+
+    int add(const QString &sql)
+    {
+        statements.push_back({sql, QSqlQuery(db)});
+        prepare(statements.back());
+        return int(statements.size()) - 1;
+    }
+
+    void row(int statement, std::initializer_list<QVariant> values)
+    {
+        Statement &s = statements[statement];
+        int position = 0;
+        for (const QVariant &value : values)
+            s.query.bindValue(position++, value);
+        if (!s.query.exec()) {
+            const QString error = s.query.lastError().text();
+            throw StoreError(error.trimmed().isEmpty() ? QStringLiteral("Échec de : %1").arg(s.sql) : error);
+        }
+        if (++pending >= rowsPerCommit)
+            commit(true);
+    }
+
+    void finish() { commit(false); }
+    void abandon() { db.rollback(); }
+
+private:
+    struct Statement {
+        QString sql;
+        QSqlQuery query;
+    };
+    QSqlDatabase db;
+    std::vector<Statement> statements;
+    int pending = 0;
+
+    static void prepare(Statement &s)
+    {
+        if (!s.query.prepare(s.sql))
+            throw StoreError(s.query.lastError().text());
+    }
+
+    void commit(bool more)
+    {
+        if (!db.commit())
+            throw StoreError(db.lastError().text());
+        pending = 0;
+        if (!more)
+            return;
+        if (!db.transaction())
+            throw StoreError(db.lastError().text());
+        for (Statement &s : statements)
+            prepare(s);
+    }
+};
+
+class Generator {
+public:
+    Generator(Writer &writer, const BulkGenerator::Sizes &sizes, const std::function<void(const QString &)> &progress)
+        : w(writer), sizes(sizes), progress(progress)
+    {
+    }
+
+    void run()
+    {
+        fixedRows();
+        customers();
+        suppliers();
+        invoices();
+        payments();
+        settledTotals();
+    }
+
+private:
+    Writer &w;
+    const BulkGenerator::Sizes &sizes;
+    const std::function<void(const QString &)> &progress;
+    Random random{seed};
+
+    std::vector<int> invoiceCustomer;
+    std::vector<double> invoiceTotal, invoiceSettled;
+    std::vector<std::vector<int>> invoicesOf;  // per customer, in date order
+    std::vector<double> settledFor;            // per customer
+    double owed = 0;                           // invoices and opening balances
+
+    static QDate spread(qint64 index, qint64 count)
+    {
+        return periodStart.addDays(count > 0 ? int(index * periodDays / count) : 0);
+    }
+
+    void fixedRows()
+    {
+        const int representative = w.insert("REPRESENTANT", "CODE, NOMPRENOM");
+        for (const Representative &r : representatives)
+            w.row(representative, {QString::fromUtf8(r.code), QString::fromUtf8(r.name)});
+        const int account = w.insert("COMPTE_BANCAIRE", "CODE_COMPTE, BANQUE, NUMERO_COMPTE, OBLIGATIONS, CAUTION");
+        for (const Account &a : accounts)
+            w.row(account, {QString::fromUtf8(a.code), QString::fromUtf8(a.bank), QString::fromUtf8(a.number),
+                            100000.0, 50000.0});
+    }
+
+    void customers()
+    {
+        const int statement = w.insert("CLIENT",
+                                       "CLIENT, IDENTITE, ADRESSE, TELEPHONE, CONTACTER, ACTIVITE, REPORT, REPRESENTANT, "
+                                       "NOMREPRESENTANT, REGLEMENT, REGSOLDEINITIAL, DATEREPORT, CLIENT1");
+        const QDate openingDate = periodStart.addDays(-1);
+        const QString contact = QStringLiteral("Gérant");
+        for (int code = 1; code <= sizes.customers; ++code) {
+            const Representative &r = representatives[random.below(std::size(representatives))];
+            const double opening = random.chance(20) ? random.amount(100, 5000) : 0.0;
+            owed += opening;
+            w.row(statement, {code, partyName(code, 0), partyAddress(code, 0), phone(mix(code)),
+                              pick(families, mix(code) >> 32), contact, opening, QString::fromUtf8(r.code),
+                              QString::fromUtf8(r.name), 0.0, 0.0, opening != 0 ? QVariant(openingDate) : QVariant(),
+                              QStringLiteral("C%1").arg(code, 6, 10, QLatin1Char('0'))});
+        }
+        progress(QStringLiteral("Clients : %1").arg(sizes.customers));
+    }
+
+    void suppliers()
+    {
+        const int statement = w.insert("FOURNIS",
+                                       "FOURNIS, IDENTITE, ADRESSE, TELEPHONE, CONTACTER, FONCTION, REPORT, REGLEMENT, "
+                                       "DATEREPORT, REGSOLDEINITIAL");
+        const QString function = QStringLiteral("Commercial");
+        for (int code = 1; code <= sizes.suppliers; ++code) {
+            const double opening = random.chance(20) ? random.amount(500, 20000) : 0.0;
+            w.row(statement, {code, partyName(code, 7), partyAddress(code, 7), phone(mix(code + 7)),
+                              pick(families, mix(code + 7) >> 32), function, opening, 0.0,
+                              opening != 0 ? QVariant(periodStart.addDays(-1)) : QVariant(), 0.0});
+        }
+        progress(QStringLiteral("Fournisseurs : %1").arg(sizes.suppliers));
+    }
+
+    void invoices()
+    {
+        const int count = sizes.customers > 0 ? sizes.invoices : 0;
+        const int statement = w.insert("CLIFACTURE",
+                                       "NFACTURE, CLIENT, DATELE, TOTAL, IDENTITE, ADRESSE, REGLE, REPRESENTANT, "
+                                       "NOMREPRESENTANT, REFERENCE, CLIENT1");
+        invoiceCustomer.resize(count + 1);
+        invoiceTotal.resize(count + 1);
+        invoiceSettled.assign(count + 1, 0.0);
+        invoicesOf.resize(sizes.customers + 1);
+        for (int number = 1; number <= count; ++number) {
+            const int customer = 1 + random.below(sizes.customers);
+            const double total = random.amount(200, 15000);
+            const Representative &r = representatives[customer % std::size(representatives)];
+            invoiceCustomer[number] = customer;
+            invoiceTotal[number] = total;
+            invoicesOf[customer].push_back(number);
+            owed += total;
+            w.row(statement, {number, customer, spread(number - 1, count), total, partyName(customer, 0),
+                              partyAddress(customer, 0), 0.0, QString::fromUtf8(r.code), QString::fromUtf8(r.name),
+                              QStringLiteral("FV%1").arg(number, 7, 10, QLatin1Char('0')),
+                              QStringLiteral("C%1").arg(customer, 6, 10, QLatin1Char('0'))});
+        }
+        progress(QStringLiteral("Factures clients : %1").arg(count));
+    }
+
+    struct Line {
+        int nature;
+        double amount, discount;
+        QVariant due, transferDate, account, number, holder, bank, accountNumber;
+    };
+
+    // Natures in the payment screen's order, with their share of the lines in percent.
+    static constexpr const char *natureNames[] = {"Espèce", "Chèque", "Effet", "Virement", "Impayé"};
+    static constexpr int natureShares[] = {35, 30, 15, 18, 2};
+
+    int drawNature()
+    {
+        int roll = random.below(100);
+        for (int nature = 0; nature < int(std::size(natureShares)); ++nature) {
+            if (roll < natureShares[nature])
+                return nature;
+            roll -= natureShares[nature];
+        }
+        return 0;
+    }
+
+    Line drawLine(const QDate &date, const QString &holder, double mean)
+    {
+        Line l{};
+        l.nature = drawNature();
+        l.amount = random.amount(std::max(5.0, mean * 0.3), std::max(10.0, mean * 1.7));
+        l.discount = random.chance(5) ? std::round(l.amount * 10.0) / 1000.0 : 0.0;
+        const QString number = QString::number(1000000 + random.below(9000000));
+        switch (l.nature) {
+        case 1:  // cheque
+        case 2:  // bill
+            l.due = date.addDays(random.below(l.nature == 1 ? 60 : 120));
+            l.number = l.nature == 1 ? number : QStringLiteral("LC ") + number;
+            l.holder = holder;
+            l.bank = pick(drawerBanks, random.next());
+            break;
+        case 3: {  // transfer to one of the company's accounts
+            const Account &a = accounts[random.below(std::size(accounts))];
+            l.transferDate = date;
+            l.account = QString::fromUtf8(a.code);
+            l.accountNumber = QString::fromUtf8(a.number);
+            break;
+        }
+        case 4:  // a cheque that came back unpaid
+            l.number = number;
+            l.holder = holder;
+            l.bank = pick(drawerBanks, random.next());
+            break;
+        }
+        return l;
+    }
+
+    void payments()
+    {
+        const int header = w.insert("CLIENTREG",
+                                    "NREGLEMENT, DATELE, TOTALREG, TOTALREMISE, CLIENT, IDENTITE, ADRESSE, REPORT, "
+                                    "MTREGSOLDE, ENCOURS, SOLDE, ECHEANCE, IMPUTATION, SOLDEINITIAL, REPRESENTANT, "
+                                    "NOMREPRESENTANT");
+        const int detail = w.insert("CLIENTREGDETAIL",
+                                    "NREGLEMENT, LG, PIECE, NATURE, MOTANT, REMISE, ECHEANCE, DTVIREMENT, COMPTE, "
+                                    "NUMEROPIECE, TITULAIRECHEQUE, BANQUE, LIBELLECOMPTE");
+        const int allocation = w.insert("CLIENTREGFACT",
+                                        "NREGLEMENT, NFACTURE, DATELE, IMPUTATION, MONTANTFACTURE, MONTANTREGLE");
+
+        const qint64 lines = sizes.customers > 0 ? sizes.paymentLines : 0;
+        const qint64 expectedPayments = std::max<qint64>(1, lines / 5);
+        const int invoiceCount = int(invoiceCustomer.size()) - 1;
+        // Payments cover most of what is owed, so that balances stay mostly positive.
+        const double mean = lines > 0 ? std::max(20.0, owed * 0.85 / double(lines)) : 0.0;
+        const QString no = QStringLiteral("N");
+        settledFor.assign(sizes.customers + 1, 0.0);
+
+        QStringList natures;
+        for (const char *name : natureNames)
+            natures << QString::fromUtf8(name);
+        std::vector<Line> drawn;
+        qint64 lg = 0;
+        int number = 0, allocations = 0;
+        while (lg < lines) {
+            ++number;
+            const QDate date = spread(std::min<qint64>(number - 1, expectedPayments - 1), expectedPayments);
+            // Customers pay mostly what they were invoiced: pick the customer of an invoice already issued.
+            const int issued = invoiceCount > 0 ? int(qint64(invoiceCount) * (number - 1) / expectedPayments) : 0;
+            const int customer = issued > 0 ? invoiceCustomer[1 + random.below(issued)] : 1 + random.below(sizes.customers);
+            const QString name = partyName(customer, 0);
+            const Representative &r = representatives[customer % std::size(representatives)];
+
+            drawn.clear();
+            const int count = int(std::min<qint64>(lines - lg, 3 + random.below(5)));
+            double toAllocate = 0;
+            for (int i = 0; i < count; ++i) {
+                drawn.push_back(drawLine(date, name, mean));
+                toAllocate += drawn.back().amount + drawn.back().discount;
+            }
+
+            // Allocation to the customer's open invoices of the period, oldest first.
+            struct Part {
+                int invoice;
+                double amount;
+            };
+            std::vector<Part> parts;
+            double rest = std::round(toAllocate * 1000.0) / 1000.0;
+            if (number % allocationEvery == 0) {
+                for (int invoice : invoicesOf[customer]) {
+                    if (rest <= 0 || spread(invoice - 1, invoiceCount) > date)
+                        break;
+                    const double open = std::round((invoiceTotal[invoice] - invoiceSettled[invoice]) * 1000.0) / 1000.0;
+                    const double part = std::min(open, rest);
+                    if (part <= 0)
+                        continue;
+                    invoiceSettled[invoice] += part;
+                    settledFor[customer] += part;
+                    rest = std::round((rest - part) * 1000.0) / 1000.0;
+                    parts.push_back({invoice, part});
+                }
+            }
+
+            w.row(header, {number, date, 0.0, 0.0, customer, name, partyAddress(customer, 0), 0.0, 0.0, 0.0, 0.0, 0.0,
+                           rest, no, QString::fromUtf8(r.code), QString::fromUtf8(r.name)});
+            for (const Line &l : drawn) {
+                const QString &nature = natures[l.nature];
+                const QString piece = l.nature == 0   ? QStringLiteral("Espèces")
+                                      : l.nature == 3 ? QStringLiteral("Virement reçu")
+                                      : l.nature == 4 ? QStringLiteral("Chèque n° %1 impayé").arg(l.number.toString())
+                                                      : nature + QStringLiteral(" n° ") + l.number.toString();
+                w.row(detail, {number, ++lg, piece, nature, l.amount, l.discount, l.due, l.transferDate, l.account,
+                               l.number, l.holder, l.bank, l.accountNumber});
+            }
+            for (const Part &p : parts) {
+                w.row(allocation, {number, p.invoice, date, p.amount, invoiceTotal[p.invoice], invoiceSettled[p.invoice]});
+                ++allocations;
+            }
+        }
+        progress(QStringLiteral("Règlements clients : %1 (%2 lignes)").arg(number).arg(lg));
+        progress(QStringLiteral("Imputations : %1").arg(allocations));
+    }
+
+    // A customer's settled total is what its payments put on invoices.
+    void settledTotals()
+    {
+        const int statement = w.add(QStringLiteral("update CLIENT set REGLEMENT = ? where CLIENT = ?"));
+        int updated = 0;
+        for (int customer = 1; customer < int(settledFor.size()); ++customer) {
+            if (settledFor[customer] == 0)
+                continue;
+            w.row(statement, {std::round(settledFor[customer] * 1000.0) / 1000.0, customer});
+            ++updated;
+        }
+        progress(QStringLiteral("Clients réglés : %1").arg(updated));
+    }
+};
+
+} // namespace
+
+void BulkGenerator::fill(QSqlDatabase db, const Sizes &sizes, const std::function<void(const QString &)> &progress)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Writer writer(db);
+    try {
+        Generator(writer, sizes, progress).run();
+        writer.finish();
+    } catch (...) {
+        writer.abandon();
+        throw;
+    }
+    progress(QStringLiteral("Durée : %1 s").arg(QLocale(QLocale::French).toString(clock.elapsed() / 1000.0, 'f', 1)));
+}

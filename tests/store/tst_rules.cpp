@@ -1,0 +1,303 @@
+#include "Clock.h"
+#include "Dataset.h"
+#include "TestDatabase.h"
+
+#include <QTest>
+
+// The data module's rules as a screen meets them: a new record's number and defaults,
+// the completions of a post, the cheques of a book and a payment's amount to allocate.
+class TestRules : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> base;
+    const QDate today{2026, 12, 12};
+
+    Dataset &dataset(const QString &name) { return base->module().datasets()[name]; }
+
+    Dataset &opened(const QString &name)
+    {
+        Dataset &d = dataset(name);
+        if (!d.open())
+            qFatal("%s: %s", qPrintable(name), qPrintable(d.lastError()));
+        return d;
+    }
+
+private slots:
+    void init()
+    {
+        Clock::setToday(today);
+        base = std::make_unique<TestDatabase>();
+    }
+    void cleanup()
+    {
+        base.reset();
+        Clock::setToday({});
+    }
+
+    void numberingAndDefaults_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("seed");   // a row already in the table, or none
+        QTest::addColumn<QString>("column"); // the numbered column
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QVariantMap>("defaults");
+        const QVariant t = QDate(2026, 12, 12);
+        QTest::newRow("invoice, empty table") << "IfactureClient" << "" << "NFACTURE" << 1
+                                              << QVariantMap{{"DATELE", t}, {"REGLE", 0.0}};
+        QTest::newRow("invoice") << "IfactureClient" << "insert into CLIFACTURE (NFACTURE) values (41)" << "NFACTURE" << 42
+                                 << QVariantMap{{"DATELE", t}, {"REGLE", 0.0}};
+        QTest::newRow("supplier invoice") << "IfactureFournisseur" << "insert into FRSFACTURE (NFACTURE) values (9)"
+                                          << "NFACTURE" << 10 << QVariantMap{{"DATELE", t}, {"REGLE", 0.0}};
+        QTest::newRow("credit note") << "Iavoirclient" << "" << "NAVOIR" << 1 << QVariantMap{{"DATELE", t}};
+        QTest::newRow("supplier credit note") << "Iavoirfrs" << "insert into FRSAVOIR (NUMERO) values (3)" << "NUMERO" << 4
+                                              << QVariantMap{{"DATELE", t}};
+        const QVariantMap payment{{"DATELE", t},       {"TOTALREG", 0.0}, {"TOTALREMISE", 0.0},
+                                  {"REPORT", 0.0},     {"MTREGSOLDE", 0.0}, {"ENCOURS", 0.0},
+                                  {"SOLDE", 0.0},      {"ECHEANCE", 0.0}, {"IMPUTATION", 0.0}};
+        QTest::newRow("payment") << "Iregclient" << "insert into CLIENTREG (NREGLEMENT) values (12)" << "NREGLEMENT" << 13
+                                 << payment;
+        QTest::newRow("supplier payment") << "Ifrsreg" << "" << "NREGLEMENT" << 1 << payment;
+        QTest::newRow("payment line") << "ICLIENTREGDETAIL" << "" << "LG" << 1
+                                      << QVariantMap{{"MOTANT", 0.0}, {"REMISE", 0.0}, {"NATURE", "Espèce"}};
+        QTest::newRow("supplier payment line") << "IFrsRegDETAIL" << "" << "LG" << 1
+                                               << QVariantMap{{"MONTANT", 0.0}, {"REMISE", 0.0}, {"NATURE", QVariant()}};
+        QTest::newRow("commitment") << "iengagement" << "" << "LG" << 1
+                                    << QVariantMap{{"DATELE", t}, {"DATEENGAGEMENT", t}};
+        QTest::newRow("cheque book") << "ICarnetCheque" << "insert into CARNET_CHEQUE (NUMERO, CODE_COMPTE, CHEQUE_DEBUT, CHEQUE_FIN) values (5, 'X', '1', '2')"
+                                     << "NUMERO" << 6 << QVariantMap{{"DATELE", t}};
+        QTest::newRow("issued cheque") << "IEmissionCheque" << "" << "LG" << 1
+                                       << QVariantMap{{"DATE_EMISSION", t}, {"DATE_ECHEANCE", t}};
+        QTest::newRow("issued bill") << "IEmissionEffet" << "" << "LG" << 1
+                                     << QVariantMap{{"DATE_EMISSION", t}, {"ECHEANCE", t}};
+        QTest::newRow("cash deposit") << "IVersement" << "" << "LG" << 1 << QVariantMap{{"DATE_VERSEMENT", t}};
+        QTest::newRow("cheque deposit") << "IVersementCheque" << "" << "LG" << 1
+                                        << QVariantMap{{"DATEJOURNE", t}, {"TOTAL", 0.0}};
+        QTest::newRow("cheque deposit line") << "IversementChequeDetail" << "" << "LG" << 1 << QVariantMap{};
+        QTest::newRow("bill remittance") << "IVersementEffet" << "" << "LG" << 1
+                                         << QVariantMap{{"DATEJOURNE", t}, {"TOTAL", 0.0}};
+        QTest::newRow("bill remittance line") << "IversementEffetDetail" << "" << "LG" << 1 << QVariantMap{};
+        QTest::newRow("withdrawal") << "IRetret" << "" << "LG" << 1 << QVariantMap{{"DATE_RETRET", t}, {"DATE_VALEUR", t}};
+        QTest::newRow("transfer") << "Ivirement" << "" << "LG" << 1 << QVariantMap{{"DATELE", t}, {"DATEVALEUR", t}};
+        QTest::newRow("bank fee") << "IimputationFrais" << "" << "LG" << 1
+                                  << QVariantMap{{"DATE_IMPUTATION", t}, {"DATE_VALEUR", t}};
+        QTest::newRow("cancelled cheque") << "IchequeAnnuler" << "" << "LG" << 1 << QVariantMap{};
+        QTest::newRow("authorisation") << "Iautorisation" << "" << "LG" << 1 << QVariantMap{};
+        QTest::newRow("guarantee") << "icaution" << "" << "LG" << 1
+                                   << QVariantMap{{"DATELE", t}, {"DATEEFFET", t}, {"MONTANTBLOQUE", 0.0}, {"MONTANCAUTION", 0.0}};
+        QTest::newRow("expense") << "idepense" << "insert into DEPENSE (LG) values (99)" << "LG" << 100
+                                 << QVariantMap{{"DATE_IMPUTATION", t}};
+        QTest::newRow("funding") << "Ialimentationcaisse" << "" << "LG" << 1
+                                 << QVariantMap{{"DATE_ALIMENTATION", t}, {"MONTANT", 0.0}};
+        const QVariantMap party{{"REPORT", 0.0}, {"REGLEMENT", 0.0}, {"REGSOLDEINITIAL", 0.0}};
+        QTest::newRow("customer") << "Iclient" << "" << "" << 0 << party;
+        QTest::newRow("supplier") << "Ifournisseur" << "" << "" << 0 << party;
+        const QVariantMap allocation{{"IMPUTATION", 0.0}, {"MONTANTFACTURE", 0.0}, {"MONTANTREGLE", 0.0}};
+        QTest::newRow("allocation") << "IfactureRegClient" << "" << "" << 0 << allocation;
+        QTest::newRow("supplier allocation") << "IfactureRegFrs" << "" << "" << 0 << allocation;
+    }
+
+    void numberingAndDefaults()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, seed);
+        QFETCH(QString, column);
+        QFETCH(int, number);
+        QFETCH(QVariantMap, defaults);
+        if (!seed.isEmpty())
+            base->exec(seed);
+        Dataset &d = opened(name);
+        QVERIFY2(d.append(), qPrintable(d.lastError()));
+        if (!column.isEmpty())
+            QCOMPARE(d.value(column).toInt(), number);
+        for (auto it = defaults.begin(); it != defaults.end(); ++it)
+            QCOMPARE(d.value(it.key()), it.value());
+        d.cancel();
+    }
+
+    void numberAfterDeletingTheLast()
+    {
+        Dataset &invoices = opened("IfactureClient");
+        for (int i = 1; i <= 7; ++i) {
+            QVERIFY(invoices.append());
+            QCOMPARE(invoices.value("NFACTURE").toInt(), i);
+            QVERIFY2(invoices.post(), qPrintable(invoices.lastError()));
+        }
+        QVERIFY(invoices.last());
+        QVERIFY(invoices.remove());
+        QVERIFY(invoices.append());
+        QCOMPARE(invoices.value("NFACTURE").toInt(), 7);
+        invoices.cancel();
+        // A cancelled record consumed nothing.
+        QVERIFY(invoices.append());
+        QCOMPARE(invoices.value("NFACTURE").toInt(), 7);
+    }
+
+    void linesAreNumberedAcrossPayments()
+    {
+        base->exec("insert into CLIENTREG (NREGLEMENT) values (3)");
+        base->exec("insert into CLIENTREG (NREGLEMENT) values (12)");
+        base->exec("insert into CLIENTREGDETAIL (NREGLEMENT, LG, MOTANT) values (3, 40, 10)");
+        Dataset &payments = opened("Iregclient");
+        QVERIFY(payments.locate({"NREGLEMENT"}, {12}));
+        Dataset &lines = dataset("ICLIENTREGDETAIL");
+        lines.setParam("reglement", 12);
+        QVERIFY(lines.open());
+        QVERIFY(lines.append());
+        QCOMPARE(lines.value("LG").toInt(), 41);
+        QCOMPARE(lines.value("NREGLEMENT").toInt(), 12);
+    }
+
+    void paymentCascade()
+    {
+        base->exec("insert into CLIENTREG (NREGLEMENT, REPORT, IMPUTATION) values (12, 100, 0)");
+        Dataset &payments = opened("Iregclient");
+        Dataset &lines = dataset("ICLIENTREGDETAIL");
+        lines.setParam("reglement", 12);
+        QVERIFY(lines.open());
+        auto addLine = [&](double amount, double discount) {
+            QVERIFY(lines.append());
+            lines.setValue("MOTANT", amount);
+            lines.setValue("REMISE", discount);
+            QVERIFY2(lines.post(), qPrintable(lines.lastError()));
+        };
+        addLine(500, 10);
+        addLine(250.5, 0);
+        // Report + lines + discounts, as stored at that moment.
+        QCOMPARE_MONEY(payments.value("TOTALREG").toDouble(), 750.5);
+        QCOMPARE_MONEY(payments.value("IMPUTATION").toDouble(), 860.5);
+        QCOMPARE_MONEY(payments.value("totalgeneral").toDouble(), 760.5);
+        QCOMPARE_MONEY(base->value("select IMPUTATION from CLIENTREG where NREGLEMENT = 12").toDouble(), 860.5);
+
+        QVERIFY(lines.first());
+        QVERIFY(lines.edit());
+        lines.setValue("MOTANT", 400);
+        QVERIFY(lines.post());
+        QCOMPARE_MONEY(payments.value("IMPUTATION").toDouble(), 760.5);
+
+        QVERIFY(lines.remove());
+        QCOMPARE_MONEY(payments.value("IMPUTATION").toDouble(), 350.5);
+        QCOMPARE(payments.value("NREGLEMENT").toInt(), 12);
+    }
+
+    void supplierLineCompletions()
+    {
+        base->exec("insert into FRSREG (NREGLEMENT, DATELE) values (4, ?)", {QDate(2026, 3, 1)});
+        QVERIFY(opened("Ifrsreg").locate({"NREGLEMENT"}, {4}));
+        Dataset &lines = dataset("IFrsRegDETAIL");
+        lines.setParam("reglement", 4);
+        QVERIFY(lines.open());
+        QVERIFY(lines.append());
+        lines.setValue("MONTANT", 80);
+        QVERIFY2(lines.post(), qPrintable(lines.lastError()));
+        QCOMPARE(lines.value("ECHEANCE").toDate(), QDate(2026, 3, 1));
+        QCOMPARE(lines.value("DATEVALEUR").toDate(), QDate(2026, 3, 1));
+        QCOMPARE_MONEY(dataset("Ifrsreg").value("IMPUTATION").toDouble(), 80);
+    }
+
+    void completionsBeforePost()
+    {
+        Dataset &remittances = opened("IVersementEffet");
+        QVERIFY(remittances.append());
+        remittances.setValue("TOTAL", QVariant());
+        QVERIFY2(remittances.post(), qPrintable(remittances.lastError()));
+        QCOMPARE(remittances.value("TYPEE").toString(), QStringLiteral("2"));
+        QCOMPARE(remittances.value("TOTAL").toDouble(), 0.0);
+
+        Dataset &withdrawals = opened("IRetret");
+        QVERIFY(withdrawals.append());
+        withdrawals.setValue("DATE_RETRET", QDate(2026, 5, 4));
+        withdrawals.setValue("DATE_VALEUR", QVariant());
+        QVERIFY(withdrawals.post());
+        QCOMPARE(withdrawals.value("DATE_VALEUR").toDate(), QDate(2026, 5, 4));
+
+        Dataset &guarantees = opened("icaution");
+        QVERIFY(guarantees.append());
+        guarantees.setValue("MONTANCAUTION", QVariant());
+        QVERIFY(guarantees.post());
+        QCOMPARE(base->value("select MONTANCAUTION from CAUTION").toDouble(), 0.0);
+    }
+
+    void chequeBooks_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QStringList>("cheques");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("leading zeros") << "0012" << "0015" << QStringList{"12", "13", "14", "15"} << "";
+        QTest::newRow("blanks") << " 100 " << "104" << QStringList{"100", "101", "102", "103", "104"} << "";
+        QTest::newRow("first after last") << "5" << "3" << QStringList{} << "";
+        QTest::newRow("not a number") << "12A" << "15" << QStringList{} << "'12A' is not a valid floating point value";
+    }
+
+    void chequeBooks()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QStringList, cheques);
+        QFETCH(QString, error);
+        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE) values ('BQ1')");
+        QVERIFY(opened("Icompte").first());
+        Dataset &books = dataset("ICarnetCheque");
+        books.setParam("code", "BQ1");
+        QVERIFY(books.open());
+        QVERIFY(books.append());
+        QCOMPARE(books.value("CODE_COMPTE").toString(), QStringLiteral("BQ1"));
+        books.setValue("CHEQUE_DEBUT", first);
+        books.setValue("CHEQUE_FIN", last);
+        auto stored = [&] {
+            QSqlQuery q = base->exec("select NUMERO, ETAT, NUMEROCOMPTE from CHEQUE order by CODE_CARNET, cast(NUMERO as integer)");
+            QStringList numbers;
+            while (q.next()) {
+                numbers << q.value(0).toString();
+                if (q.value(1).toString() != "Valable" || q.value(2).toString() != "BQ1")
+                    return QStringList{"wrong state or account"};
+            }
+            return numbers;
+        };
+        if (!error.isEmpty()) {
+            QVERIFY(!books.post());
+            QCOMPARE(books.lastError(), error);
+            QCOMPARE(books.state(), Dataset::State::Insert);
+            QCOMPARE(base->value("select count(*) from CARNET_CHEQUE").toInt(), 0);
+            QCOMPARE(stored(), QStringList{});
+            return;
+        }
+        QVERIFY2(books.post(), qPrintable(books.lastError()));
+        QCOMPARE(stored(), cheques);
+        QVERIFY(books.remove());
+        QCOMPARE(stored(), QStringList{});
+    }
+
+    // A book whose cheques cannot all be written leaves neither book nor cheques.
+    void chequeBookIsWholeOrNothing()
+    {
+        base->exec("insert into CHEQUE (NUMEROCOMPTE, CODE_CARNET, NUMERO, ETAT) values ('BQ1', 1, '3', 'Annulé')");
+        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE) values ('BQ1')");
+        QVERIFY(opened("Icompte").first());
+        Dataset &books = dataset("ICarnetCheque");
+        books.setParam("code", "BQ1");
+        QVERIFY(books.open());
+        QVERIFY(books.append());
+        books.setValue("CHEQUE_DEBUT", "1");
+        books.setValue("CHEQUE_FIN", "5");
+        QVERIFY(!books.post());
+        QCOMPARE(books.state(), Dataset::State::Insert);
+        QCOMPARE(base->value("select count(*) from CARNET_CHEQUE").toInt(), 0);
+        QCOMPARE(base->value("select count(*) from CHEQUE").toInt(), 1);
+    }
+
+    void queryMaxForOwnNumbering()
+    {
+        base->exec("insert into AGENDA (NUMERO, HEURE) values (8, 9.5)");
+        auto &datasets = base->module().datasets();
+        datasets.InitialiserQueryMax();
+        Dataset &query = datasets["QueryMaxNumero"];
+        QVERIFY(query.sql().isEmpty());
+        query.setSql("select max(numero) as MaxNumero from agenda");
+        QVERIFY(query.open());
+        QCOMPARE(query.value("MaxNumero").toInt(), 8);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRules)
+#include "tst_rules.moc"
