@@ -48,6 +48,11 @@ private:
     quint64 state;
 };
 
+double round3(double amount)
+{
+    return std::round(amount * 1000.0) / 1000.0;
+}
+
 // Names are derived from the code alone, so that a payment line can name its drawer
 // without keeping 100,000 names in memory.
 quint64 mix(quint64 value)
@@ -209,7 +214,9 @@ private:
     std::vector<double> invoiceTotal, invoiceSettled;
     std::vector<std::vector<int>> invoicesOf;  // per customer, in date order
     std::vector<double> settledFor;            // per customer
-    double owed = 0;                           // invoices and opening balances
+    std::vector<double> balance;               // per customer, as payments are written
+    int counted = 0;                           // invoices already in `balance`
+    double invoiced = 0;
 
     static QDate spread(qint64 index, qint64 count)
     {
@@ -234,10 +241,11 @@ private:
                                        "NOMREPRESENTANT, REGLEMENT, REGSOLDEINITIAL, DATEREPORT, CLIENT1");
         const QDate openingDate = periodStart.addDays(-1);
         const QString contact = QStringLiteral("Gérant");
+        balance.assign(1, 0.0);
         for (int code = 1; code <= sizes.customers; ++code) {
             const Representative &r = representatives[random.below(std::size(representatives))];
             const double opening = random.chance(20) ? random.amount(100, 5000) : 0.0;
-            owed += opening;
+            balance.push_back(opening);
             w.row(statement, {code, partyName(code, 0), partyAddress(code, 0), phone(mix(code)),
                               pick(families, mix(code) >> 32), contact, opening, QString::fromUtf8(r.code),
                               QString::fromUtf8(r.name), 0.0, 0.0, opening != 0 ? QVariant(openingDate) : QVariant(),
@@ -278,7 +286,7 @@ private:
             invoiceCustomer[number] = customer;
             invoiceTotal[number] = total;
             invoicesOf[customer].push_back(number);
-            owed += total;
+            invoiced += total;
             w.row(statement, {number, customer, spread(number - 1, count), total, partyName(customer, 0),
                               partyAddress(customer, 0), 0.0, QString::fromUtf8(r.code), QString::fromUtf8(r.name),
                               QStringLiteral("FV%1").arg(number, 7, 10, QLatin1Char('0')),
@@ -312,7 +320,7 @@ private:
     {
         Line l{};
         l.nature = drawNature();
-        l.amount = random.amount(std::max(5.0, mean * 0.3), std::max(10.0, mean * 1.7));
+        l.amount = random.amount(mean * 0.3, mean * 1.7);
         l.discount = random.chance(5) ? std::round(l.amount * 10.0) / 1000.0 : 0.0;
         const QString number = QString::number(1000000 + random.below(9000000));
         switch (l.nature) {
@@ -339,6 +347,63 @@ private:
         return l;
     }
 
+    // The customer of a new payment: the most indebted of a few customers already invoiced,
+    // so that balances stay mostly positive; `issued` invoices are dated on or before it.
+    int chooseCustomer(int issued)
+    {
+        while (counted < issued) {
+            ++counted;
+            balance[invoiceCustomer[counted]] += invoiceTotal[counted];
+        }
+        if (issued == 0)
+            return 1 + random.below(sizes.customers);
+        int best = invoiceCustomer[1 + random.below(issued)];
+        for (int candidate = 0; candidate < 2; ++candidate) {
+            const int other = invoiceCustomer[1 + random.below(issued)];
+            if (balance[other] > balance[best])
+                best = other;
+        }
+        return best;
+    }
+
+    struct Part {
+        int invoice;
+        double amount;
+    };
+
+    // Spends `rest` on the customer's open invoices dated on or before `date`, oldest first.
+    std::vector<Part> allocate(int customer, const QDate &date, double &rest)
+    {
+        std::vector<Part> parts;
+        const int invoiceCount = int(invoiceCustomer.size()) - 1;
+        for (int invoice : invoicesOf[customer]) {
+            if (rest <= 0 || spread(invoice - 1, invoiceCount) > date)
+                break;
+            const double part = std::min(round3(invoiceTotal[invoice] - invoiceSettled[invoice]), rest);
+            if (part <= 0)
+                continue;
+            invoiceSettled[invoice] = round3(invoiceSettled[invoice] + part);
+            settledFor[customer] += part;
+            rest = round3(rest - part);
+            parts.push_back({invoice, part});
+        }
+        return parts;
+    }
+
+    QString wording(const Line &l, const QString &nature) const
+    {
+        switch (l.nature) {
+        case 0:
+            return QStringLiteral("Espèces");
+        case 3:
+            return QStringLiteral("Virement reçu");
+        case 4:
+            return QStringLiteral("Chèque n° %1 impayé").arg(l.number.toString());
+        default:
+            return nature + QStringLiteral(" n° ") + l.number.toString();
+        }
+    }
+
     void payments()
     {
         const int header = w.insert("CLIENTREG",
@@ -354,71 +419,48 @@ private:
         const qint64 lines = sizes.customers > 0 ? sizes.paymentLines : 0;
         const qint64 expectedPayments = std::max<qint64>(1, lines / 5);
         const int invoiceCount = int(invoiceCustomer.size()) - 1;
-        // Payments cover most of what is owed, so that balances stay mostly positive.
-        const double mean = lines > 0 ? std::max(20.0, owed * 0.85 / double(lines)) : 0.0;
+        // The lines together settle most of what was invoiced.
+        const double mean = lines > 0 ? std::max(20.0, invoiced * 0.85 / double(lines)) : 0.0;
         const QString no = QStringLiteral("N");
         settledFor.assign(sizes.customers + 1, 0.0);
-
         QStringList natures;
         for (const char *name : natureNames)
             natures << QString::fromUtf8(name);
+
         std::vector<Line> drawn;
         qint64 lg = 0;
         int number = 0, allocations = 0;
         while (lg < lines) {
             ++number;
-            const QDate date = spread(std::min<qint64>(number - 1, expectedPayments - 1), expectedPayments);
-            // Customers pay mostly what they were invoiced: pick the customer of an invoice already issued.
-            const int issued = invoiceCount > 0 ? int(qint64(invoiceCount) * (number - 1) / expectedPayments) : 0;
-            const int customer = issued > 0 ? invoiceCustomer[1 + random.below(issued)] : 1 + random.below(sizes.customers);
+            const qint64 rank = std::min<qint64>(number - 1, expectedPayments - 1);
+            const QDate date = spread(rank, expectedPayments);
+            const int customer = chooseCustomer(int(qint64(invoiceCount) * (rank + 1) / expectedPayments));
             const QString name = partyName(customer, 0);
             const Representative &r = representatives[customer % std::size(representatives)];
 
             drawn.clear();
-            const int count = int(std::min<qint64>(lines - lg, 3 + random.below(5)));
             double toAllocate = 0;
+            const int count = int(std::min<qint64>(lines - lg, 3 + random.below(5)));
+            // A payment rarely exceeds what the customer owes.
+            const double lineMean = std::max(5.0, std::min(mean, balance[customer] * 0.6 / count));
             for (int i = 0; i < count; ++i) {
-                drawn.push_back(drawLine(date, name, mean));
-                toAllocate += drawn.back().amount + drawn.back().discount;
+                const Line &l = drawn.emplace_back(drawLine(date, name, lineMean));
+                toAllocate += l.amount + l.discount;
+                // An unpaid instrument is owed again; everything else is received.
+                balance[customer] += l.nature == 4 ? l.amount : -(l.amount + l.discount);
             }
-
-            // Allocation to the customer's open invoices of the period, oldest first.
-            struct Part {
-                int invoice;
-                double amount;
-            };
-            std::vector<Part> parts;
-            double rest = std::round(toAllocate * 1000.0) / 1000.0;
-            if (number % allocationEvery == 0) {
-                for (int invoice : invoicesOf[customer]) {
-                    if (rest <= 0 || spread(invoice - 1, invoiceCount) > date)
-                        break;
-                    const double open = std::round((invoiceTotal[invoice] - invoiceSettled[invoice]) * 1000.0) / 1000.0;
-                    const double part = std::min(open, rest);
-                    if (part <= 0)
-                        continue;
-                    invoiceSettled[invoice] += part;
-                    settledFor[customer] += part;
-                    rest = std::round((rest - part) * 1000.0) / 1000.0;
-                    parts.push_back({invoice, part});
-                }
-            }
+            double rest = round3(toAllocate);
+            const std::vector<Part> parts = number % allocationEvery == 0 ? allocate(customer, date, rest)
+                                                                           : std::vector<Part>();
 
             w.row(header, {number, date, 0.0, 0.0, customer, name, partyAddress(customer, 0), 0.0, 0.0, 0.0, 0.0, 0.0,
                            rest, no, QString::fromUtf8(r.code), QString::fromUtf8(r.name)});
-            for (const Line &l : drawn) {
-                const QString &nature = natures[l.nature];
-                const QString piece = l.nature == 0   ? QStringLiteral("Espèces")
-                                      : l.nature == 3 ? QStringLiteral("Virement reçu")
-                                      : l.nature == 4 ? QStringLiteral("Chèque n° %1 impayé").arg(l.number.toString())
-                                                      : nature + QStringLiteral(" n° ") + l.number.toString();
-                w.row(detail, {number, ++lg, piece, nature, l.amount, l.discount, l.due, l.transferDate, l.account,
-                               l.number, l.holder, l.bank, l.accountNumber});
-            }
-            for (const Part &p : parts) {
+            for (const Line &l : drawn)
+                w.row(detail, {number, ++lg, wording(l, natures[l.nature]), natures[l.nature], l.amount, l.discount,
+                               l.due, l.transferDate, l.account, l.number, l.holder, l.bank, l.accountNumber});
+            for (const Part &p : parts)
                 w.row(allocation, {number, p.invoice, date, p.amount, invoiceTotal[p.invoice], invoiceSettled[p.invoice]});
-                ++allocations;
-            }
+            allocations += int(parts.size());
         }
         progress(QStringLiteral("Règlements clients : %1 (%2 lignes)").arg(number).arg(lg));
         progress(QStringLiteral("Imputations : %1").arg(allocations));
@@ -432,7 +474,7 @@ private:
         for (int customer = 1; customer < int(settledFor.size()); ++customer) {
             if (settledFor[customer] == 0)
                 continue;
-            w.row(statement, {std::round(settledFor[customer] * 1000.0) / 1000.0, customer});
+            w.row(statement, {round3(settledFor[customer]), customer});
             ++updated;
         }
         progress(QStringLiteral("Clients réglés : %1").arg(updated));
