@@ -21,18 +21,24 @@ QString rightTrimmed(const QString &text)
     return text.left(end);
 }
 
-// Values as the screens use them: fixed-width text without its padding, and dates
-// without the midnight time a dialect-1 date carries.
-QVariant normalised(const QVariant &value)
+// Dates without the midnight time a dialect-1 date carries.
+QVariant withoutMidnight(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QString)
-        return rightTrimmed(value.toString());
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime stamp = value.toDateTime();
         if (stamp.isValid() && stamp.time() == QTime(0, 0))
             return stamp.date();
     }
     return value;
+}
+
+// Values read from the database as the screens use them: fixed-width text without
+// its padding.
+QVariant normalised(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return rightTrimmed(value.toString());
+    return withoutMidnight(value);
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -360,7 +366,7 @@ void Dataset::setValue(const QString &field, const QVariant &value)
     const int column = int(fields.indexOf(field.toUpper()));
     if (column < 0 || column >= queryFieldCount)
         throw StoreError(QStringLiteral("Field '%1' not found").arg(field));
-    buffer[column] = normalised(value);
+    buffer[column] = withoutMidnight(value);
     emit rowChanged(editRow);
 }
 
