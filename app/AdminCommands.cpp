@@ -1,5 +1,6 @@
 #include "AdminCommands.h"
 
+#include "AmountInWords.h"
 #include "BulkGenerator.h"
 #include "DemoCompany.h"
 #include "Schema.h"
@@ -9,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QDate>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -23,6 +25,7 @@ const QString usage = QStringLiteral(
     "  create-admin PATH MATRICULE IDENTITE\n"
     "                                 create an administrator with every right; the password\n"
     "                                 is read from standard input\n"
+    "  words AMOUNT                   write an amount in dinars in words, as on a bill\n"
     "The database user and password come from ISC_USER and ISC_PASSWORD when set.\n");
 
 struct Context {
@@ -99,6 +102,22 @@ int createAdmin(Context &c)
     return 0;
 }
 
+int words(Context &c)
+{
+    if (c.args.size() != 1)
+        throw StoreError(usage);
+    // Amounts are typed the French way (1234,500) as often as with a dot.
+    bool ok = false;
+    const double amount = QString(c.args[0]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || !std::isfinite(amount))
+        throw StoreError(QStringLiteral("Montant invalide : %1 ; un nombre est attendu, par exemple 1234,500.").arg(c.args[0]));
+    const QString text = AmountInWords::ConvTTCLettre(amount);
+    if (text.isEmpty())
+        throw StoreError(QStringLiteral("Montant hors limites : %1 (de 0 à 999 999 999,999).").arg(c.args[0]));
+    c.out << text << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int AdminCommands::run(const QStringList &arguments, QTextStream &in, QTextStream &out, QTextStream &err)
@@ -108,6 +127,7 @@ int AdminCommands::run(const QStringList &arguments, QTextStream &in, QTextStrea
         {QStringLiteral("demo"), demo},
         {QStringLiteral("generate"), generate},
         {QStringLiteral("create-admin"), createAdmin},
+        {QStringLiteral("words"), words},
     };
     const auto command = commands.find(arguments.value(0));
     if (command == commands.end() || arguments.size() < 2) {

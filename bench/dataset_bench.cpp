@@ -1,0 +1,125 @@
+// Measures the shared dataset on a large database and prints the figures.
+// Usage: dataset_bench DATABASE   (made with finance-admin generate)
+#include "Dataset.h"
+#include "TDataFinance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+
+namespace {
+
+// Kilobytes of a line of /proc/self/status, such as VmRSS or VmHWM.
+long memoryKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+double milliseconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+template <typename F>
+double best(int runs, F work)
+{
+    double fastest = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        fastest = std::min(fastest, milliseconds(timer));
+    }
+    return fastest;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: dataset_bench DATABASE\n");
+        return 2;
+    }
+    TDataFinance finance;
+    if (!finance.connect(ConnectionSettings::forDatabase(QString::fromLocal8Bit(argv[1])))) {
+        std::fprintf(stderr, "%s\n", qPrintable(finance.lastError()));
+        return 1;
+    }
+    Session &session = finance.session();
+    const long lines = session.scalar(QStringLiteral("select count(*) from CLIENTREGDETAIL")).toLongLong();
+    const long customers = session.scalar(QStringLiteral("select count(*) from CLIENT")).toLongLong();
+    std::printf("database: %ld payment lines, %ld customers\n", lines, customers);
+
+    const QString allLines = QStringLiteral("select * from CLIENTREGDETAIL");
+    const long before = memoryKb("VmRSS:");
+    Dataset all(QStringLiteral("lines"), session);
+    all.setSql(allLines);
+    QElapsedTimer timer;
+    timer.start();
+    all.open();
+    while (all.rowCount() < 100 && all.canFetchMore())
+        all.fetchMore(100);
+    const double firstOpen = milliseconds(timer);
+    const long peak = memoryKb("VmHWM:");
+
+    const double dataset = best(5, [&] {
+        all.open();
+        while (all.rowCount() < 100 && all.canFetchMore())
+            all.fetchMore(100);
+    });
+    const double bare = best(5, [&] {
+        QSqlQuery query(finance.database());
+        query.setForwardOnly(true);
+        query.exec(allLines);
+        for (int i = 0; i < 100 && query.next(); ++i)
+            for (int c = 0; c < query.record().count(); ++c)
+                query.value(c);
+    });
+    std::printf("open all payment lines, first 100 rows: %.1f ms (first time %.1f ms); bare query: %.1f ms; ratio %.2f\n",
+                dataset, firstOpen, bare, dataset / bare);
+    std::printf("memory: %.1f MB before opening, peak %.1f MB after; %.1f MB above\n", before / 1024.0, peak / 1024.0,
+                (peak - before) / 1024.0);
+    all.close();
+
+    Dataset &clients = finance.datasets()[QStringLiteral("Iclient")];
+    clients.open();
+    const QString lastName = session.scalar(QStringLiteral("select first 1 IDENTITE from CLIENT order by CLIENT desc")).toString().trimmed();
+    const double locate = best(3, [&] {
+        clients.first();
+        clients.locate({QStringLiteral("IDENTITE")}, {lastName.toUpper()});
+    });
+    std::printf("locate the last of %d customers by name: %.1f ms\n", clients.rowCount(), locate);
+    clients.setCurrentRow(clients.rowCount() / 2);
+    const double refresh = best(3, [&] { clients.refresh(); });
+    std::printf("refresh %d customers keeping row %d: %.1f ms\n", clients.rowCount(), clients.currentRow(), refresh);
+
+    Dataset &payments = finance.datasets()[QStringLiteral("Iregclient")];
+    payments.setSql(QStringLiteral("select * from CLIENTREG where NREGLEMENT = (select max(NREGLEMENT) from CLIENTREG)"));
+    payments.open();
+    Dataset &detail = finance.datasets()[QStringLiteral("ICLIENTREGDETAIL")];
+    detail.setParam(QStringLiteral("reglement"), payments.value(QStringLiteral("NREGLEMENT")));
+    detail.open();
+    const int posts = 200;
+    timer.restart();
+    for (int i = 0; i < posts; ++i) {
+        detail.append();
+        detail.setValue(QStringLiteral("MOTANT"), 10.5);
+        if (!detail.post()) {
+            std::fprintf(stderr, "%s\n", qPrintable(detail.lastError()));
+            return 1;
+        }
+    }
+    std::printf("posts of payment lines with their cascade: %.0f per second\n", posts / (milliseconds(timer) / 1000.0));
+    return 0;
+}

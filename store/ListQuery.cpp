@@ -1,0 +1,31 @@
+#include "ListQuery.h"
+
+#include <QStringList>
+
+ListQuery ListQuery::sorted(const QString &table, const QString &column)
+{
+    return {QStringLiteral("select * from %1 Order by %2").arg(table, column), {}};
+}
+
+ListQuery ListQuery::search(const QString &table, const QString &column, const QString &value)
+{
+    if (value.isEmpty())
+        return {QStringLiteral("select * from %1 Order by %2 DESC").arg(table, column), {}};
+    return {QStringLiteral("select * from %1 Where %2 LIKE :valeur Order by %2 DESC").arg(table, column),
+            {{QStringLiteral("valeur"), QString(value + u'%')}}};
+}
+
+ListQuery ListQuery::filter(const QString &table, const QList<Filter> &filters, const QString &descendingOrder)
+{
+    QStringList conditions;
+    QVariantMap params;
+    for (const Filter &f : filters) {
+        if (f.value.isEmpty())
+            continue;
+        const QString name = QStringLiteral("f%1").arg(params.size() + 1);
+        conditions << QStringLiteral("%1 LIKE :%2").arg(f.column, name);
+        params[name] = QString(f.value + u'%');
+    }
+    const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" Where ") + conditions.join(QStringLiteral(" and "));
+    return {QStringLiteral("select * from %1%2 Order by %3 DESC").arg(table, where, descendingOrder), params};
+}

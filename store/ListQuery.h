@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+// The text and parameters a list or selection screen gives its shared dataset when
+// the user sorts or searches. Typed values travel as parameters, never as SQL text;
+// they match as prefixes (LIKE value%), exactly as typed.
+struct ListQuery {
+    QString sql;
+    QVariantMap params;
+
+    // "select * from client Order by Identite": ascending, after a title click.
+    static ListQuery sorted(const QString &table, const QString &column);
+    // "select * from client Where Identite LIKE :valeur Order by Identite DESC", or
+    // without condition when the value is empty: a search lists in descending order.
+    static ListQuery search(const QString &table, const QString &column, const QString &value);
+    // Conditions joined by "and" for the non-empty values, in the given order.
+    struct Filter {
+        QString column;
+        QString value;
+    };
+    static ListQuery filter(const QString &table, const QList<Filter> &filters, const QString &descendingOrder);
+};

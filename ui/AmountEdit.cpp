@@ -1,0 +1,176 @@
+#include "AmountEdit.h"
+
+#include "Dialogs.h"
+#include "Money.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
+
+namespace {
+
+// Recursive descent over: sum := product (('+'|'-') product)*, product := factor
+// (('*'|'/') factor)*, factor := number | '(' sum ')' | '-' factor.
+class Arithmetic {
+public:
+    explicit Arithmetic(QString text) : s(std::move(text)) { s.remove(u' '); }
+
+    std::optional<double> result()
+    {
+        const auto value = sum();
+        return value && at == s.size() ? value : std::nullopt;
+    }
+
+private:
+    std::optional<double> sum()
+    {
+        auto left = product();
+        while (left && at < s.size() && (s[at] == u'+' || s[at] == u'-')) {
+            const QChar op = s[at++];
+            const auto right = product();
+            if (!right)
+                return std::nullopt;
+            left = op == u'+' ? *left + *right : *left - *right;
+        }
+        return left;
+    }
+    std::optional<double> product()
+    {
+        auto left = factor();
+        while (left && at < s.size() && (s[at] == u'*' || s[at] == u'/')) {
+            const QChar op = s[at++];
+            const auto right = factor();
+            if (!right || (op == u'/' && *right == 0.0))
+                return std::nullopt;
+            left = op == u'*' ? *left * *right : *left / *right;
+        }
+        return left;
+    }
+    std::optional<double> factor()
+    {
+        if (at < s.size() && s[at] == u'-') {
+            ++at;
+            const auto v = factor();
+            return v ? std::optional<double>(-*v) : std::nullopt;
+        }
+        if (at < s.size() && s[at] == u'(') {
+            ++at;
+            const auto v = sum();
+            if (!v || at >= s.size() || s[at] != u')')
+                return std::nullopt;
+            ++at;
+            return v;
+        }
+        const qsizetype start = at;
+        while (at < s.size() && (s[at].isDigit() || s[at] == u'.' || s[at] == u','))
+            ++at;
+        return Money::parse(s.mid(start, at - start), QLocale::c());
+    }
+
+    QString s;
+    qsizetype at = 0;
+};
+
+} // namespace
+
+std::optional<double> evaluateArithmetic(const QString &expression)
+{
+    return Arithmetic(expression).result();
+}
+
+AmountEdit::AmountEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight);
+    QAction *calculator = addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QLineEdit::TrailingPosition);
+    calculator->setToolTip(QStringLiteral("Calculatrice (F4)"));
+    connect(calculator, &QAction::triggered, this, &AmountEdit::showCalculator);
+    connect(this, &QLineEdit::returnPressed, this, &AmountEdit::takeText);
+}
+
+void AmountEdit::setAmount(const QVariant &amount)
+{
+    const QVariant next = amount.isNull() || !amount.isValid() ? QVariant() : QVariant(amount.toDouble());
+    const bool changed = next != value;
+    value = next;
+    display();
+    if (changed)
+        emit amountChanged(value);
+}
+
+void AmountEdit::display()
+{
+    if (!value.isValid())
+        setText(QString());
+    else if (hasFocus())
+        setText(QLocale::system().toString(value.toDouble(), 'f', 3).remove(QLocale::system().groupSeparator()));
+    else
+        setText(Money::format(value.toDouble()));
+}
+
+void AmountEdit::takeText()
+{
+    if (text().trimmed().isEmpty()) {
+        setAmount({});
+        return;
+    }
+    auto typed = Money::parse(text());
+    if (!typed)
+        typed = evaluateArithmetic(text());
+    if (!typed) {
+        Dialogs::showError(this, QStringLiteral("'%1' n'est pas un montant valide.").arg(text()));
+        display();
+        return;
+    }
+    setAmount(std::round(*typed * 1000.0) / 1000.0);
+}
+
+void AmountEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    display();
+    selectAll();
+}
+
+void AmountEdit::focusOutEvent(QFocusEvent *event)
+{
+    takeText();
+    QLineEdit::focusOutEvent(event);
+    display();
+}
+
+void AmountEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        takeText();
+    if (event->key() == Qt::Key_F4) {
+        showCalculator();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void AmountEdit::showCalculator()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Calculatrice"));
+    auto *expression = new QLineEdit(&dialog);
+    auto *result = new QLabel(&dialog);
+    if (value.isValid())
+        expression->setText(QString::number(value.toDouble(), 'f', 3));
+    connect(expression, &QLineEdit::textChanged, result, [result](const QString &text) {
+        const auto v = evaluateArithmetic(text);
+        result->setText(v ? QStringLiteral("= %1").arg(Money::format(*v)) : QString());
+    });
+    connect(expression, &QLineEdit::returnPressed, &dialog, [&] {
+        if (evaluateArithmetic(expression->text()))
+            dialog.accept();
+    });
+    auto *layout = new QFormLayout(&dialog);
+    layout->addRow(QStringLiteral("Calcul :"), expression);
+    layout->addRow(QString(), result);
+    if (dialog.exec() == QDialog::Accepted)
+        setAmount(std::round(*evaluateArithmetic(expression->text()) * 1000.0) / 1000.0);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QVariant>
+
+// An amount field: three decimals grouped as "# ##0.000" while it is not being typed
+// in, and a calculator for working an amount out.
+class AmountEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QVariant amount READ amount WRITE setAmount NOTIFY amountChanged USER true)
+public:
+    explicit AmountEdit(QWidget *parent = nullptr);
+
+    QVariant amount() const { return value; } // a double, or nothing
+    void setAmount(const QVariant &amount);
+    void showCalculator();
+
+signals:
+    void amountChanged(const QVariant &amount);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void takeText();
+    void display();
+
+    QVariant value;
+};
+
+// Evaluates what a clerk types in the calculator: numbers, + - * /, parentheses.
+std::optional<double> evaluateArithmetic(const QString &expression);

@@ -1,0 +1,91 @@
+#include "DateEdit.h"
+
+#include "Clock.h"
+#include "Dialogs.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
+    QAction *calendar = addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+    calendar->setToolTip(calendarTitle);
+    connect(calendar, &QAction::triggered, this, &DateEdit::showCalendar);
+    connect(this, &QLineEdit::returnPressed, this, &DateEdit::takeText);
+}
+
+QDate DateEdit::parse(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *format : {"dd/MM/yyyy", "d/M/yyyy", "ddMMyyyy", "dd/MM/yy", "d/M/yy", "dd-MM-yyyy", "dd.MM.yyyy"}) {
+        QDate date = QDate::fromString(t, QString::fromLatin1(format));
+        if (date.isValid()) {
+            if (QString::fromLatin1(format).endsWith(QLatin1String("/yy")))
+                date = date.addYears(100 * ((Clock::today().year() / 100) - date.year() / 100));
+            return date;
+        }
+    }
+    return {};
+}
+
+void DateEdit::setDate(const QVariant &date)
+{
+    const QVariant next = date.toDate().isValid() ? QVariant(date.toDate()) : QVariant();
+    setText(next.isValid() ? next.toDate().toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    if (next == value)
+        return;
+    value = next;
+    emit dateChanged(value);
+}
+
+void DateEdit::takeText()
+{
+    if (text().trimmed().isEmpty()) {
+        setDate({});
+        return;
+    }
+    const QDate typed = parse(text());
+    if (!typed.isValid()) {
+        Dialogs::showError(this, QStringLiteral("'%1' n'est pas une date valide (jj/mm/aaaa).").arg(text()));
+        setText(value.isValid() ? value.toDate().toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        return;
+    }
+    setDate(typed);
+}
+
+void DateEdit::focusOutEvent(QFocusEvent *event)
+{
+    takeText();
+    QLineEdit::focusOutEvent(event);
+}
+
+void DateEdit::keyPressEvent(QKeyEvent *event)
+{
+    // Enter is the field navigation's: the typed date is taken first.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        takeText();
+    if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier)) {
+        showCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DateEdit::showCalendar()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(calendarTitle);
+    auto *calendar = new QCalendarWidget(&dialog);
+    calendar->setSelectedDate(value.isValid() ? value.toDate() : Clock::today());
+    calendar->setGridVisible(true);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(calendar);
+    connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    if (dialog.exec() == QDialog::Accepted)
+        setDate(calendar->selectedDate());
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The system's message boxes, behind one seam so that tests can answer them.
+namespace Dialogs {
+
+// A Yes/No question without icon; true for Yes.
+bool confirm(QWidget *parent, const QString &title, const QString &question);
+// A plain message with an OK button.
+void inform(QWidget *parent, const QString &title, const QString &text);
+// The text of an error from the database or the data layer.
+void showError(QWidget *parent, const QString &text);
+
+// Tests: every box is answered by this function instead of being shown; it receives
+// the box's text and returns the answer to a question (ignored for messages).
+using Answerer = std::function<bool(const QString &text)>;
+void answerWith(Answerer answerer); // an empty function shows the boxes again
+
+} // namespace Dialogs

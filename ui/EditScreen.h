@@ -1,0 +1,67 @@
+#pragma once
+
+#include "GridModel.h"
+
+#include <QDialog>
+#include <map>
+
+class Dataset;
+class FieldBinder;
+class FieldNavigation;
+class QPushButton;
+
+// One field of an edit screen, in tab order.
+struct EditField {
+    QString label;
+    QString field;
+    ValueKind kind = ValueKind::Text;
+    int maxLength = 0;     // characters a text field accepts
+    bool readOnly = false; // shown only, and skipped by Enter and Tab
+    bool upperCase = false;
+};
+
+struct EditDeclaration {
+    QString name;    // "TFrmClientMAJ"
+    QString caption; // "Client"
+    QList<EditField> fields;
+    QString cancelCaption = QStringLiteral("Fermer");
+    bool f10Valide = false; // F10 in any field posts and closes
+};
+
+// A modal dialog showing the shared dataset's current record in bound fields.
+// "Valider" posts; a failed post keeps the dialog open with what was typed. Any
+// other way of closing cancels the record's changes.
+class EditScreen : public QDialog {
+    Q_OBJECT
+public:
+    EditScreen(Dataset &dataset, EditDeclaration declaration, QWidget *parent = nullptr);
+
+    Dataset &dataset() const { return record; }
+    // The widget bound to a field, for a screen's own behaviour.
+    QWidget *fieldWidget(const QString &field) const;
+    QPushButton *valider() const { return buttonValider; }
+
+    // Consult mode: every field read-only, nothing can be stored.
+    void setConsultMode(bool consult);
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    // Called after a successful post, before the dialog closes.
+    virtual void afterValider() {}
+
+private:
+    EditDeclaration declaration;
+    Dataset &record;
+    FieldBinder *binder;
+    FieldNavigation *navigation;
+    std::map<QString, QWidget *> widgets;
+    QPushButton *buttonValider;
+    QPushButton *buttonFermer;
+    bool consulting = false;
+};
+
+// Creates the widget for a kind of value: line edit, amount or date field.
+QWidget *createFieldWidget(ValueKind kind, QWidget *parent);

@@ -1,0 +1,67 @@
+#include "GridModel.h"
+
+#include "Money.h"
+
+#include <QDate>
+#include <QFont>
+
+namespace {
+
+QList<DatasetModel::Column> modelColumns(const QList<GridColumn> &columns)
+{
+    QList<DatasetModel::Column> result;
+    for (const GridColumn &c : columns)
+        result.append({c.field, c.title});
+    return result;
+}
+
+} // namespace
+
+GridModel::GridModel(Dataset &dataset, QList<GridColumn> columns, QObject *parent)
+    : DatasetModel(dataset, modelColumns(columns), parent), grid(std::move(columns)), headerColours(grid.size())
+{
+}
+
+void GridModel::setHeaderColour(int section, const QColor &colour)
+{
+    headerColours[section] = colour;
+    emit headerDataChanged(Qt::Horizontal, section, section);
+}
+
+QString GridModel::display(const QVariant &value, ValueKind kind)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (kind) {
+    case ValueKind::Money:
+        return Money::format(value.toDouble());
+    case ValueKind::Date:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    default:
+        return value.toString();
+    }
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const ValueKind kind = grid[index.column()].kind;
+    if (role == Qt::DisplayRole)
+        return display(DatasetModel::data(index, Qt::EditRole), kind);
+    if (role == Qt::TextAlignmentRole)
+        return int((kind == ValueKind::Money || kind == ValueKind::Integer ? Qt::AlignRight : Qt::AlignLeft)
+                   | Qt::AlignVCenter);
+    return DatasetModel::data(index, role);
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < grid.size()) {
+        if (role == Qt::BackgroundRole && headerColours[section].isValid())
+            return headerColours[section];
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+    }
+    return DatasetModel::headerData(section, orientation, role);
+}

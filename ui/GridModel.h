@@ -1,0 +1,38 @@
+#pragma once
+
+#include "DatasetModel.h"
+
+#include <QColor>
+
+// How a value is shown and typed.
+enum class ValueKind { Text, Integer, Money, Date };
+
+// One column of a grid: title, field, width in pixels, the column name its searches
+// and sorts use (empty: not searchable), and how its values read.
+struct GridColumn {
+    QString title;
+    QString field;
+    int width = 100;
+    QString search = {};
+    ValueKind kind = ValueKind::Text;
+};
+
+// A dataset model as the screens show it: amounts "# ##0.000" to the right, dates
+// dd/mm/yyyy, and column titles that can be coloured.
+class GridModel : public DatasetModel {
+    Q_OBJECT
+public:
+    GridModel(Dataset &dataset, QList<GridColumn> columns, QObject *parent = nullptr);
+
+    const QList<GridColumn> &gridColumns() const { return grid; }
+    void setHeaderColour(int section, const QColor &colour);
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    static QString display(const QVariant &value, ValueKind kind);
+
+private:
+    QList<GridColumn> grid;
+    QList<QColor> headerColours;
+};

@@ -1,0 +1,192 @@
+#include "ListScreen.h"
+
+#include "Dataset.h"
+#include "Dialogs.h"
+#include "ListQuery.h"
+#include "TDataFinance.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory editorFactory, QWidget *parent)
+    : QWidget(parent), declaration(std::move(d)), shared(finance.datasets()[declaration.dataset]),
+      editor(std::move(editorFactory))
+{
+    setObjectName(declaration.name);
+    setWindowTitle(declaration.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    LabChpRech = new QLabel(this);
+    LabChpRech->setObjectName(QStringLiteral("LabChpRech"));
+    QFont bold = LabChpRech->font();
+    bold.setBold(true);
+    LabChpRech->setFont(bold);
+    LabChpRech->setMinimumWidth(140);
+    eValChampRech = new QLineEdit(this);
+    eValChampRech->setObjectName(QStringLiteral("eValChampRech"));
+    eValChampRech->setPlaceholderText(QStringLiteral("Cliquer sur un titre de colonne pour chercher"));
+    connect(eValChampRech, &QLineEdit::textChanged, this, &ListScreen::FiltrerAffichage);
+
+    buttonAjouter = new QPushButton(QStringLiteral("Ajouter"), this);
+    buttonModifier = new QPushButton(QStringLiteral("Modifier"), this);
+    buttonSupprimer = new QPushButton(QStringLiteral("Supprimer"), this);
+    auto *buttonFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    connect(buttonAjouter, &QPushButton::clicked, this, &ListScreen::ajouter);
+    connect(buttonModifier, &QPushButton::clicked, this, &ListScreen::modifier);
+    connect(buttonSupprimer, &QPushButton::clicked, this, &ListScreen::supprimer);
+    connect(buttonFermer, &QPushButton::clicked, this, &QWidget::close);
+
+    model = new GridModel(shared, declaration.columns, this);
+    view = new QTableView(this);
+    view->setObjectName(QStringLiteral("DBGreedClt"));
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    view->verticalHeader()->hide();
+    QFont gridFont = view->font();
+    gridFont.setPixelSize(13);
+    gridFont.setBold(true);
+    view->setFont(gridFont);
+    for (int i = 0; i < declaration.columns.size(); ++i) {
+        view->setColumnWidth(i, declaration.columns[i].width);
+        model->setHeaderColour(i, plainColour);
+    }
+    view->horizontalHeader()->setSectionsClickable(true);
+    connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListScreen::trierPar);
+    connect(view, &QTableView::doubleClicked, this, &ListScreen::modifier);
+    model->follow(view->selectionModel());
+
+    // The context menu repeats the commands, with their shortcuts.
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto addCommand = [this](const QString &text, const QKeySequence &key, void (ListScreen::*slot)()) {
+        auto *action = new QAction(text, view);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut); // the search line keeps its own keys
+        connect(action, &QAction::triggered, this, slot);
+        view->addAction(action);
+    };
+    addCommand(QStringLiteral("Ajouter"), QKeySequence(Qt::CTRL | Qt::Key_A), &ListScreen::ajouter);
+    addCommand(QStringLiteral("Modifier"), QKeySequence(Qt::CTRL | Qt::Key_M), &ListScreen::modifier);
+    addCommand(QStringLiteral("Supprimer"), QKeySequence(Qt::Key_Delete), &ListScreen::supprimer);
+    auto *separator = new QAction(view);
+    separator->setSeparator(true);
+    view->addAction(separator);
+    auto *fermer = new QAction(QStringLiteral("Fermer"), view);
+    connect(fermer, &QAction::triggered, this, &QWidget::close);
+    view->addAction(fermer);
+
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("Recherche :"), this));
+    search->addWidget(LabChpRech);
+    search->addWidget(eValChampRech, 1);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {buttonAjouter, buttonModifier, buttonSupprimer, buttonFermer}) {
+        b->setMinimumWidth(100);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(search);
+    layout->addLayout(buttons);
+    layout->addWidget(view, 1);
+
+    shared.close();
+    if (!shared.open())
+        Dialogs::showError(this, shared.lastError());
+    view->setFocus();
+}
+
+ListScreen::~ListScreen()
+{
+    shared.close();
+}
+
+void ListScreen::setConsultMode(bool consult)
+{
+    consulting = consult;
+    buttonAjouter->setEnabled(!consult);
+    buttonSupprimer->setEnabled(!consult);
+    buttonModifier->setText(consult ? QStringLiteral("Consulter") : QStringLiteral("Modifier"));
+}
+
+void ListScreen::ajouter()
+{
+    if (consulting)
+        return;
+    if (!shared.append()) {
+        Dialogs::showError(this, shared.lastError());
+        return;
+    }
+    showEditor();
+}
+
+void ListScreen::modifier()
+{
+    if (!consulting && !shared.edit()) {
+        Dialogs::showError(this, shared.lastError());
+        return;
+    }
+    showEditor();
+}
+
+void ListScreen::showEditor()
+{
+    std::unique_ptr<QDialog> dialog(editor(this));
+    dialog->exec();
+    // Whatever closed it, the record is no longer being edited.
+    shared.cancel();
+    view->setFocus();
+}
+
+void ListScreen::supprimer()
+{
+    if (consulting || shared.isEmpty())
+        return;
+    if (!Dialogs::confirm(this, QStringLiteral("Confirmation"), QStringLiteral("Voulez-vous supprimer la ligne en cours?")))
+        return;
+    if (!shared.remove())
+        Dialogs::showError(this, shared.lastError());
+}
+
+void ListScreen::apply(const ListQuery &query)
+{
+    shared.close();
+    shared.setSql(query.sql);
+    for (auto it = query.params.begin(); it != query.params.end(); ++it)
+        shared.setParam(it.key(), it.value());
+    if (!shared.open())
+        Dialogs::showError(this, shared.lastError());
+}
+
+void ListScreen::trierPar(int column)
+{
+    const GridColumn &c = declaration.columns[column];
+    for (int i = 0; i < declaration.columns.size(); ++i)
+        model->setHeaderColour(i, plainColour);
+    apply(ListQuery::sorted(declaration.table, c.search.isEmpty() ? c.field : c.search));
+    LabChpRech->setText(c.title);
+    model->setHeaderColour(column, highlightColour);
+}
+
+void ListScreen::FiltrerAffichage()
+{
+    const auto column = std::find_if(declaration.columns.begin(), declaration.columns.end(), [this](const GridColumn &c) {
+        return !c.search.isEmpty() && c.title == LabChpRech->text();
+    });
+    if (column == declaration.columns.end())
+        return;
+    apply(ListQuery::search(declaration.table, column->search, eValChampRech->text()));
+    shared.first();
+    eValChampRech->setFocus();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "GridModel.h"
+
+#include <QWidget>
+#include <functional>
+
+class Dataset;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class TDataFinance;
+
+// What a list screen shows: its shared dataset, the table its sort and search texts
+// name, and its grid columns with their search columns.
+struct ListDeclaration {
+    QString name;    // object name, "TFrmClient"
+    QString caption; // "Client"
+    QString dataset; // "Iclient"
+    QString table;   // "client"
+    QList<GridColumn> columns;
+};
+
+// A grid over one table with a search line, sorting by column title, and the commands
+// Ajouter, Modifier, Supprimer and Fermer; a child window of the main window.
+class ListScreen : public QWidget {
+    Q_OBJECT
+public:
+    // Creates the edit screen on the list's current record (not yet shown).
+    using EditorFactory = std::function<QDialog *(QWidget *parent)>;
+
+    ListScreen(TDataFinance &finance, ListDeclaration declaration, EditorFactory editor, QWidget *parent = nullptr);
+    ~ListScreen() override;
+
+    Dataset &dataset() const { return shared; }
+    QTableView *grid() const { return view; }
+
+    // Consult mode: nothing can be added or deleted, "Modifier" reads "Consulter".
+    void setConsultMode(bool consult);
+    bool consultMode() const { return consulting; }
+
+    void ajouter();
+    void modifier();
+    void supprimer();
+    void trierPar(int column);
+    void FiltrerAffichage();
+
+    static inline const QColor plainColour{244, 255, 255};
+    static inline const QColor highlightColour{255, 217, 179};
+
+private:
+    void showEditor();
+    void apply(const struct ListQuery &query);
+
+    ListDeclaration declaration;
+    Dataset &shared;
+    EditorFactory editor;
+    GridModel *model;
+    QTableView *view;
+    QLabel *LabChpRech;
+    QLineEdit *eValChampRech;
+    QPushButton *buttonAjouter, *buttonModifier, *buttonSupprimer;
+    bool consulting = false;
+};
