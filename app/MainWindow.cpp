@@ -1,24 +1,431 @@
 #include "MainWindow.h"
 
+#include "CommandTable.h"
+#include "Dataset.h"
+#include "Dialogs.h"
+#include "SignInDialog.h"
+#include "Splash.h"
+#include "StoreError.h"
 #include "TDataFinance.h"
+#include "Users.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
-MainWindow::MainWindow(TDataFinance &finance, QWidget *parent)
-    : QMainWindow(parent), finance(finance), area(new QMdiArea(this))
+namespace {
+
+// Menu captions compare without letter case and without accelerator marks.
+QString comparable(const QString &caption)
 {
-    setWindowTitle(QStringLiteral("Finance"));
-    setCentralWidget(area);
-    QMenu *fichiers = menuBar()->addMenu(QStringLiteral("&Fichiers"));
-    dataCommands << fichiers->addAction(QStringLiteral("Ouvrir"));
-    fichiers->addSeparator();
-    fichiers->addAction(QStringLiteral("Quitter"), this, &QWidget::close);
-    resize(1024, 700);
+    QString c = caption.trimmed();
+    c.remove(u'&');
+    return c.toCaseFolded();
 }
 
-void MainWindow::setDataCommandsEnabled(bool enabled)
+// The frame's background, with the product name on it.
+class Background : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QMdiArea::paintEvent(event);
+        QPainter painter(viewport());
+        QFont font = painter.font();
+        font.setPointSize(36);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(200, 210, 225));
+        const QRect area = viewport()->rect();
+        painter.drawText(area.adjusted(0, -60, 0, -60), Qt::AlignCenter, QStringLiteral("KESTA FINANCE"));
+        font.setPointSize(18);
+        painter.setFont(font);
+        painter.drawText(area.adjusted(0, 40, 0, 40), Qt::AlignCenter, QStringLiteral("Version 2019"));
+    }
+};
+
+QIcon pictureFor(const QString &hint)
 {
-    for (QAction *action : dataCommands)
-        action->setEnabled(enabled && finance.isConnected());
+    const std::pair<const char *, QStyle::StandardPixmap> pictures[] = {
+        {"Chèque", QStyle::SP_FileDialogContentsView}, {"Effet", QStyle::SP_FileDialogListView},
+        {"Versements", QStyle::SP_ArrowDown},          {"Virement", QStyle::SP_BrowserReload},
+        {"Retret", QStyle::SP_ArrowUp},                {"frais", QStyle::SP_MessageBoxWarning},
+        {"Autorisation", QStyle::SP_DialogApplyButton}, {"Caution", QStyle::SP_DialogSaveButton},
+        {"Calcul", QStyle::SP_ComputerIcon},
+    };
+    for (const auto &[word, picture] : pictures)
+        if (hint.contains(QString::fromUtf8(word), Qt::CaseInsensitive))
+            return QApplication::style()->standardIcon(picture);
+    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+}
+
+} // namespace
+
+Tfrmmain::Tfrmmain(TDataFinance &finance, QWidget *parent) : QMainWindow(parent), data(finance), mdi(new Background(this))
+{
+    setObjectName(QStringLiteral("Tfrmmain"));
+    setWindowTitle(QStringLiteral("KESTAFINANCE"));
+    mdi->setBackground(Qt::white);
+    askCredentials = [this](const QStringList &identities) -> std::optional<Credentials> {
+        const auto typed = TFrmMotPasseUser::ask(this, identities);
+        if (!typed)
+            return std::nullopt;
+        return Credentials{typed->first, typed->second};
+    };
+
+    buildMenus();
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildTop());
+    layout->addWidget(buildToolbar());
+    layout->addWidget(mdi, 1);
+    setCentralWidget(central);
+    resize(1280, 800);
+}
+
+QAction *Tfrmmain::command(const QString &caption) const
+{
+    const auto it = commands.find(caption);
+    if (it != commands.end())
+        return it->second;
+    const auto menu = menus.find(caption);
+    return menu == menus.end() ? nullptr : menu->second->menuAction();
+}
+
+QAction *Tfrmmain::toolbarButton(const QString &textOrHint) const
+{
+    const auto it = buttons.find(textOrHint);
+    return it == buttons.end() ? nullptr : it->second;
+}
+
+void Tfrmmain::buildMenus()
+{
+    for (const QString &title : CommandTable::topMenus())
+        menus[title] = menuBar()->addMenu(title);
+    for (const MenuCommand &c : CommandTable::menu()) {
+        QMenu *menu = menus[c.menu];
+        if (!c.submenu.isEmpty()) {
+            if (!menus.count(c.submenu)) {
+                menus[c.submenu] = menu->addMenu(c.submenu);
+                menus[c.submenu]->menuAction()->setEnabled(false);
+            }
+            menu = menus[c.submenu];
+        }
+        if (c.separatorBefore)
+            menu->addSeparator();
+        QAction *action = menu->addAction(c.caption);
+        action->setEnabled(c.alwaysEnabled);
+        const Action run = c.run;
+        connect(action, &QAction::triggered, this, [this, run] {
+            if (run)
+                run(*this);
+        });
+        commands[c.caption] = action;
+        if (c.menu == QStringLiteral("Fenêtres"))
+            windowEntries << action;
+    }
+    QMenu *fenetres = menus[QStringLiteral("Fenêtres")];
+    connect(fenetres, &QMenu::aboutToShow, this, [this, fenetres] { listWindows(fenetres); });
+}
+
+void Tfrmmain::listWindows(QMenu *fenetres)
+{
+    for (QAction *action : fenetres->actions())
+        if (!windowEntries.contains(action))
+            fenetres->removeAction(action), action->deleteLater();
+    const auto windows = mdi->subWindowList();
+    if (!windows.isEmpty())
+        fenetres->addSeparator();
+    for (QMdiSubWindow *window : windows) {
+        QAction *entry = fenetres->addAction(window->windowTitle());
+        entry->setCheckable(true);
+        entry->setChecked(window == mdi->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, window] { mdi->setActiveSubWindow(window); });
+    }
+}
+
+QWidget *Tfrmmain::buildTop()
+{
+    auto *top = new QWidget(this);
+    auto *layout = new QVBoxLayout(top);
+    layout->setContentsMargins(4, 2, 4, 2);
+    auto *quick = new QHBoxLayout;
+    const std::tuple<QString, QStyle::StandardPixmap, std::function<void()>> quickButtons[] = {
+        {QStringLiteral("Ouvrir"), QStyle::SP_DialogOpenButton, [this] { signIn(false); }},
+        {QStringLiteral("Aller vers Ecran Précédant"), QStyle::SP_ArrowBack, [this] { precedent(); }},
+        {QStringLiteral("Aller vers Ecran Suivant"), QStyle::SP_ArrowForward, [this] { suivant(); }},
+    };
+    for (const auto &[hint, picture, run] : quickButtons) {
+        auto *button = new QToolButton(top);
+        auto *action = new QAction(style()->standardIcon(picture), hint, button);
+        action->setToolTip(hint);
+        connect(action, &QAction::triggered, this, run);
+        button->setDefaultAction(action);
+        buttons[hint] = action;
+        quick->addWidget(button);
+    }
+    quick->addStretch();
+    layout->addLayout(quick);
+
+    auto *title = new QWidget(top);
+    title->setAutoFillBackground(true);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::Window, QColor(31, 73, 125));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(palette);
+    auto *titleLayout = new QHBoxLayout(title);
+    auto *name = new QLabel(QStringLiteral("KESTA Finance"), title);
+    QFont font = name->font();
+    font.setPointSize(14);
+    font.setBold(true);
+    name->setFont(font);
+    auto *fermer = new QPushButton(QStringLiteral("Fermer"), title);
+    connect(fermer, &QPushButton::clicked, this, &Tfrmmain::quitter);
+    titleLayout->addWidget(name);
+    titleLayout->addStretch();
+    titleLayout->addWidget(fermer);
+    layout->addWidget(title);
+    return top;
+}
+
+QWidget *Tfrmmain::buildToolbar()
+{
+    auto *pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("toolbar"));
+    std::map<QString, QHBoxLayout *> rows;
+    std::map<std::pair<QString, QString>, QHBoxLayout *> groups;
+    for (const QString &page : CommandTable::toolbarPages()) {
+        auto *widget = new QWidget(pages);
+        rows[page] = new QHBoxLayout(widget);
+        rows[page]->setContentsMargins(4, 4, 4, 4);
+        pages->addTab(widget, page);
+    }
+    for (const ToolbarButton &b : CommandTable::toolbar()) {
+        QHBoxLayout *row = rows[b.page];
+        if (!b.group.isEmpty()) {
+            auto key = std::pair{b.page, b.group};
+            if (!groups.count(key)) {
+                auto *frame = new QGroupBox(b.group);
+                groups[key] = new QHBoxLayout(frame);
+                row->addWidget(frame);
+            }
+            row = groups[key];
+        }
+        auto *button = new QToolButton;
+        const QString label = b.text.isEmpty() ? b.hint : b.text;
+        auto *action = new QAction(label, button);
+        action->setToolTip(b.hint.isEmpty() ? b.text.trimmed() : b.hint);
+        if (b.text.isEmpty()) {
+            action->setIcon(pictureFor(b.hint));
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            button->setIconSize(QSize(32, 32));
+        } else {
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setMinimumHeight(40);
+        }
+        button->setDefaultAction(action);
+        action->setEnabled(b.alwaysEnabled);
+        QAction *followed = b.follows.isEmpty() ? nullptr : command(b.follows);
+        if (followed && !b.neverEnabled)
+            connect(followed, &QAction::changed, action, [action, followed] { action->setEnabled(followed->isEnabled()); });
+        const Action run = b.run;
+        connect(action, &QAction::triggered, this, [this, run, followed] {
+            if (run)
+                run(*this);
+            else if (followed)
+                followed->trigger();
+        });
+        buttons[b.page + u'/' + label] = action;
+        row->addWidget(button);
+    }
+    for (auto &[page, row] : rows)
+        row->addStretch();
+    pages->setCurrentIndex(int(CommandTable::toolbarPages().indexOf(QStringLiteral("Comptes Bancaires"))));
+    pages->setMaximumHeight(120);
+    return pages;
+}
+
+void Tfrmmain::openOrActivate(const QString &kind, const std::function<QWidget *()> &create)
+{
+    for (QMdiSubWindow *window : mdi->subWindowList()) {
+        if (window->widget() && window->widget()->objectName() == kind) {
+            window->show();
+            mdi->setActiveSubWindow(window);
+            return;
+        }
+    }
+    openChild(create());
+}
+
+void Tfrmmain::openChild(QWidget *screen)
+{
+    QMdiSubWindow *window = mdi->addSubWindow(screen);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->showMaximized();
+}
+
+void Tfrmmain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown) {
+        shown = true;
+        QTimer::singleShot(0, this, &Tfrmmain::firstShowing);
+    }
+}
+
+void Tfrmmain::firstShowing()
+{
+    if (splashMilliseconds > 0)
+        TFrmSplasch::show(this, splashMilliseconds);
+    signIn(true);
+}
+
+bool Tfrmmain::signIn(bool first)
+{
+    QStringList identities;
+    try {
+        if (data.isConnected())
+            identities = Users::identities(data);
+    } catch (const StoreError &error) {
+        Dialogs::showError(this, error.message());
+    }
+    const auto typed = askCredentials(identities);
+    if (!typed)
+        return false;
+    std::optional<Users::SignedIn> user;
+    try {
+        if (data.isConnected())
+            user = Users::signIn(data, typed->identite, typed->password);
+    } catch (const StoreError &error) {
+        Dialogs::showError(this, error.message());
+        return false;
+    }
+    if (!user) {
+        Dialogs::inform(this, QStringLiteral("Finance"), QStringLiteral("Mot de Passe Invalide"));
+        return false;
+    }
+    data.matricule = user->matricule;
+    data.signedIn = true;
+    Dataset &societe = data.datasets()[QStringLiteral("Isociete")];
+    societe.close();
+    societe.open();
+    setWindowTitle(QStringLiteral("KESTAFinance: %1 : %2")
+                       .arg(societe.value(QStringLiteral("RAISON_SOCIAL")).toString().trimmed(), user->identite.trimmed()));
+    try {
+        applyRights(Users::rights(data, user->matricule), first ? 6 : 5);
+    } catch (const StoreError &error) {
+        Dialogs::showError(this, error.message());
+    }
+    return true;
+}
+
+void Tfrmmain::applyRights(const QStringList &rights, int topMenuCount)
+{
+    for (int i = 0; i < topMenuCount; ++i) {
+        QMenu *menu = menus[CommandTable::topMenus()[i]];
+        for (const QString &right : rights) {
+            const QString wanted = comparable(right);
+            for (QAction *entry : menu->actions()) {
+                if (!entry->isSeparator() && comparable(entry->text()) == wanted) {
+                    entry->setEnabled(true);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void Tfrmmain::quitter()
+{
+    close();
+}
+
+void Tfrmmain::closeEvent(QCloseEvent *event)
+{
+    mdi->closeAllSubWindows();
+    QMainWindow::closeEvent(event);
+}
+
+void Tfrmmain::cascade()
+{
+    mdi->cascadeSubWindows();
+}
+
+void Tfrmmain::mosaique()
+{
+    mdi->tileSubWindows();
+}
+
+void Tfrmmain::arranger()
+{
+    // Minimised windows in a row along the bottom of the frame.
+    int x = 0;
+    for (QMdiSubWindow *window : mdi->subWindowList()) {
+        if (!window->isMinimized())
+            continue;
+        window->move(x, mdi->viewport()->height() - window->height());
+        x += window->width();
+    }
+}
+
+void Tfrmmain::suivant()
+{
+    mdi->activateNextSubWindow();
+}
+
+void Tfrmmain::precedent()
+{
+    mdi->activatePreviousSubWindow();
+}
+
+void Tfrmmain::fermerToutes()
+{
+    const auto windows = mdi->subWindowList();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        (*it)->close();
+}
+
+void Tfrmmain::calculatrice()
+{
+    // The calculator installed beside the program, else the desktop's own if there is one.
+    const QString beside = QDir::current().filePath(QStringLiteral("../Source/Calc.exe"));
+    if (QFileInfo(beside).isExecutable()) {
+        QProcess::startDetached(beside, {});
+        return;
+    }
+    for (const char *program : {"gnome-calculator", "galculator", "kcalc", "xcalc"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (!found.isEmpty()) {
+            QProcess::startDetached(found, {});
+            return;
+        }
+    }
+}
+
+void Tfrmmain::configImprimante()
+{
+    static QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.exec();
 }

@@ -1,19 +1,73 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
+#include <map>
+#include <optional>
 
-class TDataFinance;
 class QMdiArea;
+class QMenu;
+class TDataFinance;
 
-// The frame of every screen: a multiple-document window under the menus.
-class MainWindow : public QMainWindow {
+// The frame of every screen: menus and toolbar pages holding every command, and the
+// child windows of the working screens. Commands start disabled; sign-ins enable
+// those the users' rights name.
+class Tfrmmain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(TDataFinance &finance, QWidget *parent = nullptr);
-    void setDataCommandsEnabled(bool enabled);
+    explicit Tfrmmain(TDataFinance &finance, QWidget *parent = nullptr);
+
+    TDataFinance &finance() const { return data; }
+
+    // The command of a menu caption (ampersands as the menu writes them).
+    QAction *command(const QString &caption) const;
+    // A button by its text or hint: "Clients/Soldes", or "Ouvrir" for the quick-access bar.
+    QAction *toolbarButton(const QString &textOrHint) const;
+
+    // Brings the child window of this kind to the front, or creates it.
+    void openOrActivate(const QString &kind, const std::function<QWidget *()> &create);
+    void openChild(QWidget *screen);
+    QMdiArea *area() const { return mdi; }
+
+    // Sign-in: the splash screen, then the sign-in dialog; a later sign-in only adds rights.
+    void firstShowing();
+    bool signIn(bool first);
+    void applyRights(const QStringList &rights, int topMenuCount);
+
+    // How the sign-in asks for a name and password (replaced by tests).
+    struct Credentials {
+        QString identite;
+        QString password;
+    };
+    std::function<std::optional<Credentials>(const QStringList &identities)> askCredentials;
+    int splashMilliseconds = 3000;
+
+    void quitter();
+    void cascade();
+    void mosaique();
+    void arranger();
+    void suivant();
+    void precedent();
+    void fermerToutes();
+    void calculatrice();
+    void configImprimante();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    TDataFinance &finance;
-    QMdiArea *area;
-    QList<QAction *> dataCommands;
+    void buildMenus();
+    QWidget *buildTop();
+    QWidget *buildToolbar();
+    void listWindows(QMenu *fenetres);
+
+    TDataFinance &data;
+    QMdiArea *mdi;
+    std::map<QString, QAction *> commands; // by caption
+    std::map<QString, QMenu *> menus;      // top menus and sub-menus by caption
+    std::map<QString, QAction *> buttons;  // toolbar buttons by text or hint
+    QList<QAction *> windowEntries;        // the Fenêtres menu's own entries
+    bool shown = false;
 };
+

@@ -22,18 +22,17 @@ int StartUp::run(QApplication &application)
         QMessageBox::critical(nullptr, QStringLiteral("Finance"), finance->lastError());
     auto gestion = std::make_unique<TdataGestion>();
 
-    MainWindow window(*finance);
-    window.show();
-
+    // A new database has no user yet: its administrator is created before the sign-in.
     if (finance->isConnected()) {
         try {
             if (Users::isEmpty(finance->database()))
-                FirstAdministratorDialog::ask(&window, finance->database());
+                FirstAdministratorDialog::ask(nullptr, finance->database());
         } catch (const StoreError &error) {
-            QMessageBox::critical(&window, QStringLiteral("Finance"), error.message());
+            QMessageBox::critical(nullptr, QStringLiteral("Finance"), error.message());
         }
     }
-    window.setDataCommandsEnabled(finance->isConnected());
+    Tfrmmain window(*finance);
+    window.showMaximized();
 
     const int status = application.exec();
     // Orderly shutdown: the finance module first, then the commercial one.

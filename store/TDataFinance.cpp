@@ -2,6 +2,8 @@
 
 #include "ConnectionFailure.h"
 #include "DatasetRules.h"
+#include "StoreError.h"
+#include "Users.h"
 
 #include <QSqlError>
 
@@ -50,6 +52,11 @@ bool TDataFinance::connect(const ConnectionSettings &settings)
     db.setPassword(settings.password);
     if (db.open()) {
         failure.clear();
+        try {
+            Users::widenPasswordColumn(*this, settings);
+        } catch (const StoreError &error) {
+            failure = error.message();
+        }
         return true;
     }
     failure = ConnectionFailure::explain(db.lastError().text(), settings.databaseName());

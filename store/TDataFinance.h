@@ -29,6 +29,8 @@ public:
     // Run state, set by the sign-in.
     QString matricule;
     bool signedIn = false;
+    // The representative last picked in the representatives screen.
+    QString pickedRepresentative;
 
 private:
     QString name;

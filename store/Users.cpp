@@ -1,6 +1,9 @@
 #include "Users.h"
 
+#include "Dataset.h"
+#include "FirebirdAdmin.h"
 #include "PasswordHash.h"
+#include "TDataFinance.h"
 #include "RightsList.h"
 #include "StoreError.h"
 
@@ -59,4 +62,73 @@ void Users::createAdministrator(QSqlDatabase db, const QString &matricule, const
         db.rollback();
         throw;
     }
+}
+
+QStringList Users::identities(TDataFinance &finance)
+{
+    Dataset &users = finance.datasets()[QStringLiteral("IUTILISATEUR")];
+    users.close();
+    if (!users.open())
+        throw StoreError(users.lastError());
+    users.fetchAll();
+    QStringList names;
+    for (int row = 0; row < users.rowCount(); ++row)
+        names << users.value(row, QStringLiteral("IDENTITE")).toString();
+    return names;
+}
+
+std::optional<Users::SignedIn> Users::signIn(TDataFinance &finance, const QString &identite, const QString &password)
+{
+    Dataset &users = finance.datasets()[QStringLiteral("IUTILISATEUR")];
+    if (!users.isOpen() && !users.open())
+        throw StoreError(users.lastError());
+    users.fetchAll();
+    for (int row = 0; row < users.rowCount(); ++row) {
+        if (QString::compare(users.value(row, QStringLiteral("IDENTITE")).toString().trimmed(), identite.trimmed(),
+                             Qt::CaseInsensitive)
+            != 0)
+            continue;
+        const QString stored = users.value(row, QStringLiteral("MOTPASSE")).toString();
+        const bool clear = !PasswordHash::isHash(stored);
+        const bool matches = clear ? QString::compare(stored.trimmed(), password.trimmed(), Qt::CaseInsensitive) == 0
+                                   : PasswordHash::verify(stored, password.trimmed());
+        if (!matches)
+            continue;
+        users.setCurrentRow(row);
+        if (clear && users.edit()) {
+            users.setValue(QStringLiteral("MOTPASSE"), PasswordHash::hash(password.trimmed()));
+            if (!users.post()) {
+                const QString error = users.lastError();
+                users.cancel();
+                throw StoreError(error);
+            }
+        }
+        return SignedIn{users.value(QStringLiteral("MATRICULE")).toString(), users.value(QStringLiteral("IDENTITE")).toString()};
+    }
+    return std::nullopt;
+}
+
+QStringList Users::rights(TDataFinance &finance, const QString &matricule)
+{
+    Dataset &granted = finance.datasets()[QStringLiteral("Iutilisateurautorisation")];
+    granted.close();
+    granted.setSql(QStringLiteral("select * from UTILISATEURAUTORISATION where matricule =:matricule"));
+    granted.setParam(QStringLiteral("matricule"), matricule);
+    if (!granted.open())
+        throw StoreError(granted.lastError());
+    granted.fetchAll();
+    QStringList captions;
+    for (int row = 0; row < granted.rowCount(); ++row)
+        captions << granted.value(row, QStringLiteral("MENU")).toString().trimmed();
+    return captions;
+}
+
+void Users::widenPasswordColumn(TDataFinance &finance, const ConnectionSettings &settings)
+{
+    const QVariant length = finance.session().scalar(QStringLiteral(
+        "select f.rdb$character_length from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+        "where r.rdb$relation_name = 'UTILISATEUR' and r.rdb$field_name = 'MOTPASSE'"));
+    if (length.isNull() || length.toInt() >= 128)
+        return;
+    FirebirdAdmin::execute(settings, {QStringLiteral("ALTER TABLE UTILISATEUR ALTER MOTPASSE TYPE VARCHAR(128)")});
 }

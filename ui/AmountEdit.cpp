@@ -94,6 +94,8 @@ void AmountEdit::setAmount(const QVariant &amount)
 {
     const QVariant next = amount.isNull() || !amount.isValid() ? QVariant() : QVariant(amount.toDouble());
     const bool changed = next != value;
+    if (!changed && hasFocus())
+        return; // the same value again must not disturb what is being typed
     value = next;
     display();
     if (changed)

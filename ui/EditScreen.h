@@ -40,9 +40,11 @@ public:
     // The widget bound to a field, for a screen's own behaviour.
     QWidget *fieldWidget(const QString &field) const;
     QPushButton *valider() const { return buttonValider; }
+    QPushButton *cancelButton() const { return buttonFermer; }
 
     // Consult mode: every field read-only, nothing can be stored.
     void setConsultMode(bool consult);
+    bool consultMode() const { return consulting; }
 
     void accept() override;
     void reject() override;

@@ -49,7 +49,7 @@ EntryGrid::EntryGrid(TDataFinance &finance, EntryGridDeclaration d, QWidget *par
 
     auto *fermer = new QPushButton(QStringLiteral("Fermer"), this);
     fermer->setAutoDefault(false);
-    connect(fermer, &QPushButton::clicked, this, &QDialog::reject);
+    connect(fermer, &QPushButton::clicked, this, &EntryGrid::fermer);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Cliquer Avec Le Bouton Droit Sur la Grille pour Ajouter/Modifier/Supprimer"), this));
     layout->addWidget(view, 1);

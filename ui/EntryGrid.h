@@ -34,6 +34,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A double-click or F10: the screens that pick a row close with OK.
     virtual void choisir() { accept(); }
+    // The "Fermer" button.
+    virtual void fermer() { reject(); }
 
 private:
     bool keyIsEmpty() const;

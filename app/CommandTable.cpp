@@ -1,0 +1,184 @@
+#include "CommandTable.h"
+
+#include "ClientScreens.h"
+#include "MainWindow.h"
+
+#include <QStringList>
+
+namespace {
+
+Action openList(const QString &kind, QWidget *(*create)(TDataFinance &)) {
+    return [kind, create](Tfrmmain &w) { w.openOrActivate(kind, [&w, create] { return create(w.finance()); }); };
+}
+
+Action windows(void (Tfrmmain::*command)())
+{
+    return [command](Tfrmmain &w) { (w.*command)(); };
+}
+
+std::vector<MenuCommand> buildMenu()
+{
+    const QString f = QStringLiteral("Fichiers"), c = QStringLiteral("Clients"), s = QStringLiteral("Fournisseurs"),
+                  b = QStringLiteral("Comptes Bancaires"), k = QStringLiteral("Caisses"), w = QStringLiteral("Fenêtres"),
+                  a = QStringLiteral("Aide"), versements = QStringLiteral("Versements");
+    return {
+        {f, "Ouvrir"},
+        {f, "Utilisateurs && Droits"},
+        {f, "Société"},
+        {f, "Quitter", [](Tfrmmain &m) { m.quitter(); }, {}, true, true},
+
+        {c, "Liste des Clients", openList("TFrmClient", &ClientScreens::createList)},
+        {c, "Factures Clients"},
+        {c, "Avoirs Clients"},
+        {c, "Règlements Clients"},
+        {c, "Relevé Client", {}, {}, false, true},
+        {c, "Soldes Clients"},
+        {c, "Factures Non Règlées"},
+        {c, "Echéances Clients"},
+        {c, "Echéances d'un Client"},
+        {c, "Etat des Effets à l'Escompte", {}, {}, false, true},
+        {c, "Etat des Effets à l'Escompte/Client"},
+        {c, "Etat des Effets à l'Encaissement"},
+        {c, "Etat des Effets à l'Encaissement/Client"},
+        {c, "Etat des Impayés", {}, {}, false, true},
+        {c, "Etat des Impayés/Client"},
+
+        {s, "Liste des Fournisseurs"},
+        {s, "Factures Fournisseurs"},
+        {s, "Avoirs Fournisseurs"},
+        {s, "Règlements Fournisseurs"},
+        {s, "Relevé Fournisseur", {}, {}, false, true},
+        {s, "Soldes Fournisseurs"},
+        {s, "Engagements Fournisseurs"},
+        {s, "Engagements d'un Fournisseur"},
+        {s, "Impayés Fournisseurs", {}, {}, false, true},
+        {s, "Impayés/Fournisseur"},
+
+        {b, "Liste des Comptes"},
+        {b, "Carnet de Chèques"},
+        {b, "Engagements Prévisionnels"},
+        {b, "Emissions Chèques", {}, {}, false, true},
+        {b, "Emissions Effets"},
+        {b, "Versement Espèce", {}, versements, true},
+        {b, "Versement Chèque", {}, versements, true},
+        {b, "Versement Effet", {}, versements, true},
+        {b, "Virements"},
+        {b, "Retraits"},
+        {b, "Imputation des Frais"},
+        {b, "Annulations Chèques"},
+        {b, "Pointage du Relevé Bancaire", {}, {}, false, true},
+        {b, "Relevés des comptes"},
+        {b, "Relevés des Comptes aprés Validation"},
+        {b, "Engagements / Comptes"},
+        {b, "Etat global d'un Carnet de Chèques"},
+        {b, "Gestion des Autorisations", {}, {}, false, true},
+        {b, "Relevé des Autorisations"},
+        {b, "Cautions Bancaires"},
+        {b, "Relevé des Cautions Bancaires"},
+
+        {k, "Liste des Caisses"},
+        {k, "Type de Dépenses"},
+        {k, "Alimentations Caisses"},
+        {k, "Dépenses"},
+        {k, "Relevé Caisse", {}, {}, false, true},
+
+        {w, "Cascade", windows(&Tfrmmain::cascade), {}, true},
+        {w, "Mosaique", windows(&Tfrmmain::mosaique), {}, true},
+        {w, "Arranger", windows(&Tfrmmain::arranger), {}, true},
+        {w, "Suivant", windows(&Tfrmmain::suivant), {}, true},
+        {w, "Précédent", windows(&Tfrmmain::precedent), {}, true},
+        {w, "Fermer toutes les fenêtres", windows(&Tfrmmain::fermerToutes), {}, true},
+        {w, "Répertoire Téléphonique", {}, {}, false, true},
+        {w, "Agenda"},
+        {w, "Importation de données"},
+        {w, "Initialisation"},
+        {w, "Exécuter un Script"},
+
+        {a, "About...", {}, {}, true},
+    };
+}
+
+std::vector<ToolbarButton> buildToolbar()
+{
+    const QString c = QStringLiteral("Clients"), s = QStringLiteral("Fournisseurs"), b = QStringLiteral("Comptes Bancaires"),
+                  k = QStringLiteral("Caisses"), o = QStringLiteral("Outils");
+    const QString avoirs = QStringLiteral("Cliquer Avec le Bouton Droit pour Accéder aux avoirs");
+    const QString versements = QStringLiteral("Versements"), autres = QStringLiteral("Autres opérations Sur Compte"),
+                  autorisations = QStringLiteral("Autorisations et Cautions");
+    return {
+        {c, "Clients", {}, "Liste des Clients"},
+        {c, " Factures Clients", avoirs, "Factures Clients"},
+        {c, "Avoirs Clients", avoirs, "Avoirs Clients"},
+        {c, "Règlements Clients", {}, "Règlements Clients"},
+        {c, "Soldes", {}, "Soldes Clients"},
+        {c, "Fact. Non Règlées", {}, "Factures Non Règlées"},
+        {c, "Echéances Clients", {}, "Echéances Clients"},
+        {c, "Impayés Clients", {}, "Etat des Impayés"},
+
+        {s, "Fournisseurs", {}, "Liste des Fournisseurs"},
+        {s, "Factures Achats", {}, "Factures Fournisseurs"},
+        {s, "Avoirs Fournisseurs", avoirs, "Avoirs Fournisseurs"},
+        {s, "Règlements Fournisseurs", {}, "Règlements Fournisseurs"},
+        {s, "Soldes", {}, "Soldes Fournisseurs"},
+        {s, "Engagements Fournisseurs", {}, "Engagements Fournisseurs"},
+        {s, "Impayés Fournisseurs", {}, "Impayés Fournisseurs"},
+
+        {b, "Comptes", {}, "Liste des Comptes"},
+        {b, "Engagements Prévisionnels", {}, "Engagements Prévisionnels"},
+        {b, {}, "Emission Chèques", "Emissions Chèques", {}, autres},
+        {b, {}, "Emission Effets", "Emissions Effets", {}, autres},
+        {b, {}, "Versements Espèces", "Versements", {}, versements},
+        {b, {}, "Versements Chèques", "Versements", {}, versements},
+        {b, {}, "Versements Effets", "Versements", {}, versements},
+        {b, {}, "Virements", "Virements", {}, autres},
+        {b, {}, "Retrets espèce ", "Retraits", {}, autres},
+        {b, {}, "Imputation des frais bancaires", "Imputation des Frais", {}, autres},
+        {b, {}, "Gestion des Autorisations", "Gestion des Autorisations", {}, autorisations},
+        {b, {}, "Relevé des Autorisations", "Relevé des Autorisations", {}, autorisations},
+        {b, {}, "Cautions Bancaires", "Cautions Bancaires", {}, autorisations},
+        {b, {}, "Relevé des Cautions Bancaires", "Relevé des Cautions Bancaires", {}, autorisations},
+
+        {k, "Gestion des Caisses", {}, "Liste des Caisses"},
+        {k, "Types de Dépenses", {}, "Type de Dépenses"},
+        {k, "Alimentations Caisses", {}, "Alimentations Caisses"},
+        {k, "Dépenses", {}, "Dépenses"},
+        {k, "Relevé de Caisse", {}, "Relevé Caisse"},
+
+        {o, "Répertoire Téléphonique", {}, "Répertoire Téléphonique"},
+        {o, "Agenda", {}, "Agenda"},
+        {o, {}, "Calculatrice", {}, [](Tfrmmain &m) { m.calculatrice(); }, {}, true},
+        {o, "Importation", {}, "Importation de données"},
+        {o, "Initialisation", {}, "Initialisation"},
+        {o, "Exécuter Script", {}, "Exécuter un Script"},
+        {o, "Config Imprimante", {}, {}, [](Tfrmmain &m) { m.configImprimante(); }, {}, true},
+        {o, "Users", {}, "Utilisateurs && Droits"},
+        {o, "Paramètres Société", {}, "Société"},
+        {o, "Retenues à la Source", {}, {}, {}, {}, false, true},
+    };
+}
+
+} // namespace
+
+const QStringList &CommandTable::topMenus()
+{
+    static const QStringList menus = {"Fichiers", "Clients", "Fournisseurs", "Comptes Bancaires", "Caisses", "Fenêtres", "Aide"};
+    return menus;
+}
+
+const std::vector<MenuCommand> &CommandTable::menu()
+{
+    static const std::vector<MenuCommand> commands = buildMenu();
+    return commands;
+}
+
+const QStringList &CommandTable::toolbarPages()
+{
+    static const QStringList pages = {"Clients", "Fournisseurs", "Comptes Bancaires", "Caisses", "Outils"};
+    return pages;
+}
+
+const std::vector<ToolbarButton> &CommandTable::toolbar()
+{
+    static const std::vector<ToolbarButton> buttons = buildToolbar();
+    return buttons;
+}

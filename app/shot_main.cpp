@@ -1,0 +1,93 @@
+// Starts the main window on a database, signs in, runs a command by its caption and
+// saves a picture of the screen: any screen can be looked at with one command.
+// The password is read from standard input.
+#include "MainWindow.h"
+#include "TDataFinance.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Finance"));
+    QCommandLineParser parser;
+    parser.addOptions({
+        {"db", "database", "PATH"},
+        {"user", "user name (IDENTITE)", "NAME"},
+        {"command", "caption of a menu command or toolbar button", "CAPTION"},
+        {"button", "caption of a button to press in the screen opened, such as Modifier", "CAPTION"},
+        {"out", "PNG file", "FILE"},
+    });
+    parser.addHelpOption();
+    parser.process(application);
+    if (!parser.isSet("db") || !parser.isSet("out")) {
+        std::fprintf(stderr, "usage: finance-shot --db PATH --user NAME [--command CAPTION] [--button CAPTION] --out FILE\n");
+        return 2;
+    }
+    const QString password = QTextStream(stdin).readLine();
+
+    TDataFinance finance;
+    if (!finance.connect(ConnectionSettings::forDatabase(parser.value("db")))) {
+        std::fprintf(stderr, "%s\n", qPrintable(finance.lastError()));
+        return 1;
+    }
+    Tfrmmain window(finance);
+    window.splashMilliseconds = 0;
+    const QString user = parser.value("user");
+    window.askCredentials = [&](const QStringList &) {
+        return std::optional<Tfrmmain::Credentials>({user, password});
+    };
+    window.resize(1366, 768);
+    window.show();
+
+    const QString out = parser.value("out");
+    auto save = [&] {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QPixmap picture = QGuiApplication::platformName() == QLatin1String("xcb") ? screen->grabWindow(0) : window.grab();
+        const bool saved = picture.save(out);
+        std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(out));
+        QApplication::exit(saved ? 0 : 1);
+    };
+    // The screens a command opens may be modal: the picture is taken from a timer.
+    QTimer::singleShot(1500, &window, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && parser.isSet("button")) {
+            for (auto *button : modal->findChildren<QAbstractButton *>())
+                if (button->text() == parser.value("button"))
+                    QTimer::singleShot(0, button, &QAbstractButton::click);
+        }
+        QTimer::singleShot(1200, &window, save);
+    });
+    QTimer::singleShot(300, &window, [&] {
+        if (!window.signIn(true)) {
+            std::fprintf(stderr, "sign-in refused for %s\n", qPrintable(user));
+            QApplication::exit(1);
+            return;
+        }
+        if (!parser.isSet("command"))
+            return;
+        QAction *action = window.command(parser.value("command"));
+        if (!action)
+            action = window.toolbarButton(parser.value("command"));
+        if (!action) {
+            std::fprintf(stderr, "no command %s\n", qPrintable(parser.value("command")));
+            QApplication::exit(1);
+            return;
+        }
+        action->trigger();
+        if (parser.isSet("button") && !QApplication::activeModalWidget()) {
+            QMdiSubWindow *active = window.area()->activeSubWindow();
+            for (auto *button : active ? active->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
+                if (button->text() == parser.value("button"))
+                    QTimer::singleShot(200, button, &QAbstractButton::click);
+        }
+    });
+    return application.exec();
+}

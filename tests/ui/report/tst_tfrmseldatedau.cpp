@@ -1,0 +1,155 @@
+#include "Clock.h"
+#include "TFrmSelDateDuAu.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QDate today(2026, 3, 15);
+
+template <typename T> T *child(QWidget &form, const QString &name)
+{
+    T *widget = form.findChild<T *>(name);
+    if (!widget)
+        qWarning("no %s", qPrintable(name));
+    return widget;
+}
+
+} // namespace
+
+// The period prompt of the reports.
+class TestTFrmSelDateDuAu : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Clock::setToday(today); }
+    void cleanup() { Clock::setToday({}); }
+
+    void datesAreTodayAtEachShowing()
+    {
+        TFrmSelDateDuAu prompt;
+        QCOMPARE(prompt.windowTitle(), QStringLiteral("Selection Période"));
+        prompt.show();
+        auto *du = child<QDateEdit>(prompt, "AsDateDu");
+        auto *au = child<QDateEdit>(prompt, "AsDateAu");
+        QCOMPARE(du->date(), today);
+        QCOMPARE(au->date(), today);
+        QCOMPARE(du->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+
+        du->setDate(QDate(2026, 1, 1));
+        prompt.hide();
+        Clock::setToday(today.addDays(1));
+        prompt.show();
+        QCOMPARE(du->date(), today.addDays(1));
+        QCOMPARE(au->date(), today.addDays(1));
+    }
+
+    void visibleParts_data()
+    {
+        QTest::addColumn<bool>("au");
+        QTest::addColumn<bool>("soldeNul");
+        QTest::newRow("period") << true << false;
+        QTest::newRow("as-of date with zero balances") << false << true;
+    }
+    void visibleParts()
+    {
+        QFETCH(bool, au);
+        QFETCH(bool, soldeNul);
+
+        TFrmSelDateDuAu prompt(nullptr, {.au = au, .soldeNul = soldeNul});
+        prompt.show();
+        QCOMPARE(child<QLabel>(prompt, "LabDu")->text(), QStringLiteral("Du:"));
+        QCOMPARE(child<QLabel>(prompt, "LabAu")->text(), QStringLiteral("Au :"));
+        QCOMPARE(child<QLabel>(prompt, "LabAu")->isVisible(), au);
+        QCOMPARE(child<QDateEdit>(prompt, "AsDateAu")->isVisible(), au);
+        QVERIFY(child<QDateEdit>(prompt, "AsDateDu")->isVisible());
+        auto *nul = child<QCheckBox>(prompt, "SoldeNul");
+        QCOMPARE(nul->text(), QStringLiteral("Solde Nul"));
+        QCOMPARE(nul->isVisible(), soldeNul);
+        QCOMPARE(child<QPushButton>(prompt, "BtnValider")->text(), QStringLiteral("Valider"));
+        QCOMPARE(child<QPushButton>(prompt, "BtnAnnuler")->text(), QStringLiteral("Annuler"));
+        // A fixed dialog.
+        QCOMPARE(prompt.minimumSize(), prompt.maximumSize());
+
+        child<QDateEdit>(prompt, "AsDateDu")->setDate(QDate(2026, 2, 28));
+        nul->setChecked(true);
+        const TFrmSelDateDuAu::Periode periode = prompt.periode();
+        QCOMPARE(periode.du, QDate(2026, 2, 28));
+        QCOMPARE(periode.au, au ? today : QDate(2026, 2, 28));
+        QCOMPARE(periode.soldeNul, soldeNul);
+    }
+
+    void enterMovesToTheNextField()
+    {
+        TFrmSelDateDuAu prompt;
+        prompt.show();
+        QVERIFY(QTest::qWaitForWindowActive(&prompt));
+        auto *du = child<QDateEdit>(prompt, "AsDateDu");
+        auto *au = child<QDateEdit>(prompt, "AsDateAu");
+        QVERIFY(du->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(au->hasFocus());
+        QVERIFY(prompt.isVisible());
+        // "Solde Nul" is hidden: the next stop is "Valider", which Enter presses.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(child<QPushButton>(prompt, "BtnValider")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!prompt.isVisible());
+        QCOMPARE(prompt.result(), int(QDialog::Accepted));
+    }
+
+    void calendarSetsTheField()
+    {
+        TFrmSelDateDuAu prompt;
+        prompt.show();
+        QTest::mouseClick(child<QWidget>(prompt, "BtnCalendrierAu"), Qt::LeftButton);
+        auto *calendar = prompt.findChild<QDialog *>("Calendrier");
+        QVERIFY(calendar);
+        QVERIFY(calendar->isVisible());
+        QCOMPARE(calendar->windowTitle(), QStringLiteral("Veuillez selectioner le date"));
+        auto *days = calendar->findChild<QCalendarWidget *>();
+        QCOMPARE(days->selectedDate(), today);
+        days->setSelectedDate(QDate(2026, 3, 31));
+        emit days->activated(days->selectedDate());
+        QCOMPARE(child<QDateEdit>(prompt, "AsDateAu")->date(), QDate(2026, 3, 31));
+        QVERIFY(!calendar->isVisible());
+    }
+
+    void askReturnsThePeriodOrNothing_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("Valider") << "BtnValider" << true;
+        QTest::newRow("Annuler") << "BtnAnnuler" << false;
+    }
+    void askReturnsThePeriodOrNothing()
+    {
+        QFETCH(QString, buttonName);
+        QFETCH(bool, chosen);
+
+        // The prompt is modal: it is answered from the event loop it runs.
+        QTimer::singleShot(0, this, [buttonName] {
+            auto *prompt = qobject_cast<TFrmSelDateDuAu *>(QApplication::activeModalWidget());
+            QVERIFY(prompt);
+            child<QDateEdit>(*prompt, "AsDateDu")->setDate(QDate(2026, 1, 1));
+            child<QCheckBox>(*prompt, "SoldeNul")->setChecked(true);
+            QTest::mouseClick(child<QPushButton>(*prompt, buttonName), Qt::LeftButton);
+        });
+        const auto periode = TFrmSelDateDuAu::ask(nullptr, {.au = true, .soldeNul = true});
+        QCOMPARE(periode.has_value(), chosen);
+        if (chosen) {
+            QCOMPARE(periode->du, QDate(2026, 1, 1));
+            QCOMPARE(periode->au, today);
+            QVERIFY(periode->soldeNul);
+        }
+    }
+};
+
+QTEST_MAIN(TestTFrmSelDateDuAu)
+#include "tst_tfrmseldatedau.moc"

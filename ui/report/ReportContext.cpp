@@ -1,0 +1,17 @@
+#include "ReportContext.h"
+
+#include "RowSource.h"
+
+QVariant ReportContext::value(const QString &field) const
+{
+    return current < 0 ? QVariant() : source.value(current, field);
+}
+
+double ReportContext::sum(const QString &field)
+{
+    // Rows are printed in order, so each total only adds the rows printed since it was last read.
+    Total &total = totals[field.toUpper()];
+    for (; total.rows < printed; ++total.rows)
+        total.value += source.value(total.rows, field).toDouble();
+    return total.value;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QVariantMap>
+#include <map>
+
+class RowSource;
+
+// What an expression sees while the report is laid out: the current row, the page,
+// totals of the rows printed so far, and a free running state. All of it starts
+// afresh each time the report is laid out, so a running balance printed twice
+// starts twice from its opening value.
+class ReportContext {
+public:
+    explicit ReportContext(const RowSource &rows) : source(rows) {}
+
+    const RowSource &rows() const { return source; }
+    // The row being printed; in the other bands the last row printed (in a page
+    // header the row about to be printed), -1 when there is none.
+    int row() const { return current; }
+    int page() const { return pageNumber; }
+    // Rows printed so far, the current detail row included.
+    int count() const { return printed; }
+
+    QVariant value(const QString &field) const;
+    double number(const QString &field) const { return value(field).toDouble(); }
+    // The sum of a field over the rows printed so far, the current detail row included.
+    double sum(const QString &field);
+
+    // Values an expression carries from one row to the next.
+    QVariantMap &state() { return running; }
+
+private:
+    friend class ReportLayout;
+
+    struct Total {
+        int rows = 0; // rows already added
+        double value = 0;
+    };
+
+    const RowSource &source;
+    int current = -1;
+    int printed = 0;
+    int pageNumber = 0;
+    std::map<QString, Total> totals;
+    QVariantMap running;
+};

@@ -1,0 +1,199 @@
+#include "ReportExport.h"
+
+#include "DisplayMask.h"
+#include "ReportPainter.h"
+#include "RtfWriter.h"
+
+#include <QDateTime>
+#include <QPdfWriter>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <xlsxwriter.h>
+
+namespace {
+
+// Texts whose middles are this close (millimetres) were printed on one line.
+constexpr double sameLine = 1.0;
+// Spreadsheet column widths are in characters of about this many millimetres.
+constexpr double mmPerCharacter = 2.0;
+
+double middle(const PrintedText *text)
+{
+    return text->rect.center().y();
+}
+
+// The left edges of all printed texts, a column each.
+std::vector<double> columnEdges(const PrintedReport &report)
+{
+    std::vector<double> edges;
+    for (const PrintedPage &page : report.pages)
+        for (const PrintedText &text : page.texts)
+            edges.push_back(std::round(text.rect.left() * 10) / 10);
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
+lxw_col_t columnOf(const std::vector<double> &edges, const PrintedText *text)
+{
+    const double left = std::round(text->rect.left() * 10) / 10;
+    return lxw_col_t(std::lower_bound(edges.begin(), edges.end(), left) - edges.begin());
+}
+
+// The workbook's cell formats, one per look, made as they are first needed.
+class Formats {
+public:
+    explicit Formats(lxw_workbook *workbook) : book(workbook) {}
+
+    lxw_format *of(const PrintedText &text, const QString &numberFormat)
+    {
+        const uint8_t align = text.align & Qt::AlignRight     ? LXW_ALIGN_RIGHT
+                              : text.align & Qt::AlignHCenter ? LXW_ALIGN_CENTER
+                                                              : LXW_ALIGN_LEFT;
+        const QString key = numberFormat + u'|' + QString::number(align) + (text.font.bold ? u'b' : u'-');
+        auto found = made.find(key);
+        if (found != made.end())
+            return found->second;
+        lxw_format *format = workbook_add_format(book);
+        if (!numberFormat.isEmpty())
+            format_set_num_format(format, numberFormat.toUtf8().constData());
+        format_set_align(format, align);
+        if (text.font.bold)
+            format_set_bold(format);
+        made[key] = format;
+        return format;
+    }
+
+private:
+    lxw_workbook *book;
+    std::map<QString, lxw_format *> made;
+};
+
+QString sheetName(const QString &title)
+{
+    QString name = title;
+    for (const QChar c : QStringLiteral("[]:*?/\\'"))
+        name.remove(c);
+    name = name.trimmed().left(31);
+    return name.isEmpty() ? QStringLiteral("Etat") : name;
+}
+
+void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const PrintedText &text, Formats &formats)
+{
+    const QVariant &value = text.value;
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+        const QDateTime moment = value.toDateTime();
+        lxw_datetime when = {moment.date().year(), moment.date().month(), moment.date().day(),
+                             moment.time().hour(), moment.time().minute(), double(moment.time().second())};
+        worksheet_write_datetime(sheet, row, column, &when, formats.of(text, QStringLiteral("dd/mm/yyyy")));
+        return;
+    }
+    bool isNumber = false;
+    const double number = value.isValid() ? value.toDouble(&isNumber) : 0;
+    if (isNumber) {
+        const QString format = DisplayMask::isNumberMask(text.mask) ? DisplayMask::spreadsheetFormat(text.mask) : QString();
+        worksheet_write_number(sheet, row, column, number, formats.of(text, format));
+        return;
+    }
+    worksheet_write_string(sheet, row, column, text.text.toUtf8().constData(), formats.of(text, QString()));
+}
+
+} // namespace
+
+std::vector<std::vector<const PrintedText *>> ReportExport::lines(const PrintedPage &page)
+{
+    std::vector<const PrintedText *> texts;
+    for (const PrintedText &text : page.texts)
+        texts.push_back(&text);
+    std::stable_sort(texts.begin(), texts.end(), [](auto *a, auto *b) { return middle(a) < middle(b); });
+
+    std::vector<std::vector<const PrintedText *>> result;
+    for (const PrintedText *text : texts) {
+        if (result.empty() || middle(text) - middle(result.back().front()) > sameLine)
+            result.emplace_back();
+        result.back().push_back(text);
+    }
+    for (auto &line : result)
+        std::stable_sort(line.begin(), line.end(), [](auto *a, auto *b) { return a->rect.left() < b->rect.left(); });
+    return result;
+}
+
+bool ReportExport::toPdf(const PrintedReport &report, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setTitle(report.title);
+    writer.setCreator(QStringLiteral("Finance"));
+    writer.setResolution(600);
+    return ReportPainter::paint(report, writer);
+}
+
+bool ReportExport::toXlsx(const PrintedReport &report, const QString &path)
+{
+    lxw_workbook *book = workbook_new(path.toUtf8().constData());
+    if (!book)
+        return false;
+    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName(report.title).toUtf8().constData());
+    Formats formats(book);
+    const std::vector<double> edges = columnEdges(report);
+
+    std::vector<double> widest(edges.size(), 0);
+    lxw_row_t row = 0;
+    for (const PrintedPage &page : report.pages)
+        for (const auto &line : lines(page)) {
+            for (const PrintedText *text : line) {
+                const lxw_col_t column = columnOf(edges, text);
+                widest[column] = std::max(widest[column], text->rect.width());
+                writeCell(sheet, row, column, *text, formats);
+            }
+            ++row;
+        }
+    // A column is as wide as the gap to the next one on paper; the last as its widest text.
+    for (size_t column = 0; column < edges.size(); ++column) {
+        const double mm = column + 1 < edges.size() ? edges[column + 1] - edges[column] : widest[column];
+        worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), std::clamp(mm / mmPerCharacter, 2.0, 60.0),
+                             nullptr);
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+bool ReportExport::toRtf(const PrintedReport &report, const QString &path)
+{
+    const PageMargins &m = report.margins;
+    RtfWriter rtf(report.pageSize, m.left, m.top, m.right, m.bottom);
+    for (size_t p = 0; p < report.pages.size(); ++p) {
+        if (p > 0)
+            rtf.addPageBreak();
+        const auto pageLines = lines(report.pages[p]);
+        for (size_t l = 0; l < pageLines.size(); ++l) {
+            const auto &line = pageLines[l];
+            std::vector<RtfWriter::Cell> cells;
+            double edge = 0; // cells follow each other from the left margin
+            double height = 0;
+            for (const PrintedText *text : line) {
+                const double left = std::max(text->rect.left() - m.left, edge);
+                if (left > edge + 0.1)
+                    cells.push_back({.left = edge, .right = left});
+                const double right = std::max(text->rect.right() - m.left, left + 1);
+                cells.push_back({.left = left,
+                                 .right = right,
+                                 .text = text->text,
+                                 .family = text->font.family,
+                                 .pointSize = text->font.pointSize,
+                                 .bold = text->font.bold,
+                                 .align = text->align});
+                edge = right;
+                height = std::max(height, text->rect.height());
+            }
+            // Keep the gap down to the next line when it is a band's spacing, not the
+            // stretch down to the page footer.
+            if (l + 1 < pageLines.size()) {
+                const double gap = pageLines[l + 1].front()->rect.top() - line.front()->rect.top();
+                if (gap > height && gap < 3 * height)
+                    height = gap;
+            }
+            rtf.addRow(cells, height);
+        }
+    }
+    return rtf.save(path);
+}

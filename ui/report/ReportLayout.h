@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ReportContext.h"
+#include "ReportDefinition.h"
+
+#include <QLineF>
+#include <QLocale>
+#include <QSizeF>
+#include <map>
+
+class RowSource;
+
+// A text as printed: where (millimetres from the sheet's top-left corner), what, how.
+struct PrintedText {
+    QRectF rect{};
+    QString text{};
+    ReportFont font{}; // resolved: family and size always set
+    Qt::Alignment align = Qt::AlignLeft;
+    // The number or date behind the text, for a spreadsheet; none for plain text.
+    QVariant value{};
+    QString mask{};
+};
+
+struct PrintedPage {
+    int number = 0;
+    std::vector<PrintedText> texts{};
+    std::vector<QLineF> lines{}; // millimetres
+};
+
+// A report laid out into pages: a plain value, printed or exported as it is.
+struct PrintedReport {
+    QString title{};
+    QSizeF pageSize{}; // millimetres
+    PageMargins margins{};
+    std::vector<PrintedPage> pages{};
+};
+
+// The layout of one report over its rows: detail rows flow from page to page, the
+// page header and footer repeat, the summary follows the last row. An empty set of
+// rows still gives one page, with its headers and zero totals.
+class ReportLayout {
+public:
+    ReportLayout(const ReportDefinition &definition, const RowSource &rows, const QLocale &locale = QLocale::system());
+    // Sums are kept by element of the layout's own copy of the definition.
+    ReportLayout(const ReportLayout &) = delete;
+    ReportLayout &operator=(const ReportLayout &) = delete;
+
+    PrintedReport run();
+
+    static PrintedReport layOut(const ReportDefinition &definition, const RowSource &rows,
+                                const QLocale &locale = QLocale::system())
+    {
+        return ReportLayout(definition, rows, locale).run();
+    }
+
+private:
+    void startPage();
+    void endPage();
+    void place(const ReportBand &band, double top);
+    void addDetailTotals();
+    QVariant valueOf(const ReportElement &element);
+    ReportFont fontOf(const ReportElement &element) const;
+    PrintedPage &page() { return report.pages.back(); }
+
+    const ReportDefinition definition; // a copy: a layout may outlive the definition it was given
+    const RowSource &rows;
+    QLocale locale;
+    ReportContext context;
+    PrintedReport report;
+    int count = 0; // rows to print
+    double y = 0;
+    int rowsOnPage = 0;
+    // Sums of an expression per row, kept by element.
+    std::map<const ReportElement *, double> expressionSums;
+};

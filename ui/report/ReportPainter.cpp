@@ -1,0 +1,112 @@
+#include "ReportPainter.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+constexpr double mmPerInch = 25.4;
+constexpr double ruleWidthMm = 0.25;
+
+QFont qtFont(const ReportFont &font)
+{
+    QFont f(font.family);
+    f.setPointSizeF(font.pointSize);
+    f.setBold(font.bold);
+    // Printed text must keep the size of its box whatever the device's hinting.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+} // namespace
+
+QPageLayout ReportPainter::pageLayout(const PrintedReport &report)
+{
+    const QSizeF size = report.pageSize;
+    // A standard sheet wider than high is that sheet turned, so that the printer feeds the
+    // paper it has; a form of its own (a bill, 210 x 116) is fed as it is given.
+    if (size.width() > size.height()) {
+        const QPageSize turned(size.transposed(), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+        if (turned.id() != QPageSize::Custom)
+            return QPageLayout(turned, QPageLayout::Landscape, QMarginsF(), QPageLayout::Millimeter);
+    }
+    const QPageSize paper(size, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+}
+
+void ReportPainter::setUpPrinter(QPrinter &printer, const PrintedReport &report)
+{
+    printer.setDocName(report.title);
+    // Positions are measured from the sheet's edge, not from the printable area.
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(report));
+}
+
+bool ReportPainter::paint(const PrintedReport &report, QPagedPaintDevice &device)
+{
+    if (auto *printer = dynamic_cast<QPrinter *>(&device))
+        setUpPrinter(*printer, report);
+    else
+        device.setPageLayout(pageLayout(report));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const double dotsPerMm = device.logicalDpiX() / mmPerInch;
+    for (size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        paintPage(painter, report.pages[i], dotsPerMm);
+    }
+    return painter.end();
+}
+
+void ReportPainter::paintPage(QPainter &painter, const PrintedPage &page, double dotsPerMm)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const auto toDevice = [dotsPerMm](const QRectF &mm) {
+        return QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm);
+    };
+
+    painter.setPen(QPen(Qt::black, ruleWidthMm * dotsPerMm, Qt::SolidLine, Qt::FlatCap));
+    for (const QLineF &line : page.lines)
+        painter.drawLine(QLineF(line.p1() * dotsPerMm, line.p2() * dotsPerMm));
+
+    painter.setPen(Qt::black);
+    for (const PrintedText &text : page.texts) {
+        painter.setFont(qtFont(text.font));
+        Qt::Alignment align = text.align;
+        if (!(align & Qt::AlignVertical_Mask))
+            align |= Qt::AlignVCenter;
+        // A text longer than its box runs on, as a pre-printed form's line does.
+        painter.drawText(toDevice(text.rect), int(align) | Qt::TextDontClip | Qt::TextSingleLine, text.text);
+    }
+    painter.restore();
+}
+
+QImage ReportPainter::pageImage(const PrintedReport &report, int pageIndex, double dotsPerInch)
+{
+    const double dotsPerMm = dotsPerInch / mmPerInch;
+    QImage image(qRound(report.pageSize.width() * dotsPerMm), qRound(report.pageSize.height() * dotsPerMm),
+                 QImage::Format_RGB32);
+    // Fonts are sized in points against the image's own resolution.
+    image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+    image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+    image.fill(Qt::white);
+    if (pageIndex >= 0 && pageIndex < int(report.pages.size())) {
+        QPainter painter(&image);
+        paintPage(painter, report.pages[size_t(pageIndex)], dotsPerMm);
+    }
+    return image;
+}
+
+bool ReportPainter::printDirect(const PrintedReport &report)
+{
+    if (QPrinterInfo::defaultPrinter().isNull())
+        return false;
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    return paint(report, printer);
+}

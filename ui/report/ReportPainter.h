@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ReportLayout.h"
+
+#include <QImage>
+#include <QPageLayout>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+
+// Draws laid-out pages on a printer, a PDF writer or an image.
+namespace ReportPainter {
+
+// The sheet of the report, without margins: the pages carry their own.
+QPageLayout pageLayout(const PrintedReport &report);
+// Prepares a printer for the report: its paper, full-page drawing, the job's name.
+void setUpPrinter(QPrinter &printer, const PrintedReport &report);
+
+// Paints every page; false when the device cannot be painted on.
+bool paint(const PrintedReport &report, QPagedPaintDevice &device);
+// One page on a painter whose device has `dotsPerMm` pixels per millimetre.
+void paintPage(QPainter &painter, const PrintedPage &page, double dotsPerMm);
+// One page as a picture on white paper.
+QImage pageImage(const PrintedReport &report, int pageIndex, double dotsPerInch = 150);
+
+// Prints on the default printer without a preview; false when there is none.
+bool printDirect(const PrintedReport &report);
+
+} // namespace ReportPainter
