@@ -1,0 +1,133 @@
+#include "Dialogs.h"
+#include "MainWindow.h"
+#include "PasswordHash.h"
+#include "TestDatabase.h"
+
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+// Sign-in, rights and the commands of the main window.
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> base;
+    std::unique_ptr<Tfrmmain> window;
+    QStringList messages;
+    std::optional<Tfrmmain::Credentials> typed;
+
+    bool enabled(const QString &caption) { return window->command(caption)->isEnabled(); }
+    bool buttonEnabled(const QString &name) { return window->toolbarButton(name)->isEnabled(); }
+
+    bool signIn(const QString &name, const QString &password, bool first = true)
+    {
+        typed = Tfrmmain::Credentials{name, password};
+        return window->signIn(first);
+    }
+
+private slots:
+    void init()
+    {
+        base = std::make_unique<TestDatabase>();
+        base->exec("update SOCIETE set RAISON_SOCIAL = '  Société du Test  '");
+        base->exec("insert into UTILISATEUR values ('01', 'ALI', ?)", {PasswordHash::hash("secret")});
+        // Written by an older program: a clear password in the fixed-width column.
+        base->exec("insert into UTILISATEUR values ('02', 'BAYA', 'motdepasse')");
+        for (const char *right : {"Liste des Clients", "Versements", "Utilisateurs && Droits   ", "Cascade"})
+            base->exec("insert into UTILISATEURAUTORISATION values ('01', ?)", {QString::fromUtf8(right)});
+        base->exec("insert into UTILISATEURAUTORISATION values ('02', 'soldes clients')");
+        window = std::make_unique<Tfrmmain>(base->module());
+        window->splashMilliseconds = 0;
+        window->askCredentials = [this](const QStringList &) { return typed; };
+        messages.clear();
+        Dialogs::answerWith([this](const QString &text) {
+            messages << text;
+            return true;
+        });
+    }
+    void cleanup()
+    {
+        Dialogs::answerWith({});
+        window.reset();
+        base.reset();
+    }
+
+    void startState()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("KESTAFINANCE"));
+        for (const char *off : {"Ouvrir", "Liste des Clients", "Soldes Clients", "Relevé Caisse", "Agenda"})
+            QVERIFY2(!enabled(off), off);
+        for (const char *on : {"Quitter", "Cascade", "Mosaique", "Suivant", "Fermer toutes les fenêtres", "About...",
+                               "Versement Espèce"})
+            QVERIFY2(enabled(on), on);
+        QVERIFY(!enabled("Versements")); // the sub-menu itself
+        QVERIFY(!buttonEnabled("Clients/Clients"));
+        QVERIFY(!buttonEnabled("Comptes Bancaires/Versements Chèques"));
+        QVERIFY(buttonEnabled("Outils/Calculatrice"));
+        QVERIFY(buttonEnabled("Outils/Config Imprimante"));
+        QVERIFY(buttonEnabled("Ouvrir"));
+    }
+
+    void signInEnablesTheRights()
+    {
+        QVERIFY(signIn("ali", "SECRET"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("KESTAFinance: Société du Test : ALI"));
+        QCOMPARE(base->module().matricule, QStringLiteral("01"));
+        QVERIFY(enabled("Liste des Clients"));
+        QVERIFY(enabled("Utilisateurs && Droits"));
+        QVERIFY(enabled("Versements"));
+        QVERIFY(!enabled("Soldes Clients"));
+        QVERIFY(buttonEnabled("Clients/Clients"));
+        for (const char *deposit : {"Versements Espèces", "Versements Chèques", "Versements Effets"})
+            QVERIFY2(buttonEnabled(QStringLiteral("Comptes Bancaires/") + QString::fromUtf8(deposit)), deposit);
+        QVERIFY(!buttonEnabled("Clients/Soldes"));
+        QVERIFY(buttonEnabled("Outils/Users"));
+    }
+
+    void wrongPasswordChangesNothing()
+    {
+        QVERIFY(!signIn("ALI", "secrets"));
+        QCOMPARE(messages, QStringList{"Mot de Passe Invalide"});
+        QCOMPARE(window->windowTitle(), QStringLiteral("KESTAFINANCE"));
+        QVERIFY(!enabled("Liste des Clients"));
+        QVERIFY(!base->module().signedIn);
+    }
+
+    void laterSignInsOnlyAdd()
+    {
+        QVERIFY(signIn("ALI", "secret"));
+        // A clear password still signs its user in, whatever the case, and is then hashed.
+        QVERIFY(signIn("BAYA", "MOTDEPASSE", false));
+        QVERIFY(PasswordHash::isHash(base->value("select MOTPASSE from UTILISATEUR where MATRICULE = '02'").toString()));
+        QCOMPARE(window->windowTitle(), QStringLiteral("KESTAFinance: Société du Test : BAYA"));
+        QVERIFY(enabled("Soldes Clients"));
+        QVERIFY(enabled("Liste des Clients"));
+        QVERIFY(buttonEnabled("Clients/Soldes"));
+
+        QVERIFY(!signIn("BAYA", "faux", false));
+        QCOMPARE(window->windowTitle(), QStringLiteral("KESTAFinance: Société du Test : BAYA"));
+        QCOMPARE(base->module().matricule, QStringLiteral("02"));
+        QVERIFY(signIn("BAYA", "motdepasse", false)); // and the hash now answers
+    }
+
+    void openOrActivateKeepsOneWindow()
+    {
+        QVERIFY(signIn("ALI", "secret"));
+        window->show();
+        window->command("Liste des Clients")->trigger();
+        window->command("Liste des Clients")->trigger();
+        QCOMPARE(window->area()->subWindowList().size(), 1);
+        QMenu *fenetres = nullptr;
+        for (QAction *top : window->menuBar()->actions())
+            if (top->text() == "Fenêtres")
+                fenetres = top->menu();
+        emit fenetres->aboutToShow();
+        QVERIFY(fenetres->actions().last()->text() == QStringLiteral("Client"));
+        window->command("Fermer toutes les fenêtres")->trigger();
+        QTRY_COMPARE(window->area()->subWindowList().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
