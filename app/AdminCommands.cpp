@@ -2,6 +2,8 @@
 
 #include "AmountInWords.h"
 #include "BulkGenerator.h"
+#include "Clock.h"
+#include "ReportCatalogue.h"
 #include "DemoCompany.h"
 #include "Schema.h"
 #include "StoreError.h"
@@ -10,6 +12,7 @@
 
 #include <QCommandLineParser>
 #include <QDate>
+#include <QDir>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -26,6 +29,10 @@ const QString usage = QStringLiteral(
     "                                 create an administrator with every right; the password\n"
     "                                 is read from standard input\n"
     "  words AMOUNT                   write an amount in dinars in words, as on a bill\n"
+    "  report CAPTION [--db PATH] [--client N] [--fournisseur N] [--compte CODE] [--caisse NAME]\n"
+    "         [--du dd/mm/yyyy] [--au dd/mm/yyyy] [--solde-nul] --pdf FILE\n"
+    "                                 print a report of the main window to PDF; the database\n"
+    "                                 is the one of ../CheminBase.ini unless --db names one\n"
     "The database user and password come from ISC_USER and ISC_PASSWORD when set.\n");
 
 struct Context {
@@ -118,6 +125,67 @@ int words(Context &c)
     return 0;
 }
 
+QDate dateOption(const QCommandLineParser &parser, const QString &name)
+{
+    if (!parser.isSet(name))
+        return {};
+    const QDate date = QDate::fromString(parser.value(name), QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid())
+        throw StoreError(QStringLiteral("--%1 attend une date jj/mm/aaaa : %2").arg(name, parser.value(name)));
+    return date;
+}
+
+std::optional<int> numberOption(const QCommandLineParser &parser, const QString &name)
+{
+    if (!parser.isSet(name))
+        return std::nullopt;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok)
+        throw StoreError(QStringLiteral("--%1 attend un nombre : %2").arg(name, parser.value(name)));
+    return value;
+}
+
+int report(Context &c)
+{
+    QCommandLineParser parser;
+    for (const char *name : {"db", "client", "fournisseur", "compte", "caisse", "du", "au", "pdf"})
+        parser.addOption({QString::fromLatin1(name), QString::fromLatin1(name), QStringLiteral("VALUE")});
+    parser.addOption({QStringLiteral("solde-nul"), QStringLiteral("list zero balances too")});
+    if (!parser.parse(QStringList{QStringLiteral("report")} + c.args) || parser.positionalArguments().size() != 1
+        || !parser.isSet(QStringLiteral("pdf")))
+        throw StoreError(parser.errorText().isEmpty() ? usage : parser.errorText());
+    const QString caption = parser.positionalArguments().first();
+    const ReportCommand *command = ReportCatalogue::find(caption);
+    if (!command)
+        throw StoreError(QStringLiteral("Aucun état ne porte le nom « %1 ».").arg(caption));
+
+    ReportCriteria criteria{
+        .client = numberOption(parser, QStringLiteral("client")),
+        .fournisseur = numberOption(parser, QStringLiteral("fournisseur")),
+        .compte = parser.value(QStringLiteral("compte")),
+        .caisse = parser.value(QStringLiteral("caisse")),
+        .du = dateOption(parser, QStringLiteral("du")),
+        .au = dateOption(parser, QStringLiteral("au")),
+        .soldeNul = parser.isSet(QStringLiteral("solde-nul")),
+    };
+    // Dates left out are today, as the prompts propose them.
+    if (!criteria.du.isValid())
+        criteria.du = Clock::today();
+    if (!criteria.au.isValid())
+        criteria.au = Clock::today();
+
+    const ConnectionSettings settings = parser.isSet(QStringLiteral("db"))
+        ? ConnectionSettings::forDatabase(parser.value(QStringLiteral("db")))
+        : ConnectionSettings::fromConfiguration(ConnectionSettings::configurationPath(QDir::currentPath()));
+    TDataFinance finance{QStringLiteral("finance-admin")};
+    if (!finance.connect(settings))
+        throw StoreError(finance.lastError());
+    ReportCommands::writePdf(*command, finance, criteria, parser.value(QStringLiteral("pdf")));
+    c.out << "État écrit : " << parser.value(QStringLiteral("pdf")) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int AdminCommands::run(const QStringList &arguments, QTextStream &in, QTextStream &out, QTextStream &err)
@@ -128,6 +196,7 @@ int AdminCommands::run(const QStringList &arguments, QTextStream &in, QTextStrea
         {QStringLiteral("generate"), generate},
         {QStringLiteral("create-admin"), createAdmin},
         {QStringLiteral("words"), words},
+        {QStringLiteral("report"), report},
     };
     const auto command = commands.find(arguments.value(0));
     if (command == commands.end() || arguments.size() < 2) {

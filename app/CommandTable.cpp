@@ -2,6 +2,8 @@
 
 #include "ClientScreens.h"
 #include "MainWindow.h"
+#include "ReportCatalogue.h"
+#include "TDataFinance.h"
 
 #include <QStringList>
 
@@ -167,7 +169,15 @@ const QStringList &CommandTable::topMenus()
 
 const std::vector<MenuCommand> &CommandTable::menu()
 {
-    static const std::vector<MenuCommand> commands = buildMenu();
+    static const std::vector<MenuCommand> commands = [] {
+        std::vector<MenuCommand> built = buildMenu();
+        // Report commands: their prompt, then the preview.
+        for (MenuCommand &c : built) {
+            if (const ReportCommand *report = c.run ? nullptr : ReportCatalogue::find(c.caption))
+                c.run = [report](Tfrmmain &w) { ReportCommands::run(*report, w.finance(), &w); };
+        }
+        return built;
+    }();
     return commands;
 }
 

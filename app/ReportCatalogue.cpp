@@ -1,0 +1,12 @@
+#include "ReportCatalogue.h"
+
+#include "CustomerReports.h"
+
+const ReportCommand *ReportCatalogue::find(const QString &caption)
+{
+    for (const auto *area : {&CustomerReports::commands()})
+        for (const ReportCommand &command : *area)
+            if (command.caption == caption)
+                return &command;
+    return nullptr;
+}

@@ -1,0 +1,69 @@
+#include "ReportCommand.h"
+
+#include "Dialogs.h"
+#include "ReportExport.h"
+#include "ReportLayout.h"
+#include "ReportPreview.h"
+#include "Session.h"
+#include "StoreError.h"
+#include "TDataFinance.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+void ReportCommands::run(const ReportCommand &command, TDataFinance &finance, QWidget *parent)
+{
+    const std::optional<ReportCriteria> criteria = command.prompt ? command.prompt(finance, parent) : ReportCriteria{};
+    if (!criteria)
+        return;
+    PreparedReport report;
+    try {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        report = command.build(finance, *criteria);
+        QGuiApplication::restoreOverrideCursor();
+    } catch (const StoreError &error) {
+        QGuiApplication::restoreOverrideCursor();
+        Dialogs::showError(parent, error.message());
+        return;
+    }
+    ReportPreview::preview(report.definition, *report.rows, parent);
+}
+
+void ReportCommands::writePdf(const ReportCommand &command, TDataFinance &finance, const ReportCriteria &criteria,
+                              const QString &path)
+{
+    const PreparedReport report = command.build(finance, criteria);
+    if (!ReportExport::toPdf(ReportLayout::layOut(report.definition, *report.rows), path))
+        throw StoreError(QStringLiteral("Impossible d'écrire %1").arg(path));
+}
+
+std::unique_ptr<TableRows> ReportCommands::queryRows(Session &session, const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery query(session.database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw StoreError(databaseMessage(query.lastError()));
+    for (auto it = params.begin(); it != params.end(); ++it)
+        query.bindValue(u':' + it.key(), it.value());
+    if (!query.exec())
+        throw StoreError(databaseMessage(query.lastError()));
+    const QSqlRecord record = query.record();
+    QStringList fields;
+    for (int i = 0; i < record.count(); ++i)
+        fields << record.fieldName(i).toUpper();
+    auto rows = std::make_unique<TableRows>(fields);
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < record.count(); ++i) {
+            QVariant v = query.value(i);
+            if (v.typeId() == QMetaType::QDateTime && v.toDateTime().time() == QTime(0, 0))
+                v = v.toDateTime().date();
+            row << v;
+        }
+        rows->append(row);
+    }
+    return rows;
+}
