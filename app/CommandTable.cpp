@@ -1,6 +1,7 @@
 #include "CommandTable.h"
 
 #include "ClientScreens.h"
+#include "InvoiceScreens.h"
 #include "MainWindow.h"
 #include "ReportCatalogue.h"
 #include "TDataFinance.h"
@@ -30,8 +31,8 @@ std::vector<MenuCommand> buildMenu()
         {f, "Quitter", [](Tfrmmain &m) { m.quitter(); }, {}, true, true},
 
         {c, "Liste des Clients", openList("TFrmClient", &ClientScreens::createList)},
-        {c, "Factures Clients"},
-        {c, "Avoirs Clients"},
+        {c, "Factures Clients", openList("TFrmFactureClient", &InvoiceScreens::createInvoiceList)},
+        {c, "Avoirs Clients", openList("TFrmavoirclient", &InvoiceScreens::createCreditNoteList)},
         {c, "Règlements Clients"},
         {c, "Relevé Client", {}, {}, false, true},
         {c, "Soldes Clients"},

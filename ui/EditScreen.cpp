@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <map>
 
 QWidget *createFieldWidget(ValueKind kind, QWidget *parent)
 {
@@ -41,9 +42,18 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     setObjectName(declaration.name);
     setWindowTitle(declaration.caption);
 
-    auto *frame = new QGroupBox(this);
-    auto *form = new QFormLayout(frame);
+    auto *frames = new QVBoxLayout;
+    std::map<QString, QFormLayout *> forms;
     for (const EditField &f : declaration.fields) {
+        if (forms.count(f.group))
+            continue;
+        auto *box = new QGroupBox(f.group, this);
+        forms[f.group] = new QFormLayout(box);
+        frames->addWidget(box);
+    }
+    for (const EditField &f : declaration.fields) {
+        QFormLayout *form = forms[f.group];
+        QWidget *frame = form->parentWidget();
         QWidget *widget = createFieldWidget(f.kind, frame);
         widget->setObjectName(f.field);
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
@@ -58,12 +68,17 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
                 });
             edit->setMinimumWidth(f.maxLength > 30 ? 320 : 160);
         }
-        if (f.readOnly)
+        if (f.readOnly) {
             widget->setFocusPolicy(Qt::NoFocus);
+            // Shown, not typed in: on the window's background.
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+            widget->setPalette(palette);
+        }
         form->addRow(f.label, widget);
         binder->bind(widget, f.field);
         navigation->watch(widget);
-        widgets[f.field.toUpper()] = widget;
+        widgets.emplace_back(f.field.toUpper(), widget);
     }
 
     buttonValider = new QPushButton(QStringLiteral("Valider"), this);
@@ -79,25 +94,14 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     buttons->addWidget(buttonFermer);
     buttons->addStretch();
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(frame, 1);
+    layout->addLayout(frames, 1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Tab order: the fields as declared, then the buttons.
-    QWidget *previous = nullptr;
-    for (const EditField &f : declaration.fields) {
-        QWidget *w = widgets[f.field.toUpper()];
-        if (previous)
-            setTabOrder(previous, w);
-        previous = w;
-    }
-    if (previous) {
-        setTabOrder(previous, buttonValider);
-        setTabOrder(buttonValider, buttonFermer);
-    }
-    for (const EditField &f : declaration.fields) {
-        if (!f.readOnly) {
-            widgets[f.field.toUpper()]->setFocus();
+    // The tab order is the order of creation: the fields as declared, then the buttons.
+    for (const auto &[field, widget] : widgets) {
+        if (widget->focusPolicy() != Qt::NoFocus) {
+            widget->setFocus();
             break;
         }
     }
@@ -105,7 +109,7 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
 
 QWidget *EditScreen::fieldWidget(const QString &field) const
 {
-    const auto it = widgets.find(field.toUpper());
+    const auto it = std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.first == field.toUpper(); });
     return it == widgets.end() ? nullptr : it->second;
 }
 

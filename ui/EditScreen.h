@@ -3,7 +3,7 @@
 #include "GridModel.h"
 
 #include <QDialog>
-#include <map>
+#include <vector>
 
 class Dataset;
 class FieldBinder;
@@ -18,6 +18,7 @@ struct EditField {
     int maxLength = 0;     // characters a text field accepts
     bool readOnly = false; // shown only, and skipped by Enter and Tab
     bool upperCase = false;
+    QString group = {}; // the frame holding the field; fields without one share the first
 };
 
 struct EditDeclaration {
@@ -59,7 +60,7 @@ private:
     Dataset &record;
     FieldBinder *binder;
     FieldNavigation *navigation;
-    std::map<QString, QWidget *> widgets;
+    std::vector<std::pair<QString, QWidget *>> widgets; // by field, in tab order
     QPushButton *buttonValider;
     QPushButton *buttonFermer;
     bool consulting = false;

@@ -15,6 +15,7 @@ struct GridColumn {
     int width = 100;
     QString search = {};
     ValueKind kind = ValueKind::Text;
+    QString order = {}; // what a title click orders by, when not the search column
 };
 
 // A dataset model as the screens show it: amounts "# ##0.000" to the right, dates

@@ -144,8 +144,11 @@ void ListScreen::showEditor()
 {
     std::unique_ptr<QDialog> dialog(editor(this));
     dialog->exec();
+    dialog.reset();
     // Whatever closed it, the record is no longer being edited.
     shared.cancel();
+    if (afterEdit)
+        afterEdit();
     view->setFocus();
 }
 
@@ -174,7 +177,7 @@ void ListScreen::trierPar(int column)
     const GridColumn &c = declaration.columns[column];
     for (int i = 0; i < declaration.columns.size(); ++i)
         model->setHeaderColour(i, plainColour);
-    apply(ListQuery::sorted(declaration.table, c.search.isEmpty() ? c.field : c.search));
+    apply(ListQuery::sorted(declaration.table, !c.order.isEmpty() ? c.order : !c.search.isEmpty() ? c.search : c.field));
     LabChpRech->setText(c.title);
     model->setHeaderColour(column, highlightColour);
 }

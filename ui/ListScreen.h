@@ -41,6 +41,9 @@ public:
     void setConsultMode(bool consult);
     bool consultMode() const { return consulting; }
 
+    // Runs after every edit screen closes.
+    std::function<void()> afterEdit;
+
     void ajouter();
     void modifier();
     void supprimer();

@@ -1,0 +1,196 @@
+#include "InvoiceScreens.h"
+
+#include "ClientScreens.h"
+#include "Dataset.h"
+#include "FieldNavigation.h"
+#include "SelectionDialog.h"
+#include "TDataFinance.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+const QString group = QStringLiteral("Client");
+
+bool integratedMode(TDataFinance &finance)
+{
+    Dataset &societe = finance.datasets()[QStringLiteral("Isociete")];
+    societe.close();
+    return societe.open() && societe.value(QStringLiteral("INTEGRATION")).toString().trimmed() == QLatin1String("O");
+}
+
+const ListDeclaration invoices{
+    .name = "TFrmFactureClient",
+    .caption = "Facture Client",
+    .dataset = "IfactureClient",
+    .table = "clifacture",
+    .columns = {
+        {.title = "Numéro", .field = "NFACTURE", .width = 80, .search = "Nfacture", .kind = ValueKind::Integer},
+        {.title = "Ref.Comm", .field = "REFERENCE", .width = 110, .search = "Reference"},
+        {.title = "Date", .field = "DATELE", .width = 95, .search = "Datele", .kind = ValueKind::Date},
+        {.title = "Représentant", .field = "REPRESENTANT", .width = 100, .search = "Representant"},
+        {.title = "Client", .field = "CLIENT", .width = 70, .search = "Client", .kind = ValueKind::Integer},
+        {.title = "Identité", .field = "IDENTITE", .width = 240, .search = "Identite"},
+        {.title = "Adresse", .field = "ADRESSE", .width = 240, .search = "Adresse"},
+        {.title = "Montant", .field = "TOTAL", .width = 120, .search = "Total", .kind = ValueKind::Money},
+    },
+};
+
+const ListDeclaration creditNotes{
+    .name = "TFrmavoirclient",
+    .caption = "Avoirs Clients",
+    .dataset = "Iavoirclient",
+    .table = "cliavoir",
+    .columns = {
+        {.title = "Numéro", .field = "NAVOIR", .width = 80, .search = "Navoir", .kind = ValueKind::Integer},
+        {.title = "Ref. Comm.", .field = "REFERENCECOM", .width = 110},
+        {.title = "Date", .field = "DATELE", .width = 95, .search = "Datele", .kind = ValueKind::Date},
+        {.title = "Représentant", .field = "REPRESENTANT", .width = 100, .search = "Representant"},
+        {.title = "Client", .field = "CLIENT", .width = 70, .search = "Client", .kind = ValueKind::Integer},
+        // A looked-up value: sorted by the customer's code, which the table does not hold.
+        {.title = "Code Com.", .field = "CLIENT1", .width = 100,
+         .order = "(select c.client1 from client c where c.client = cliavoir.client)"},
+        {.title = "Identité", .field = "IDENTITE", .width = 240, .search = "Identite"},
+        {.title = "Montant", .field = "TOTAL", .width = 120, .search = "Total", .kind = ValueKind::Money},
+    },
+};
+
+const EditDeclaration invoiceScreen{
+    .name = "TFrmFactureclientMAJ",
+    .caption = "Facture Client",
+    .fields = {
+        {.label = "Numéro Facture", .field = "NFACTURE", .kind = ValueKind::Integer},
+        {.label = "Ref. Com.", .field = "REFERENCE", .maxLength = 15},
+        {.label = "Date", .field = "DATELE", .kind = ValueKind::Date},
+        {.label = "Montant", .field = "TOTAL", .kind = ValueKind::Money},
+        {.label = "Client", .field = "CLIENT", .kind = ValueKind::Integer, .group = group},
+        {.label = "Code Comm.", .field = "CLIENT1", .readOnly = true, .group = group},
+        {.label = "Identité", .field = "IDENTITE", .readOnly = true, .group = group},
+        {.label = "Adresse", .field = "ADRESSE", .readOnly = true, .group = group},
+        {.label = "Représentant", .field = "REPRESENTANT", .readOnly = true, .group = group},
+        {.label = "", .field = "NOMREPRESENTANT", .readOnly = true, .group = group},
+    },
+    .cancelCaption = "Annuler",
+};
+
+const EditDeclaration creditNoteScreen{
+    .name = "TFrmavoirclientMAJ",
+    .caption = "Avoir Client",
+    .fields = {
+        {.label = "Numéro Avoir", .field = "NAVOIR", .kind = ValueKind::Integer},
+        {.label = "Ref.Comm.", .field = "REFERENCECOM", .maxLength = 15},
+        {.label = "Date", .field = "DATELE", .kind = ValueKind::Date},
+        {.label = "Montant", .field = "TOTAL", .kind = ValueKind::Money},
+        {.label = "Client", .field = "CLIENT", .kind = ValueKind::Integer, .group = group},
+        {.label = "Identité", .field = "IDENTITE", .readOnly = true, .group = group},
+        {.label = "Représentant", .field = "REPRESENTANT", .readOnly = true, .group = group},
+        {.label = "", .field = "NOMREPRESENTANT", .readOnly = true, .group = group},
+        {.label = "Code Comm.", .field = "REFERENCECOM", .readOnly = true, .group = group},
+    },
+    .cancelCaption = "Annuler",
+};
+
+void reopen(Dataset &d)
+{
+    d.close();
+    d.open();
+}
+
+} // namespace
+
+QWidget *InvoiceScreens::createInvoiceList(TDataFinance &finance)
+{
+    auto *list = new ListScreen(finance, invoices, [&finance](QWidget *parent) {
+        return new TFrmFactureclientMAJ(finance, parent);
+    });
+    list->setConsultMode(integratedMode(finance));
+    return list;
+}
+
+QWidget *InvoiceScreens::createCreditNoteList(TDataFinance &finance)
+{
+    // The customers stay open beside the list: its "Code Com." is looked up there.
+    Dataset &clients = finance.datasets()[QStringLiteral("Iclient")];
+    auto *list = new ListScreen(finance, creditNotes, [&finance](QWidget *parent) {
+        return new TFrmavoirclientMAJ(finance, parent);
+    });
+    list->afterEdit = [&clients] { reopen(clients); };
+    reopen(clients);
+    list->dataset().refresh();
+    list->setConsultMode(integratedMode(finance));
+    return list;
+}
+
+CustomerDocumentScreen::CustomerDocumentScreen(TDataFinance &finance, Dataset &document, EditDeclaration declaration,
+                                               Copies copies, QWidget *parent)
+    : EditScreen(document, std::move(declaration), parent), finance(finance), copies(std::move(copies)),
+      customerField(fieldWidget(QStringLiteral("CLIENT")))
+{
+    customerField->installEventFilter(this);
+    reopen(finance.datasets()[QStringLiteral("Iclient")]);
+    if (auto *list = qobject_cast<ListScreen *>(parent))
+        setConsultMode(list->consultMode());
+}
+
+CustomerDocumentScreen::~CustomerDocumentScreen()
+{
+    finance.datasets()[QStringLiteral("Iclient")].close();
+}
+
+bool CustomerDocumentScreen::pickCustomer()
+{
+    if (!SelectionDialog::pick(finance, ClientScreens::selection(), this))
+        return false;
+    const Dataset &client = finance.datasets()[QStringLiteral("Iclient")];
+    if (!dataset().edit())
+        return false;
+    for (const auto &[from, to] : copies)
+        dataset().setValue(to, client.value(from));
+    return true;
+}
+
+bool CustomerDocumentScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == customerField && !consultMode()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            pickCustomer();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+                && static_cast<QLineEdit *>(customerField)->text().trimmed().isEmpty()) {
+                // An empty code opens the selection; a typed one is kept as typed.
+                if (pickCustomer())
+                    FieldNavigation::PassageChampSuiv(customerField);
+                return true;
+            }
+        }
+    }
+    return EditScreen::eventFilter(watched, event);
+}
+
+TFrmFactureclientMAJ::TFrmFactureclientMAJ(TDataFinance &finance, QWidget *parent)
+    : CustomerDocumentScreen(finance, finance.datasets()[QStringLiteral("IfactureClient")], invoiceScreen,
+                             {{"CLIENT", "CLIENT"},
+                              {"IDENTITE", "IDENTITE"},
+                              {"ADRESSE", "ADRESSE"},
+                              {"REPRESENTANT", "REPRESENTANT"},
+                              {"NOMREPRESENTANT", "NOMREPRESENTANT"},
+                              {"CLIENT1", "CLIENT1"}},
+                             parent)
+{
+}
+
+TFrmavoirclientMAJ::TFrmavoirclientMAJ(TDataFinance &finance, QWidget *parent)
+    : CustomerDocumentScreen(finance, finance.datasets()[QStringLiteral("Iavoirclient")], creditNoteScreen,
+                             {{"CLIENT", "CLIENT"},
+                              {"IDENTITE", "IDENTITE"},
+                              {"REPRESENTANT", "REPRESENTANT"},
+                              {"NOMREPRESENTANT", "NOMREPRESENTANT"},
+                              {"CLIENT1", "REFERENCECOM"}},
+                             parent)
+{
+}

@@ -1,0 +1,138 @@
+#include "Clock.h"
+#include "Dataset.h"
+#include "Dialogs.h"
+#include "InvoiceScreens.h"
+#include "SelectionDialog.h"
+#include "TestDatabase.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+// Invoices and credit notes: the customer picked from its code field.
+class TestInvoiceScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> base;
+
+    static void showActive(QWidget *w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+
+    // Picks the row of a customer code in the next selection dialog, or cancels it.
+    static void answerSelection(int code, bool *shown)
+    {
+        auto *poll = new QTimer;
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [poll, code, shown] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != "TFrmclientSelect")
+                return;
+            poll->stop();
+            poll->deleteLater();
+            *shown = true;
+            auto *dialog = static_cast<SelectionDialog *>(modal);
+            if (code < 0) {
+                dialog->reject();
+                return;
+            }
+            QTest::keyClicks(dialog->findChild<QLineEdit *>("ECODE"), QString::number(code));
+            dialog->accept();
+        });
+        poll->start();
+    }
+
+private slots:
+    void init()
+    {
+        Clock::setToday(QDate(2026, 12, 12));
+        base = std::make_unique<TestDatabase>();
+        base->exec("insert into CLIENT (CLIENT, CLIENT1, IDENTITE, ADRESSE, REPRESENTANT, NOMREPRESENTANT) "
+                   "values (7, 'C007', 'Sotudis', 'Rue de Rome', 'R1', 'Ali Ben Salah')");
+        base->exec("insert into CLIFACTURE (NFACTURE, TOTAL, REGLE) values (41, 10, 0)");
+        Dialogs::answerWith([](const QString &) { return true; });
+    }
+    void cleanup()
+    {
+        Dialogs::answerWith({});
+        base.reset();
+        Clock::setToday({});
+    }
+
+    void newInvoicePicksItsCustomer()
+    {
+        Dataset &invoices = base->module().datasets()["IfactureClient"];
+        QVERIFY(invoices.open());
+        QVERIFY(invoices.append());
+        TFrmFactureclientMAJ screen(base->module());
+        showActive(&screen);
+        QCOMPARE(qobject_cast<QLineEdit *>(screen.fieldWidget("NFACTURE"))->text(), QStringLiteral("42"));
+        QCOMPARE(qobject_cast<QLineEdit *>(screen.fieldWidget("DATELE"))->text(), QStringLiteral("12/12/2026"));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), screen.fieldWidget("CLIENT"));
+
+        bool shown = false;
+        answerSelection(-1, &shown);
+        QTest::keyClick(screen.fieldWidget("CLIENT"), Qt::Key_Return);
+        QVERIFY(shown);
+        QCOMPARE(screen.focusWidget(), screen.fieldWidget("CLIENT")); // cancelled: stays
+
+        shown = false;
+        answerSelection(7, &shown);
+        QTest::keyClick(screen.fieldWidget("CLIENT"), Qt::Key_Return);
+        QVERIFY(shown);
+        QCOMPARE(invoices.value("IDENTITE").toString(), QStringLiteral("Sotudis"));
+        QCOMPARE(invoices.value("ADRESSE").toString(), QStringLiteral("Rue de Rome"));
+        QCOMPARE(invoices.value("CLIENT1").toString(), QStringLiteral("C007"));
+        QCOMPARE(invoices.value("NOMREPRESENTANT").toString(), QStringLiteral("Ali Ben Salah"));
+        QCOMPARE(screen.focusWidget(), screen.valider());
+        showActive(&screen);
+        QTest::keyClick(screen.valider(), Qt::Key_Return);
+        QCOMPARE(base->value("select CLIENT from CLIFACTURE where NFACTURE = 42").toInt(), 7);
+    }
+
+    void typedCodeIsKeptAsTyped()
+    {
+        Dataset &notes = base->module().datasets()["Iavoirclient"];
+        QVERIFY(notes.open());
+        QVERIFY(notes.append());
+        TFrmavoirclientMAJ screen(base->module());
+        showActive(&screen);
+        screen.fieldWidget("CLIENT")->setFocus();
+        QTest::keyClicks(screen.fieldWidget("CLIENT"), "7");
+        QTest::keyClick(screen.fieldWidget("CLIENT"), Qt::Key_Return);
+        QVERIFY(notes.value("IDENTITE").isNull());
+        QCOMPARE(notes.value("CLIENT").toInt(), 7);
+
+        bool shown = false;
+        answerSelection(7, &shown);
+        QTest::mouseDClick(screen.fieldWidget("CLIENT"), Qt::LeftButton);
+        QTRY_VERIFY(shown);
+        QCOMPARE(notes.value("REFERENCECOM").toString(), QStringLiteral("C007"));
+        QCOMPARE(notes.value("IDENTITE").toString(), QStringLiteral("Sotudis"));
+    }
+
+    void creditNoteListShowsAndSortsTheCommercialCode()
+    {
+        base->exec("insert into CLIENT (CLIENT, CLIENT1, IDENTITE) values (8, 'A001', 'Zitouna')");
+        base->exec("insert into CLIAVOIR (NAVOIR, CLIENT, TOTAL) values (1, 7, 10)");
+        base->exec("insert into CLIAVOIR (NAVOIR, CLIENT, TOTAL) values (2, 8, 20)");
+        std::unique_ptr<QWidget> screen(InvoiceScreens::createCreditNoteList(base->module()));
+        auto *list = static_cast<ListScreen *>(screen.get());
+        auto *model = list->grid()->model();
+        QCOMPARE(model->data(model->index(0, 5)).toString(), QStringLiteral("C007"));
+        list->trierPar(5);
+        QCOMPARE(model->data(model->index(0, 5)).toString(), QStringLiteral("A001"));
+        QCOMPARE(model->data(model->index(1, 5)).toString(), QStringLiteral("C007"));
+    }
+};
+
+QTEST_MAIN(TestInvoiceScreens)
+#include "tst_invoicescreens.moc"
