@@ -1,5 +1,7 @@
 #include "ListQuery.h"
 
+#include "Dataset.h"
+
 #include <QStringList>
 
 ListQuery ListQuery::sorted(const QString &table, const QString &column)
@@ -28,4 +30,13 @@ ListQuery ListQuery::filter(const QString &table, const QList<Filter> &filters, 
     }
     const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" Where ") + conditions.join(QStringLiteral(" and "));
     return {QStringLiteral("select * from %1%2 Order by %3 DESC").arg(table, where, descendingOrder), params};
+}
+
+bool ListQuery::applyTo(Dataset &dataset) const
+{
+    dataset.close();
+    dataset.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        dataset.setParam(it.key(), it.value());
+    return dataset.open();
 }

@@ -7,9 +7,15 @@
 // The text and parameters a list or selection screen gives its shared dataset when
 // the user sorts or searches. Typed values travel as parameters, never as SQL text;
 // they match as prefixes (LIKE value%), exactly as typed.
+class Dataset;
+
 struct ListQuery {
     QString sql;
     QVariantMap params;
+
+    // Gives the query to a shared dataset and re-opens it; false with the dataset's
+    // error when the database refuses it.
+    bool applyTo(Dataset &dataset) const;
 
     // "select * from client Order by Identite": ascending, after a title click.
     static ListQuery sorted(const QString &table, const QString &column);

@@ -164,11 +164,7 @@ void ListScreen::supprimer()
 
 void ListScreen::apply(const ListQuery &query)
 {
-    shared.close();
-    shared.setSql(query.sql);
-    for (auto it = query.params.begin(); it != query.params.end(); ++it)
-        shared.setParam(it.key(), it.value());
-    if (!shared.open())
+    if (!query.applyTo(shared))
         Dialogs::showError(this, shared.lastError());
 }
 

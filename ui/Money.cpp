@@ -1,10 +1,10 @@
 #include "Money.h"
 
+#include "DisplayMask.h"
+
 QString Money::format(double amount, const QLocale &locale)
 {
-    // Rounded first, so that -0.0004 prints as 0.000 and not as a negative zero.
-    const double rounded = std::round(amount * 1000.0) / 1000.0;
-    return locale.toString(rounded == 0.0 ? 0.0 : rounded, 'f', 3);
+    return DisplayMask::formatNumber(amount, QStringLiteral("# ##0.000"), locale);
 }
 
 std::optional<double> Money::parse(const QString &text, const QLocale &locale)

@@ -97,12 +97,7 @@ void SelectionDialog::filtrer()
     QList<ListQuery::Filter> conditions;
     for (int i = 0; i < filterEdits.size(); ++i)
         conditions.append({declaration.filters[i].column, filterEdits[i]->text()});
-    const ListQuery query = ListQuery::filter(declaration.table, conditions, declaration.order);
-    shared.close();
-    shared.setSql(query.sql);
-    for (auto it = query.params.begin(); it != query.params.end(); ++it)
-        shared.setParam(it.key(), it.value());
-    if (!shared.open())
+    if (!ListQuery::filter(declaration.table, conditions, declaration.order).applyTo(shared))
         Dialogs::showError(this, shared.lastError());
 }
 
