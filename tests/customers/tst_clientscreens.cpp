@@ -2,6 +2,7 @@
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "TestDatabase.h"
+#include "WidgetTesting.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -13,6 +14,8 @@
 #include <QTimer>
 
 // The four screen kinds, driven through the customer screens that are their model.
+using namespace WidgetTesting;
+
 class TestClientScreens : public QObject {
     Q_OBJECT
 
@@ -20,28 +23,6 @@ class TestClientScreens : public QObject {
     QStringList messages;
 
     Dataset &clients() { return base->module().datasets()["Iclient"]; }
-
-    // Runs `act` on the next modal dialog once it is shown.
-    static void onNextModal(std::function<void(QWidget *)> act)
-    {
-        auto *poll = new QTimer;
-        poll->setInterval(20);
-        QObject::connect(poll, &QTimer::timeout, [poll, act] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                poll->stop();
-                poll->deleteLater();
-                act(modal);
-            }
-        });
-        poll->start();
-    }
-
-    static void showActive(QWidget *w)
-    {
-        w->show();
-        QApplication::setActiveWindow(w);
-        QVERIFY(QTest::qWaitForWindowActive(w));
-    }
 
     QStringList names(Dataset &d)
     {
@@ -130,7 +111,7 @@ private slots:
     {
         base->exec("update SOCIETE set INTEGRATION = 'O'");
         std::unique_ptr<QWidget> screen(ClientScreens::createList(base->module()));
-        showActive(screen.get());
+        QVERIFY(showActive(screen.get()));
         auto *list = static_cast<ListScreen *>(screen.get());
         QVERIFY(list->consultMode());
         QCOMPARE(screen->findChildren<QPushButton *>().at(1)->text(), QStringLiteral("Consulter"));
@@ -147,7 +128,7 @@ private slots:
         QVERIFY(clients().open());
         QVERIFY(clients().append());
         TFrmClientMAJ screen(base->module());
-        showActive(&screen);
+        QVERIFY(showActive(&screen));
         auto *code = screen.fieldWidget("CLIENT");
         QCOMPARE(QApplication::focusWidget(), code);
         QTest::keyClicks(code, "10");
@@ -181,7 +162,7 @@ private slots:
         QVERIFY(clients().open());
         QVERIFY(clients().append());
         TFrmClientMAJ screen(base->module());
-        showActive(&screen);
+        QVERIFY(showActive(&screen));
         QTest::keyClicks(screen.fieldWidget("CLIENT"), "2");
         QTest::keyClicks(screen.fieldWidget("IDENTITE"), "Doublon");
         QTest::keyClick(screen.fieldWidget("IDENTITE"), Qt::Key_F10);
@@ -202,7 +183,7 @@ private slots:
         QVERIFY(clients().open());
         QVERIFY(clients().edit());
         TFrmClientMAJ screen(base->module());
-        showActive(&screen);
+        QVERIFY(showActive(&screen));
         static_cast<QLineEdit *>(screen.fieldWidget("IDENTITE"))->setText("Changé");
         QTest::keyClick(&screen, Qt::Key_Escape);
         QCOMPARE(clients().state(), Dataset::State::Browse);
@@ -214,7 +195,7 @@ private slots:
         QVERIFY(clients().open());
         QVERIFY(clients().edit());
         TFrmClientMAJ screen(base->module());
-        showActive(&screen);
+        QVERIFY(showActive(&screen));
         auto *code = screen.fieldWidget("REPRESENTANT");
         code->setFocus();
         QTest::keyClicks(code, "ZZ");
@@ -234,7 +215,7 @@ private slots:
     void selectionFiltersAndPicks()
     {
         SelectionDialog dialog(base->module(), ClientScreens::selection());
-        showActive(&dialog);
+        QVERIFY(showActive(&dialog));
         auto *name = dialog.findChild<QLineEdit *>("Enom");
         auto *code = dialog.findChild<QLineEdit *>("ECODE");
         // Opening re-runs the shared dataset's current text.
@@ -259,7 +240,7 @@ private slots:
     void representativesEntryGrid()
     {
         TFrmrepresentant screen(base->module());
-        showActive(&screen);
+        QVERIFY(showActive(&screen));
         QTableView *grid = screen.grid();
         grid->setFocus();
         Dataset &reps = screen.dataset();

@@ -4,6 +4,7 @@
 #include "InvoiceScreens.h"
 #include "SelectionDialog.h"
 #include "TestDatabase.h"
+#include "WidgetTesting.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -13,29 +14,17 @@
 #include <QTimer>
 
 // Invoices and credit notes: the customer picked from its code field.
+using namespace WidgetTesting;
+
 class TestInvoiceScreens : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> base;
 
-    static void showActive(QWidget *w)
-    {
-        w->show();
-        QApplication::setActiveWindow(w);
-        QVERIFY(QTest::qWaitForWindowActive(w));
-    }
-
     // Picks the row of a customer code in the next selection dialog, or cancels it.
     static void answerSelection(int code, bool *shown)
     {
-        auto *poll = new QTimer;
-        poll->setInterval(20);
-        QObject::connect(poll, &QTimer::timeout, [poll, code, shown] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal->objectName() != "TFrmclientSelect")
-                return;
-            poll->stop();
-            poll->deleteLater();
+        onNextModal([code, shown](QWidget *modal) {
             *shown = true;
             auto *dialog = static_cast<SelectionDialog *>(modal);
             if (code < 0) {
@@ -44,8 +33,7 @@ class TestInvoiceScreens : public QObject {
             }
             QTest::keyClicks(dialog->findChild<QLineEdit *>("ECODE"), QString::number(code));
             dialog->accept();
-        });
-        poll->start();
+        }, "TFrmclientSelect");
     }
 
 private slots:
@@ -71,7 +59,7 @@ private slots:
         QVERIFY(invoices.open());
         QVERIFY(invoices.append());
         TFrmFactureclientMAJ screen(base->module());
-        showActive(&screen);
+        QVERIFY(showActive(&screen));
         QCOMPARE(qobject_cast<QLineEdit *>(screen.fieldWidget("NFACTURE"))->text(), QStringLiteral("42"));
         QCOMPARE(qobject_cast<QLineEdit *>(screen.fieldWidget("DATELE"))->text(), QStringLiteral("12/12/2026"));
         for (int i = 0; i < 4; ++i)
@@ -93,7 +81,7 @@ private slots:
         QCOMPARE(invoices.value("CLIENT1").toString(), QStringLiteral("C007"));
         QCOMPARE(invoices.value("NOMREPRESENTANT").toString(), QStringLiteral("Ali Ben Salah"));
         QCOMPARE(screen.focusWidget(), screen.valider());
-        showActive(&screen);
+        QVERIFY(showActive(&screen));
         QTest::keyClick(screen.valider(), Qt::Key_Return);
         QCOMPARE(base->value("select CLIENT from CLIFACTURE where NFACTURE = 42").toInt(), 7);
     }
@@ -104,7 +92,7 @@ private slots:
         QVERIFY(notes.open());
         QVERIFY(notes.append());
         TFrmavoirclientMAJ screen(base->module());
-        showActive(&screen);
+        QVERIFY(showActive(&screen));
         screen.fieldWidget("CLIENT")->setFocus();
         QTest::keyClicks(screen.fieldWidget("CLIENT"), "7");
         QTest::keyClick(screen.fieldWidget("CLIENT"), Qt::Key_Return);
