@@ -1,5 +1,8 @@
 #include "ConnectionSettings.h"
+#include "FirebirdAdmin.h"
+#include "PasswordHash.h"
 #include "Schema.h"
+#include "Users.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -98,6 +101,33 @@ private slots:
         QCOMPARE(status, 1);
         QVERIFY2(output.contains("déjà ouverte par un autre programme"), qPrintable(output));
         QVERIFY2(output.contains("serveur"), qPrintable(output));
+    }
+
+    // A database written by an older program holds clear passwords in ten characters:
+    // it is widened when first opened, and a password that matches is then hashed.
+    void olderDatabaseIsUpgraded()
+    {
+        TestDatabase base;
+        base.module().database().close();
+        FirebirdAdmin::execute(base.settings(),
+                               {"DROP TABLE UTILISATEUR",
+                                "CREATE TABLE UTILISATEUR (MATRICULE CHAR(2) NOT NULL PRIMARY KEY, IDENTITE CHAR(40), "
+                                "MOTPASSE CHAR(10))",
+                                "INSERT INTO UTILISATEUR VALUES ('01', 'ALI', 'secret')"});
+        TDataFinance finance(QStringLiteral("upgraded"));
+        QVERIFY2(finance.connect(base.settings()), qPrintable(finance.lastError()));
+        QCOMPARE(finance.session()
+                     .scalar("select f.rdb$character_length from rdb$relation_fields r join rdb$fields f "
+                             "on f.rdb$field_name = r.rdb$field_source "
+                             "where r.rdb$relation_name = 'UTILISATEUR' and r.rdb$field_name = 'MOTPASSE'")
+                     .toInt(),
+                 128);
+        QVERIFY(!Users::signIn(finance, "ALI", "faux"));
+        QVERIFY(Users::signIn(finance, "ali", "SECRET"));
+        const QString stored = finance.session().scalar("select MOTPASSE from UTILISATEUR").toString();
+        QVERIFY(PasswordHash::isHash(stored));
+        QVERIFY(!stored.contains("secret", Qt::CaseInsensitive));
+        QVERIFY(Users::signIn(finance, "ALI", "secret"));
     }
 
     // Two workstations on the database server see what the other committed.
