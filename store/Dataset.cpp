@@ -451,7 +451,7 @@ QStringList Dataset::writableFields() const
     if (tableColumns.isEmpty()) {
         const QSqlRecord record = db.database().record(writeTable);
         for (int i = 0; i < record.count(); ++i)
-            const_cast<QStringList &>(tableColumns) << record.fieldName(i).toUpper();
+            tableColumns << record.fieldName(i).toUpper();
     }
     QStringList result;
     for (int i = 0; i < queryFieldCount; ++i)

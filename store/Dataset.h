@@ -125,7 +125,7 @@ private:
     QString writeTable;
     QStringList keys;
     QStringList requiredFields;
-    QStringList tableColumns; // the write table's own columns, read once
+    mutable QStringList tableColumns; // the write table's own columns, read once
 
     Session &db;
     State currentState = State::Inactive;

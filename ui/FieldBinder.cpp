@@ -28,7 +28,7 @@ QVariant widgetValue(const QWidget *widget)
 class ChangeRelay : public QObject {
     Q_OBJECT
 public:
-    ChangeRelay(QWidget *widget, std::function<void()> onChange) : QObject(widget), onChange(std::move(onChange)) {}
+    ChangeRelay(QObject *binder, std::function<void()> onChange) : QObject(binder), onChange(std::move(onChange)) {}
 public slots:
     void changed() { onChange(); }
 
@@ -54,7 +54,8 @@ void FieldBinder::bind(QWidget *widget, const QString &field)
     const QMetaProperty property = userProperty(widget);
     Q_ASSERT_X(property.hasNotifySignal(), "FieldBinder::bind", "widget without a notifying user property");
     bindings.push_back({widget, field});
-    auto *relay = new ChangeRelay(widget, [this, widget, field] { takeFromWidget({widget, field}); });
+    // Owned by the binder, so that it never outlives it; the connection ends with the widget.
+    auto *relay = new ChangeRelay(this, [this, widget, field] { takeFromWidget({widget, field}); });
     connect(widget, property.notifySignal(), relay, relay->metaObject()->method(relay->metaObject()->indexOfSlot("changed()")));
     connect(widget, &QObject::destroyed, this,
             [this, widget] { std::erase_if(bindings, [widget](const Binding &b) { return b.widget == widget; }); });
