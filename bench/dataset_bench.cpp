@@ -82,8 +82,9 @@ int main(int argc, char *argv[])
         QSqlQuery query(finance.database());
         query.setForwardOnly(true);
         query.exec(allLines);
+        const int columns = query.record().count();
         for (int i = 0; i < 100 && query.next(); ++i)
-            for (int c = 0; c < query.record().count(); ++c)
+            for (int c = 0; c < columns; ++c)
                 query.value(c);
     });
     std::printf("open all payment lines, first 100 rows: %.1f ms (first time %.1f ms); bare query: %.1f ms; ratio %.2f\n",
@@ -96,10 +97,10 @@ int main(int argc, char *argv[])
     clients.open();
     const QString lastName = session.scalar(QStringLiteral("select first 1 IDENTITE from CLIENT order by CLIENT desc")).toString().trimmed();
     const double locate = best(3, [&] {
-        clients.first();
+        clients.open();
         clients.locate({QStringLiteral("IDENTITE")}, {lastName.toUpper()});
     });
-    std::printf("locate the last of %d customers by name: %.1f ms\n", clients.rowCount(), locate);
+    std::printf("locate a customer by name, freshly opened, found at row %d: %.1f ms\n", clients.currentRow(), locate);
     clients.setCurrentRow(clients.rowCount() / 2);
     const double refresh = best(3, [&] { clients.refresh(); });
     std::printf("refresh %d customers keeping row %d: %.1f ms\n", clients.rowCount(), clients.currentRow(), refresh);
