@@ -29,10 +29,10 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.process(application);
     if (!parser.isSet("db") || !parser.isSet("out")) {
-        std::fprintf(stderr, "usage: finance-shot --db PATH --user NAME [--command CAPTION] [--button CAPTION] --out FILE\n");
+        std::fprintf(stderr, "usage: finance-shot --db PATH [--user NAME] [--command CAPTION] [--button CAPTION] --out FILE\n");
         return 2;
     }
-    const QString password = QTextStream(stdin).readLine();
+    const QString password = parser.isSet("user") ? QTextStream(stdin).readLine() : QString();
 
     TDataFinance finance;
     if (!finance.connect(ConnectionSettings::forDatabase(parser.value("db")))) {
@@ -41,10 +41,12 @@ int main(int argc, char *argv[])
     }
     Tfrmmain window(finance);
     window.splashMilliseconds = 0;
+    // Without a user, the sign-in dialog itself is what is pictured.
     const QString user = parser.value("user");
-    window.askCredentials = [&](const QStringList &) {
-        return std::optional<Tfrmmain::Credentials>({user, password});
-    };
+    if (!user.isEmpty())
+        window.askCredentials = [&](const QStringList &) {
+            return std::optional<Tfrmmain::Credentials>({user, password});
+        };
     window.resize(1366, 768);
     window.show();
 
@@ -65,8 +67,11 @@ int main(int argc, char *argv[])
         }
         QTimer::singleShot(1200, &window, save);
     });
+    // Showing the window signs in (its first showing does); then the command runs.
     QTimer::singleShot(300, &window, [&] {
-        if (!window.signIn(true)) {
+        if (user.isEmpty())
+            return;
+        if (!finance.signedIn) {
             std::fprintf(stderr, "sign-in refused for %s\n", qPrintable(user));
             QApplication::exit(1);
             return;
