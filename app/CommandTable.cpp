@@ -3,6 +3,7 @@
 #include "ClientScreens.h"
 #include "InvoiceScreens.h"
 #include "MainWindow.h"
+#include "PaymentScreens.h"
 #include "ReportCatalogue.h"
 #include "TDataFinance.h"
 
@@ -33,7 +34,7 @@ std::vector<MenuCommand> buildMenu()
         {c, "Liste des Clients", openList("TFrmClient", &ClientScreens::createList)},
         {c, "Factures Clients", openList("TFrmFactureClient", &InvoiceScreens::createInvoiceList)},
         {c, "Avoirs Clients", openList("TFrmavoirclient", &InvoiceScreens::createCreditNoteList)},
-        {c, "Règlements Clients"},
+        {c, "Règlements Clients", openList("TFrmRegClient", &PaymentScreens::createList)},
         {c, "Relevé Client", {}, {}, false, true},
         {c, "Soldes Clients"},
         {c, "Factures Non Règlées"},

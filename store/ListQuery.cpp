@@ -9,11 +9,12 @@ ListQuery ListQuery::sorted(const QString &table, const QString &column)
     return {QStringLiteral("select * from %1 Order by %2").arg(table, column), {}};
 }
 
-ListQuery ListQuery::search(const QString &table, const QString &column, const QString &value)
+ListQuery ListQuery::search(const QString &table, const QString &column, const QString &value, const QString &order)
 {
+    const QString by = order.isEmpty() ? column + QStringLiteral(" DESC") : order;
     if (value.isEmpty())
-        return {QStringLiteral("select * from %1 Order by %2 DESC").arg(table, column), {}};
-    return {QStringLiteral("select * from %1 Where %2 LIKE :valeur Order by %2 DESC").arg(table, column),
+        return {QStringLiteral("select * from %1 Order by %2").arg(table, by), {}};
+    return {QStringLiteral("select * from %1 Where %2 LIKE :valeur Order by %3").arg(table, column, by),
             {{QStringLiteral("valeur"), QString(value + u'%')}}};
 }
 

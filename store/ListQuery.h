@@ -21,7 +21,9 @@ struct ListQuery {
     static ListQuery sorted(const QString &table, const QString &column);
     // "select * from client Where Identite LIKE :valeur Order by Identite DESC", or
     // without condition when the value is empty: a search lists in descending order.
-    static ListQuery search(const QString &table, const QString &column, const QString &value);
+    // A list may order its search otherwise ("Client,NREGLEMENT DESC").
+    static ListQuery search(const QString &table, const QString &column, const QString &value,
+                            const QString &order = {});
     // Conditions joined by "and" for the non-empty values, in the given order.
     struct Filter {
         QString column;

@@ -16,6 +16,7 @@ struct GridColumn {
     QString search = {};
     ValueKind kind = ValueKind::Text;
     QString order = {}; // what a title click orders by, when not the search column
+    QString searchOrder = {}; // the order of a search on this column; empty: the search column, descending
 };
 
 // A dataset model as the screens show it: amounts "# ##0.000" to the right, dates

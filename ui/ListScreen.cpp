@@ -15,9 +15,25 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QValidator>
+
+namespace {
+
+// Turns what is typed to upper case as it is typed.
+class UpperCase : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory editorFactory, QWidget *parent)
-    : QWidget(parent), declaration(std::move(d)), shared(finance.datasets()[declaration.dataset]),
+    : QWidget(parent), declaration(std::move(d)), data(finance), shared(finance.datasets()[declaration.dataset]),
       editor(std::move(editorFactory))
 {
     setObjectName(declaration.name);
@@ -33,11 +49,13 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     eValChampRech = new QLineEdit(this);
     eValChampRech->setObjectName(QStringLiteral("eValChampRech"));
     eValChampRech->setPlaceholderText(QStringLiteral("Cliquer sur un titre de colonne pour chercher"));
+    if (declaration.upperCaseSearch)
+        eValChampRech->setValidator(new UpperCase(eValChampRech));
     connect(eValChampRech, &QLineEdit::textChanged, this, &ListScreen::FiltrerAffichage);
 
     buttonAjouter = new QPushButton(QStringLiteral("Ajouter"), this);
     buttonModifier = new QPushButton(QStringLiteral("Modifier"), this);
-    buttonSupprimer = new QPushButton(QStringLiteral("Supprimer"), this);
+    buttonSupprimer = new QPushButton(declaration.deleteCaption, this);
     auto *buttonFermer = new QPushButton(QStringLiteral("Fermer"), this);
     connect(buttonAjouter, &QPushButton::clicked, this, &ListScreen::ajouter);
     connect(buttonModifier, &QPushButton::clicked, this, &ListScreen::modifier);
@@ -46,7 +64,7 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
 
     model = new GridModel(shared, declaration.columns, this);
     view = new QTableView(this);
-    view->setObjectName(QStringLiteral("DBGreedClt"));
+    view->setObjectName(declaration.gridName);
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -67,11 +85,12 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     connect(view, &QTableView::doubleClicked, this, &ListScreen::modifier);
     model->follow(view->selectionModel());
 
-    // The context menu repeats the commands, with their shortcuts.
+    // The context menu repeats the commands, with their shortcuts where the list has them.
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto addCommand = [this](const QString &text, const QKeySequence &key, void (ListScreen::*slot)()) {
         auto *action = new QAction(text, view);
-        action->setShortcut(key);
+        if (declaration.menuShortcuts)
+            action->setShortcut(key);
         action->setShortcutContext(Qt::WidgetShortcut); // the search line keeps its own keys
         connect(action, &QAction::triggered, this, slot);
         view->addAction(action);
@@ -82,7 +101,7 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     auto *separator = new QAction(view);
     separator->setSeparator(true);
     view->addAction(separator);
-    auto *fermer = new QAction(QStringLiteral("Fermer"), view);
+    auto *fermer = new QAction(declaration.closeMenuCaption, view);
     connect(fermer, &QAction::triggered, this, &QWidget::close);
     view->addAction(fermer);
 
@@ -90,20 +109,31 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     search->addWidget(new QLabel(QStringLiteral("Recherche :"), this));
     search->addWidget(LabChpRech);
     search->addWidget(eValChampRech, 1);
+    QList<QPushButton *> row{buttonAjouter, buttonModifier, buttonSupprimer, buttonFermer};
+    for (const ListButton &extra : declaration.extraButtons) {
+        auto *button = new QPushButton(extra.caption, this);
+        connect(button, &QPushButton::clicked, this, [this, action = extra.action] { action(*this); });
+        row.insert(extra.position < 0 ? row.size() : std::min<qsizetype>(extra.position, row.size()), button);
+    }
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {buttonAjouter, buttonModifier, buttonSupprimer, buttonFermer}) {
+    for (QPushButton *b : row) {
         b->setMinimumWidth(100);
         buttons->addWidget(b);
     }
     buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(search);
-    layout->addLayout(buttons);
+    if (!declaration.buttonsBelowGrid)
+        layout->addLayout(buttons);
     layout->addWidget(view, 1);
+    if (declaration.buttonsBelowGrid)
+        layout->addLayout(buttons);
 
     shared.close();
     if (!shared.open())
         Dialogs::showError(this, shared.lastError());
+    else if (declaration.openAtLastRow)
+        shared.last();
     view->setFocus();
 }
 
@@ -124,6 +154,14 @@ void ListScreen::ajouter()
 {
     if (consulting)
         return;
+    if (!declaration.addSql.isEmpty()) {
+        shared.close();
+        shared.setSql(declaration.addSql);
+        if (!shared.open()) {
+            Dialogs::showError(this, shared.lastError());
+            return;
+        }
+    }
     if (!shared.append()) {
         Dialogs::showError(this, shared.lastError());
         return;
@@ -156,7 +194,7 @@ void ListScreen::supprimer()
 {
     if (consulting || shared.isEmpty())
         return;
-    if (!Dialogs::confirm(this, QStringLiteral("Confirmation"), QStringLiteral("Voulez-vous supprimer la ligne en cours?")))
+    if (!Dialogs::confirm(this, QStringLiteral("Confirmation"), declaration.deleteQuestion))
         return;
     if (!shared.remove())
         Dialogs::showError(this, shared.lastError());
@@ -185,7 +223,7 @@ void ListScreen::FiltrerAffichage()
     });
     if (column == declaration.columns.end())
         return;
-    apply(ListQuery::search(declaration.table, column->search, eValChampRech->text()));
+    apply(ListQuery::search(declaration.table, column->search, eValChampRech->text(), column->searchOrder));
     shared.first();
     eValChampRech->setFocus();
 }

@@ -11,16 +11,35 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class ListScreen;
 class TDataFinance;
 
+// A button a list adds to the standard ones, and its place in the row of buttons.
+struct ListButton {
+    QString caption;
+    std::function<void(ListScreen &)> action;
+    int position = -1; // index in the row; -1: last
+};
+
 // What a list screen shows: its shared dataset, the table its sort and search texts
-// name, and its grid columns with their search columns.
+// name, and its grid columns with their search columns; then what some lists do
+// differently from the standard one.
 struct ListDeclaration {
     QString name;    // object name, "TFrmClient"
     QString caption; // "Client"
     QString dataset; // "Iclient"
     QString table;   // "client"
     QList<GridColumn> columns;
+    QString gridName = QStringLiteral("DBGreedClt");
+    QString deleteCaption = QStringLiteral("Supprimer"); // the button's; the menu keeps "Supprimer"
+    QString deleteQuestion = QStringLiteral("Voulez-vous supprimer la ligne en cours?");
+    QString closeMenuCaption = QStringLiteral("Fermer");
+    bool menuShortcuts = true;
+    bool upperCaseSearch = false; // the search value is turned to upper case as it is typed
+    bool buttonsBelowGrid = false;
+    bool openAtLastRow = false;
+    QString addSql = {}; // the text re-opened before a new record; empty: the current one
+    QList<ListButton> extraButtons = {};
 };
 
 // A grid over one table with a search line, sorting by column title, and the commands
@@ -34,6 +53,7 @@ public:
     ListScreen(TDataFinance &finance, ListDeclaration declaration, EditorFactory editor, QWidget *parent = nullptr);
     ~ListScreen() override;
 
+    TDataFinance &finance() const { return data; }
     Dataset &dataset() const { return shared; }
     QTableView *grid() const { return view; }
 
@@ -58,6 +78,7 @@ private:
     void apply(const struct ListQuery &query);
 
     ListDeclaration declaration;
+    TDataFinance &data;
     Dataset &shared;
     EditorFactory editor;
     GridModel *model;
