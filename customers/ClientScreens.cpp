@@ -75,23 +75,12 @@ const SelectionDeclaration &ClientScreens::selection()
     return declaration;
 }
 
-namespace {
-
-bool integratedMode(TDataFinance &finance)
-{
-    Dataset &societe = finance.datasets()[QStringLiteral("Isociete")];
-    societe.close();
-    return societe.open() && societe.value(QStringLiteral("INTEGRATION")).toString().trimmed() == QLatin1String("O");
-}
-
-} // namespace
-
 QWidget *ClientScreens::createList(TDataFinance &finance)
 {
     auto *list = new ListScreen(finance, listDeclaration(), [&finance](QWidget *parent) {
         return new TFrmClientMAJ(finance, parent);
     });
-    list->setConsultMode(integratedMode(finance));
+    list->setConsultMode(finance.integratedMode());
     return list;
 }
 

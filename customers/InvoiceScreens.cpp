@@ -14,13 +14,6 @@ namespace {
 
 const QString group = QStringLiteral("Client");
 
-bool integratedMode(TDataFinance &finance)
-{
-    Dataset &societe = finance.datasets()[QStringLiteral("Isociete")];
-    societe.close();
-    return societe.open() && societe.value(QStringLiteral("INTEGRATION")).toString().trimmed() == QLatin1String("O");
-}
-
 const ListDeclaration invoices{
     .name = "TFrmFactureClient",
     .caption = "Facture Client",
@@ -105,7 +98,7 @@ QWidget *InvoiceScreens::createInvoiceList(TDataFinance &finance)
     auto *list = new ListScreen(finance, invoices, [&finance](QWidget *parent) {
         return new TFrmFactureclientMAJ(finance, parent);
     });
-    list->setConsultMode(integratedMode(finance));
+    list->setConsultMode(finance.integratedMode());
     return list;
 }
 
@@ -119,7 +112,7 @@ QWidget *InvoiceScreens::createCreditNoteList(TDataFinance &finance)
     list->afterEdit = [&clients] { reopen(clients); };
     reopen(clients);
     list->dataset().refresh();
-    list->setConsultMode(integratedMode(finance));
+    list->setConsultMode(finance.integratedMode());
     return list;
 }
 

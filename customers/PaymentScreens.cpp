@@ -725,16 +725,7 @@ QTableView *TFrmRegClientMAJ::createPageGrid(Dataset &dataset, const QList<GridC
     auto *model = new GridModel(dataset, columns, parent);
     auto *view = new QTableView(parent);
     view->setObjectName(name);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setAlternatingRowColors(true);
-    view->verticalHeader()->setDefaultSectionSize(22);
-    view->verticalHeader()->hide();
-    for (int i = 0; i < columns.size(); ++i)
-        view->setColumnWidth(i, columns[i].width);
-    model->follow(view->selectionModel());
+    setUpGrid(view, model);
     return view;
 }
 

@@ -342,24 +342,28 @@ void ReglementClient::undoHeader()
     resyncAfterFailure();
 }
 
+// The credit note a line uses is taken or given back in the same transaction as the line.
+bool ReglementClient::writeLine(bool remove)
+{
+    const bool ok = attempt([this, remove] {
+        Session::Write write(session);
+        check(details, remove ? details.remove() : details.post());
+        syncCreditNotes();
+        write.commit();
+    });
+    if (!ok && (remove || !pending(details)))
+        resyncAfterFailure();
+    return ok;
+}
+
 bool ReglementClient::saveLine()
 {
     if (!pending(details))
         return true;
     if (!saveHeader())
         return false;
-    const bool ok = attempt([this] {
-        // The credit note a line uses is taken in the same transaction as the line.
-        Session::Write write(session);
-        check(details, details.post());
-        syncCreditNotes();
-        write.commit();
-    });
-    if (!ok) {
-        if (!pending(details))
-            resyncAfterFailure();
+    if (!writeLine(false))
         return false;
-    }
     changed = false;
     return attempt([this] {
         keepOnPayment();
@@ -387,16 +391,8 @@ bool ReglementClient::deleteLine()
         return true;
     if (!saveHeader())
         return false;
-    const bool ok = attempt([this] {
-        Session::Write write(session);
-        check(details, details.remove());
-        syncCreditNotes();
-        write.commit();
-    });
-    if (!ok) {
-        resyncAfterFailure();
+    if (!writeLine(true))
         return false;
-    }
     return attempt([this] {
         keepOnPayment();
         cancelAllocationRows(true);
@@ -551,17 +547,8 @@ bool ReglementClient::duplicateLine(int days)
     if (!copied)
         return false;
     // The copy adds to what is left to allocate; the allocation made stays.
-    const bool ok = attempt([this] {
-        Session::Write write(session);
-        check(details, details.post());
-        syncCreditNotes();
-        write.commit();
-    });
-    if (!ok) {
-        if (!pending(details))
-            resyncAfterFailure();
+    if (!writeLine(false))
         return false;
-    }
     changed = false;
     return attempt([this] { keepOnPayment(); });
 }

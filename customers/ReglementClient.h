@@ -100,6 +100,7 @@ public:
     static double round3(double amount);
 
 private:
+    bool writeLine(bool remove);
     bool attempt(const std::function<void()> &step);
     void check(Dataset &dataset, bool ok) const;
     QVariant customer() const;

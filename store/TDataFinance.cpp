@@ -1,6 +1,7 @@
 #include "TDataFinance.h"
 
 #include "ConnectionFailure.h"
+#include "Dataset.h"
 #include "DatasetRules.h"
 #include "StoreError.h"
 #include "Users.h"
@@ -71,6 +72,13 @@ bool TDataFinance::isConnected() const
 QSqlDatabase TDataFinance::database() const
 {
     return QSqlDatabase::database(name, false);
+}
+
+bool TDataFinance::integratedMode()
+{
+    Dataset &societe = sharedDatasets[QStringLiteral("Isociete")];
+    societe.close();
+    return societe.open() && societe.value(QStringLiteral("INTEGRATION")).toString().trimmed() == QLatin1String("O");
 }
 
 TdataGestion::TdataGestion(QString connectionName) : name(std::move(connectionName))

@@ -22,6 +22,9 @@ public:
     bool isConnected() const;
     QString lastError() const { return failure; }
     QSqlDatabase database() const;
+    // The company works with its commercial-management database (SOCIETE.INTEGRATION
+    // "O"); read afresh, as the setting may have changed since.
+    bool integratedMode();
     Session &session() { return sessionOfModule; }
     // The shared datasets by name: finance.datasets()["Iclient"].
     FinanceDatasets &datasets() { return sharedDatasets; }

@@ -19,20 +19,9 @@ EntryGrid::EntryGrid(TDataFinance &finance, EntryGridDeclaration d, QWidget *par
     setWindowTitle(declaration.caption);
 
     model = new GridModel(shared, declaration.columns, this);
-    model->setEditable(true);
     view = new QTableView(this);
-    view->setModel(model);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    view->verticalHeader()->hide();
-    int width = 0;
-    for (int i = 0; i < declaration.columns.size(); ++i) {
-        view->setColumnWidth(i, declaration.columns[i].width);
-        width += declaration.columns[i].width;
-    }
-    view->setMinimumSize(width + 30, 300);
+    view->setMinimumSize(setUpGrid(view, model, false) + 30, 300);
     view->installEventFilter(this);
-    model->follow(view->selectionModel());
     connect(view, &QTableView::doubleClicked, this, &EntryGrid::choisir);
 
     view->setContextMenuPolicy(Qt::ActionsContextMenu);

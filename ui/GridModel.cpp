@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QFont>
+#include <QHeaderView>
+#include <QTableView>
 
 namespace {
 
@@ -64,4 +66,27 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
             return int(Qt::AlignCenter);
     }
     return DatasetModel::headerData(section, orientation, role);
+}
+
+int setUpGrid(QTableView *view, GridModel *model, bool readOnly)
+{
+    model->setEditable(!readOnly);
+    view->setModel(model);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (readOnly) {
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    } else {
+        view->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    }
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    view->verticalHeader()->hide();
+    int width = 0;
+    for (int i = 0; i < model->gridColumns().size(); ++i) {
+        view->setColumnWidth(i, model->gridColumns()[i].width);
+        width += model->gridColumns()[i].width;
+    }
+    model->follow(view->selectionModel());
+    return width;
 }

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+class QTableView;
+
 // How a value is shown and typed.
 enum class ValueKind { Text, Integer, Money, Date };
 
@@ -38,3 +40,8 @@ private:
     QList<GridColumn> grid;
     QList<QColor> headerColours;
 };
+
+// Sets a grid up the way every screen shows one: the declared widths, no row numbers,
+// and its current row kept as the dataset's. A read-only grid selects whole rows; an
+// editable one edits the dataset in place. Returns the width of the columns.
+int setUpGrid(QTableView *view, GridModel *model, bool readOnly = true);

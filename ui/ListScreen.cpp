@@ -65,25 +65,16 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     model = new GridModel(shared, declaration.columns, this);
     view = new QTableView(this);
     view->setObjectName(declaration.gridName);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setAlternatingRowColors(true);
-    view->verticalHeader()->setDefaultSectionSize(22);
-    view->verticalHeader()->hide();
+    setUpGrid(view, model);
     QFont gridFont = view->font();
     gridFont.setPixelSize(13);
     gridFont.setBold(true);
     view->setFont(gridFont);
-    for (int i = 0; i < declaration.columns.size(); ++i) {
-        view->setColumnWidth(i, declaration.columns[i].width);
+    for (int i = 0; i < declaration.columns.size(); ++i)
         model->setHeaderColour(i, plainColour);
-    }
     view->horizontalHeader()->setSectionsClickable(true);
     connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListScreen::trierPar);
     connect(view, &QTableView::doubleClicked, this, &ListScreen::modifier);
-    model->follow(view->selectionModel());
 
     // The context menu repeats the commands, with their shortcuts where the list has them.
     view->setContextMenuPolicy(Qt::ActionsContextMenu);

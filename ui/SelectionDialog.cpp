@@ -35,19 +35,8 @@ SelectionDialog::SelectionDialog(TDataFinance &finance, SelectionDeclaration d, 
 
     auto *model = new GridModel(shared, declaration.columns, this);
     view = new QTableView(this);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->hide();
-    int width = 0;
-    for (int i = 0; i < declaration.columns.size(); ++i) {
-        view->setColumnWidth(i, declaration.columns[i].width);
-        width += declaration.columns[i].width;
-    }
-    view->setMinimumSize(width + 30, 320);
+    view->setMinimumSize(setUpGrid(view, model) + 30, 320);
     view->installEventFilter(this);
-    model->follow(view->selectionModel());
     connect(view, &QTableView::doubleClicked, this, &QDialog::accept);
 
     periodFrame = new QWidget(this);
