@@ -84,9 +84,9 @@ std::optional<double> evaluateArithmetic(const QString &expression)
 AmountEdit::AmountEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight);
-    QAction *calculator = addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QLineEdit::TrailingPosition);
-    calculator->setToolTip(QStringLiteral("Calculatrice (F4)"));
-    connect(calculator, &QAction::triggered, this, &AmountEdit::showCalculator);
+    calculatorAction = addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QLineEdit::TrailingPosition);
+    calculatorAction->setToolTip(QStringLiteral("Calculatrice (F4)"));
+    connect(calculatorAction, &QAction::triggered, this, &AmountEdit::showCalculator);
     connect(this, &QLineEdit::returnPressed, this, &AmountEdit::takeText);
 }
 
@@ -147,7 +147,7 @@ void AmountEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         takeText();
-    if (event->key() == Qt::Key_F4) {
+    if (event->key() == Qt::Key_F4 && !isReadOnly()) {
         showCalculator();
         return;
     }
@@ -175,4 +175,12 @@ void AmountEdit::showCalculator()
     layout->addRow(QString(), result);
     if (dialog.exec() == QDialog::Accepted)
         setAmount(std::round(*evaluateArithmetic(expression->text()) * 1000.0) / 1000.0);
+}
+
+void AmountEdit::changeEvent(QEvent *event)
+{
+    // A field that is only shown offers no calculator.
+    if (event->type() == QEvent::ReadOnlyChange)
+        calculatorAction->setVisible(!isReadOnly());
+    QLineEdit::changeEvent(event);
 }

@@ -19,11 +19,13 @@ signals:
     void amountChanged(const QVariant &amount);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QAction *calculatorAction;
     void takeText();
     void display();
 

@@ -13,9 +13,9 @@
 DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
 {
     setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
-    QAction *calendar = addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
-    calendar->setToolTip(calendarTitle);
-    connect(calendar, &QAction::triggered, this, &DateEdit::showCalendar);
+    calendarAction = addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+    calendarAction->setToolTip(calendarTitle);
+    connect(calendarAction, &QAction::triggered, this, &DateEdit::showCalendar);
     connect(this, &QLineEdit::returnPressed, this, &DateEdit::takeText);
 }
 
@@ -69,7 +69,7 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
     // Enter is the field navigation's: the typed date is taken first.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         takeText();
-    if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier)) {
+    if (!isReadOnly() && (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier))) {
         showCalendar();
         return;
     }
@@ -88,4 +88,12 @@ void DateEdit::showCalendar()
     connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
     if (dialog.exec() == QDialog::Accepted)
         setDate(calendar->selectedDate());
+}
+
+void DateEdit::changeEvent(QEvent *event)
+{
+    // A field that is only shown offers no calendar.
+    if (event->type() == QEvent::ReadOnlyChange)
+        calendarAction->setVisible(!isReadOnly());
+    QLineEdit::changeEvent(event);
 }

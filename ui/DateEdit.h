@@ -24,10 +24,12 @@ signals:
     void dateChanged(const QVariant &date);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QAction *calendarAction;
     void takeText();
 
     QVariant value;
