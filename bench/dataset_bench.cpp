@@ -69,14 +69,14 @@ int main(int argc, char *argv[])
     timer.start();
     all.open();
     while (all.rowCount() < 100 && all.canFetchMore())
-        all.fetchMore(100);
+        all.fetchMore(100 - all.rowCount());
     const double firstOpen = milliseconds(timer);
     const long peak = memoryKb("VmHWM:");
 
     const double dataset = best(5, [&] {
         all.open();
         while (all.rowCount() < 100 && all.canFetchMore())
-            all.fetchMore(100);
+            all.fetchMore(100 - all.rowCount());
     });
     const double bare = best(5, [&] {
         QSqlQuery query(finance.database());
