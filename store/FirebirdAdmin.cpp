@@ -57,7 +57,7 @@ void FirebirdAdmin::createDatabase(const ConnectionSettings &settings)
     isc_tr_handle tr = 0;
     const QByteArray sql = "CREATE DATABASE " + quoted(settings.databaseName()) + " USER "
         + quoted(settings.user) + " PASSWORD " + quoted(settings.password)
-        + " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8";
+        + " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8 COLLATION UNICODE";
     isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), dialect, nullptr);
     check(status);
     isc_detach_database(status, &db);

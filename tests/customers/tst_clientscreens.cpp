@@ -68,8 +68,8 @@ private slots:
         list->trierPar(2);
         QCOMPARE(label->text(), QStringLiteral("Raison Sociale"));
         QCOMPARE(clients().sql(), QStringLiteral("select * from client Order by Identite"));
-        // The database orders text by its characters' codes: capitals before small letters.
-        QCOMPARE(names(clients()), (QStringList{"Dar Zitouna", "Dar d'Or", "Sotudis"}));
+        // French order: letter case and accents do not come before the alphabet.
+        QCOMPARE(names(clients()), (QStringList{"Dar d'Or", "Dar Zitouna", "Sotudis"}));
         auto *model = static_cast<GridModel *>(list->grid()->model());
         QCOMPARE(model->headerData(2, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), ListScreen::highlightColour);
         QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), ListScreen::plainColour);
@@ -84,7 +84,7 @@ private slots:
         search->setText("dar");
         QCOMPARE(names(clients()), QStringList{});
         search->clear();
-        QCOMPARE(names(clients()), (QStringList{"Sotudis", "Dar d'Or", "Dar Zitouna"}));
+        QCOMPARE(names(clients()), (QStringList{"Sotudis", "Dar Zitouna", "Dar d'Or"}));
 
         list->trierPar(0);
         search->setText("2");
