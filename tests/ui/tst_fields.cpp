@@ -1,0 +1,151 @@
+#include "AmountEdit.h"
+#include "Clock.h"
+#include "DateEdit.h"
+#include "Dialogs.h"
+#include "FieldNavigation.h"
+#include "Money.h"
+#include "WidgetTesting.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+// What a clerk types in amount and date fields, and how Enter and Up arrow move.
+class TestFields : public QObject {
+    Q_OBJECT
+
+    QStringList messages;
+
+private slots:
+    void init()
+    {
+        messages.clear();
+        Dialogs::answerWith([this](const QString &text) {
+            messages << text;
+            return true;
+        });
+        Clock::setToday(QDate(2026, 12, 12));
+    }
+    void cleanup()
+    {
+        Dialogs::answerWith({});
+        Clock::setToday({});
+    }
+
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("amount");
+        QTest::newRow("decimal comma") << "1250,5" << QVariant(1250.5);
+        QTest::newRow("decimal point") << "1250.5" << QVariant(1250.5);
+        QTest::newRow("grouped with blanks") << "1 250 000,125" << QVariant(1250000.125);
+        QTest::newRow("grouped with commas") << "1,250,000.125" << QVariant(1250000.125);
+        QTest::newRow("grouped with points") << "1.250.000,125" << QVariant(1250000.125);
+        QTest::newRow("rounded to the millime") << "10,0004" << QVariant(10.0);
+        QTest::newRow("a sum worked out") << "1200*3-150,5" << QVariant(3449.5);
+        QTest::newRow("negative") << "-20" << QVariant(-20.0);
+        QTest::newRow("emptied") << "" << QVariant();
+    }
+
+    void amounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, amount);
+        AmountEdit edit;
+        edit.setAmount(99.0);
+        QVERIFY(WidgetTesting::showActive(&edit));
+        edit.setText(typed);
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(edit.amount(), amount);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void notAnAmountKeepsTheValue()
+    {
+        AmountEdit edit;
+        edit.setAmount(12.5);
+        QVERIFY(WidgetTesting::showActive(&edit));
+        edit.setText("douze");
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(edit.amount(), QVariant(12.5));
+        QCOMPARE(messages.size(), 1);
+    }
+
+    void amountsShowThreeDecimals()
+    {
+        const QLocale french(QLocale::French, QLocale::France);
+        QCOMPARE(Money::format(1234567.5, french), QStringLiteral("1\u202f234\u202f567,500"));
+        QCOMPARE(Money::format(-0.0004, french), QStringLiteral("0,000"));
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("full") << "05/03/2026" << QDate(2026, 3, 5);
+        QTest::newRow("short day and month") << "5/3/2026" << QDate(2026, 3, 5);
+        QTest::newRow("without separators") << "05032026" << QDate(2026, 3, 5);
+        QTest::newRow("two-digit year") << "05/03/26" << QDate(2026, 3, 5);
+        QTest::newRow("not a day") << "31/02/2026" << QDate();
+        QTest::newRow("not a date") << "demain" << QDate();
+    }
+
+    void dates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QCOMPARE(DateEdit::parse(typed), date);
+    }
+
+    void dateFieldMayBeEmptiedAndRefusesNonsense()
+    {
+        DateEdit edit;
+        edit.setDate(QDate(2026, 1, 31));
+        QVERIFY(WidgetTesting::showActive(&edit));
+        edit.setText("31/02/2026");
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(edit.date(), QVariant(QDate(2026, 1, 31)));
+        QCOMPARE(edit.text(), QStringLiteral("31/01/2026"));
+        QCOMPARE(messages.size(), 1);
+        edit.clear();
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QVERIFY(!edit.date().isValid());
+    }
+
+    // Enter goes forward and Up back, skipping what is not a tab stop, wrapping around.
+    void enterAndUpArrow()
+    {
+        QDialog form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *first = new QLineEdit(&form);
+        auto *shown = new QLineEdit(&form);
+        shown->setFocusPolicy(Qt::NoFocus);
+        auto *last = new AmountEdit(&form);
+        auto *valider = new QPushButton("Valider", &form);
+        bool pressed = false;
+        connect(valider, &QPushButton::clicked, [&pressed] { pressed = true; });
+        FieldNavigation navigation(&form);
+        for (QWidget *w : std::initializer_list<QWidget *>{first, shown, last, valider}) {
+            layout->addWidget(w);
+            navigation.watch(w);
+        }
+        QVERIFY(WidgetTesting::showActive(&form));
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), last);
+        QTest::keyClick(last, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), valider);
+        QTest::keyClick(valider, Qt::Key_Return);
+        QVERIFY(pressed);
+        QTest::keyClick(valider, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), last);
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), valider);
+    }
+};
+
+QTEST_MAIN(TestFields)
+#include "tst_fields.moc"
