@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "PasswordHash.h"
+#include "MessageRecorder.h"
 #include "TestDatabase.h"
 
 #include <QMdiArea>
@@ -14,7 +15,7 @@ class TestMainWindow : public QObject {
 
     std::unique_ptr<TestDatabase> base;
     std::unique_ptr<Tfrmmain> window;
-    QStringList messages;
+    MessageRecorder messages;
     std::optional<Tfrmmain::Credentials> typed;
 
     bool enabled(const QString &caption) { return window->command(caption)->isEnabled(); }
@@ -40,15 +41,11 @@ private slots:
         window = std::make_unique<Tfrmmain>(base->module());
         window->splashMilliseconds = 0;
         window->askCredentials = [this](const QStringList &) { return typed; };
-        messages.clear();
-        Dialogs::answerWith([this](const QString &text) {
-            messages << text;
-            return true;
-        });
+        messages.start();
     }
     void cleanup()
     {
-        Dialogs::answerWith({});
+        messages.stop();
         window.reset();
         base.reset();
     }
@@ -88,7 +85,7 @@ private slots:
     void wrongPasswordChangesNothing()
     {
         QVERIFY(!signIn("ALI", "secrets"));
-        QCOMPARE(messages, QStringList{"Mot de Passe Invalide"});
+        QCOMPARE(messages.texts, QStringList{"Mot de Passe Invalide"});
         QCOMPARE(window->windowTitle(), QStringLiteral("KESTAFINANCE"));
         QVERIFY(!enabled("Liste des Clients"));
         QVERIFY(!base->module().signedIn);

@@ -1,6 +1,7 @@
 #include "ClientScreens.h"
 #include "Dataset.h"
 #include "Dialogs.h"
+#include "MessageRecorder.h"
 #include "TestDatabase.h"
 #include "WidgetTesting.h"
 
@@ -20,7 +21,7 @@ class TestClientScreens : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> base;
-    QStringList messages;
+    MessageRecorder messages;
 
     Dataset &clients() { return base->module().datasets()["Iclient"]; }
 
@@ -42,15 +43,11 @@ private slots:
         const QVariantList rows[] = {{1, "Dar d'Or", "C-01"}, {2, "Sotudis", "C-02"}, {3, "Dar Zitouna", "C-03"}};
         for (const QVariantList &row : rows)
             base->exec("insert into CLIENT (CLIENT, IDENTITE, CLIENT1, REPORT, REGLEMENT, REGSOLDEINITIAL) values (?, ?, ?, 0, 0, 0)", row);
-        messages.clear();
-        Dialogs::answerWith([this](const QString &text) {
-            messages << text;
-            return true;
-        });
+        messages.start();
     }
     void cleanup()
     {
-        Dialogs::answerWith({});
+        messages.stop();
         base.reset();
     }
 
@@ -95,14 +92,11 @@ private slots:
     {
         std::unique_ptr<QWidget> screen(ClientScreens::createList(base->module()));
         auto *list = static_cast<ListScreen *>(screen.get());
-        Dialogs::answerWith([this](const QString &text) {
-            messages << text;
-            return false;
-        });
+        messages.answerWith(false);
         list->supprimer();
-        QCOMPARE(messages, QStringList{"Voulez-vous supprimer la ligne en cours?"});
+        QCOMPARE(messages.texts, QStringList{"Voulez-vous supprimer la ligne en cours?"});
         QCOMPARE(base->value("select count(*) from CLIENT").toInt(), 3);
-        Dialogs::answerWith([](const QString &) { return true; });
+        messages.answerWith(true);
         list->supprimer();
         QCOMPARE(base->value("select count(*) from CLIENT").toInt(), 2);
     }
@@ -120,7 +114,7 @@ private slots:
         QTest::keyClick(list->grid(), Qt::Key_Delete);
         QCOMPARE(clients().state(), Dataset::State::Browse);
         QCOMPARE(base->value("select count(*) from CLIENT").toInt(), 3);
-        QVERIFY(messages.isEmpty());
+        QVERIFY(messages.texts.isEmpty());
     }
 
     void editScreenNavigatesAndPosts()
@@ -167,8 +161,8 @@ private slots:
         QTest::keyClicks(screen.fieldWidget("IDENTITE"), "Doublon");
         QTest::keyClick(screen.fieldWidget("IDENTITE"), Qt::Key_F10);
         QVERIFY(screen.isVisible());
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().contains("PK_CLIENT"), qPrintable(messages.first()));
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts.first().contains("PK_CLIENT"), qPrintable(messages.texts.first()));
         QCOMPARE(clients().state(), Dataset::State::Insert);
         QCOMPARE(qobject_cast<QLineEdit *>(screen.fieldWidget("IDENTITE"))->text(), QStringLiteral("Doublon"));
 

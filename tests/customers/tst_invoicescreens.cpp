@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "InvoiceScreens.h"
 #include "SelectionDialog.h"
+#include "MessageRecorder.h"
 #include "TestDatabase.h"
 #include "WidgetTesting.h"
 
@@ -20,6 +21,7 @@ class TestInvoiceScreens : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> base;
+    MessageRecorder messages;
 
     // Picks the row of a customer code in the next selection dialog, or cancels it.
     static void answerSelection(int code, bool *shown)
@@ -44,11 +46,11 @@ private slots:
         base->exec("insert into CLIENT (CLIENT, CLIENT1, IDENTITE, ADRESSE, REPRESENTANT, NOMREPRESENTANT) "
                    "values (7, 'C007', 'Sotudis', 'Rue de Rome', 'R1', 'Ali Ben Salah')");
         base->exec("insert into CLIFACTURE (NFACTURE, TOTAL, REGLE) values (41, 10, 0)");
-        Dialogs::answerWith([](const QString &) { return true; });
+        messages.start();
     }
     void cleanup()
     {
-        Dialogs::answerWith({});
+        messages.stop();
         base.reset();
         Clock::setToday({});
     }

@@ -4,6 +4,7 @@
 #include "Money.h"
 #include "PaymentScreens.h"
 #include "ReglementClient.h"
+#include "MessageRecorder.h"
 #include "TestDatabase.h"
 
 #include <QAction>
@@ -24,7 +25,7 @@ class TestPaymentScreens : public QObject {
 
     std::unique_ptr<TestDatabase> base;
     std::unique_ptr<TFrmRegClientMAJ> screen;
-    QStringList messages;
+    MessageRecorder messages;
     const QDate today{2026, 3, 10};
 
     Dataset &payments() { return base->module().datasets()["Iregclient"]; }
@@ -114,16 +115,12 @@ private slots:
         base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, NUMERO_COMPTE) values ('BT1', '0401-22')");
         base->exec("insert into CLIAVOIR (NAVOIR, CLIENT, DATELE, TOTAL, REFERENCECOM) values (1, 7, '2026-02-20', "
                    "150, 'AV-1')");
-        messages.clear();
-        Dialogs::answerWith([this](const QString &text) {
-            messages << text;
-            return true;
-        });
+        messages.start();
     }
     void cleanup()
     {
         screen.reset();
-        Dialogs::answerWith({});
+        messages.stop();
         base.reset();
         Clock::setToday({});
     }
@@ -196,13 +193,13 @@ private slots:
         QTest::keyClicks(search, "2026");
         QCOMPARE(payments().sql(),
                  QStringLiteral("select * from CLIENTREG Where DATELE LIKE :valeur Order by DATELE DESC"));
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
 
         // Deleting asks with a blank before the question mark and leaves the lines.
         search->clear();
         QVERIFY(payments().locate({"NREGLEMENT"}, {3}));
         screen->supprimer();
-        QCOMPARE(messages, QStringList{"Voulez-vous supprimer la ligne en cours ?"});
+        QCOMPARE(messages.texts, QStringList{"Voulez-vous supprimer la ligne en cours ?"});
         QCOMPARE(base->value("select count(*) from CLIENTREG").toInt(), 2);
         QCOMPARE(base->value("select count(*) from CLIENTREGDETAIL").toInt(), 1);
 
@@ -293,8 +290,8 @@ private slots:
         QTest::keyClicks(number, "5");
         QTest::mouseClick(screen->button("Valider"), Qt::LeftButton);
         QVERIFY(screen->isVisible());
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().contains("PK_CLIENTREG"), qPrintable(messages.first()));
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts.first().contains("PK_CLIENTREG"), qPrintable(messages.texts.first()));
         QCOMPARE(payments().state(), Dataset::State::Insert);
         number->setText("7");
         QTest::mouseClick(screen->button("Valider"), Qt::LeftButton);
@@ -320,7 +317,7 @@ private slots:
         QTest::keyClicks(mt, "400");
         QTest::keyClick(mt, Qt::Key_Return);
         QTest::mouseClick(screen->button("Imputer sur SI"), Qt::LeftButton);
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
         QCOMPARE_MONEY(base->value("select IMPUTATION from CLIENTREG").toDouble(), 1100);
         QVERIFY(!screen->button("Imputer sur SI")->isEnabled());
         // The next line saved cancels it, and the button is back.
@@ -413,7 +410,7 @@ private slots:
             visited << column();
             type(typed.value(i));
         }
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
         QCOMPARE(visited, order);
         // Saved on the last column; a new line waits in column 0.
         QCOMPARE(saved(), 1);
@@ -459,8 +456,8 @@ private slots:
         type("40");
         type("");
         type("9999");
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages.first().contains("9999"));
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY(messages.texts.first().contains("9999"));
         QCOMPARE(column(), 5);
         QCOMPARE(saved(), 0);
         QVERIFY(lines().value("COMPTE").isNull());
@@ -586,7 +583,7 @@ private slots:
         auto *shift = screen->findChild<QLineEdit *>("EDecalage");
         shift->setText("30");
         QTest::mouseClick(screen->button("Dupliquer"), Qt::LeftButton);
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
         QCOMPARE(saved(), 2);
         QCOMPARE(base->value("select max(ECHEANCE) from CLIENTREGDETAIL").toDate(), QDate(2026, 4, 30));
         QCOMPARE_MONEY(base->value("select IMPUTATION from CLIENTREG").toDouble(), 400);

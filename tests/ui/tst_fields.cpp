@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "FieldNavigation.h"
 #include "Money.h"
+#include "MessageRecorder.h"
 #include "WidgetTesting.h"
 
 #include <QDialog>
@@ -16,21 +17,17 @@
 class TestFields : public QObject {
     Q_OBJECT
 
-    QStringList messages;
+    MessageRecorder messages;
 
 private slots:
     void init()
     {
-        messages.clear();
-        Dialogs::answerWith([this](const QString &text) {
-            messages << text;
-            return true;
-        });
+        messages.start();
         Clock::setToday(QDate(2026, 12, 12));
     }
     void cleanup()
     {
-        Dialogs::answerWith({});
+        messages.stop();
         Clock::setToday({});
     }
 
@@ -59,7 +56,7 @@ private slots:
         edit.setText(typed);
         QTest::keyClick(&edit, Qt::Key_Return);
         QCOMPARE(edit.amount(), amount);
-        QVERIFY(messages.isEmpty());
+        QVERIFY(messages.texts.isEmpty());
     }
 
     void notAnAmountKeepsTheValue()
@@ -70,7 +67,7 @@ private slots:
         edit.setText("douze");
         QTest::keyClick(&edit, Qt::Key_Return);
         QCOMPARE(edit.amount(), QVariant(12.5));
-        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.texts.size(), 1);
     }
 
     void amountsShowThreeDecimals()
@@ -108,7 +105,7 @@ private slots:
         QTest::keyClick(&edit, Qt::Key_Return);
         QCOMPARE(edit.date(), QVariant(QDate(2026, 1, 31)));
         QCOMPARE(edit.text(), QStringLiteral("31/01/2026"));
-        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.texts.size(), 1);
         edit.clear();
         QTest::keyClick(&edit, Qt::Key_Return);
         QVERIFY(!edit.date().isValid());
