@@ -1,4 +1,3 @@
-#include "Dialogs.h"
 #include "MainWindow.h"
 #include "PasswordHash.h"
 #include "MessageRecorder.h"

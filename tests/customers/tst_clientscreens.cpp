@@ -1,6 +1,5 @@
 #include "ClientScreens.h"
 #include "Dataset.h"
-#include "Dialogs.h"
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
 #include "WidgetTesting.h"

@@ -1,6 +1,5 @@
 #include "Clock.h"
 #include "Dataset.h"
-#include "Dialogs.h"
 #include "InvoiceScreens.h"
 #include "SelectionDialog.h"
 #include "MessageRecorder.h"

@@ -1,6 +1,5 @@
 #include "Clock.h"
 #include "Dataset.h"
-#include "Dialogs.h"
 #include "Money.h"
 #include "PaymentScreens.h"
 #include "ReglementClient.h"

@@ -1,7 +1,6 @@
 #include "AmountEdit.h"
 #include "Clock.h"
 #include "DateEdit.h"
-#include "Dialogs.h"
 #include "FieldNavigation.h"
 #include "Money.h"
 #include "MessageRecorder.h"
