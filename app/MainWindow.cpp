@@ -3,6 +3,7 @@
 #include "CommandTable.h"
 #include "Dataset.h"
 #include "Dialogs.h"
+#include "ReportPainter.h"
 #include "SignInDialog.h"
 #include "Splash.h"
 #include "StoreError.h"
@@ -425,7 +426,7 @@ void Tfrmmain::calculatrice()
 
 void Tfrmmain::configImprimante()
 {
-    static QPrinter printer;
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&ReportPainter::workstationPrinter(), this);
+    dialog.setWindowTitle(QStringLiteral("Config Imprimante"));
     dialog.exec();
 }

@@ -105,8 +105,14 @@ QImage ReportPainter::pageImage(const PrintedReport &report, int pageIndex, doub
 
 bool ReportPainter::printDirect(const PrintedReport &report)
 {
-    if (QPrinterInfo::defaultPrinter().isNull())
+    QPrinter &printer = workstationPrinter();
+    if (printer.printerName().isEmpty() && QPrinterInfo::defaultPrinter().isNull())
         return false;
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     return paint(report, printer);
+}
+
+QPrinter &ReportPainter::workstationPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
 }

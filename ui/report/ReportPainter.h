@@ -26,5 +26,8 @@ QImage pageImage(const PrintedReport &report, int pageIndex, double dotsPerInch 
 
 // Prints on the default printer without a preview; false when there is none.
 bool printDirect(const PrintedReport &report);
+// The printer of this workstation as "Config Imprimante" set it up for the run; every
+// print starts from it.
+QPrinter &workstationPrinter();
 
 } // namespace ReportPainter

@@ -95,7 +95,7 @@ PrintedReport ReportPreview::layOut() const
 
 void ReportPreview::print()
 {
-    QPrinter target(QPrinter::HighResolution);
+    QPrinter &target = ReportPainter::workstationPrinter();
     const PrintedReport report = layOut();
     ReportPainter::setUpPrinter(target, report);
     QPrintDialog dialog(&target, this);
