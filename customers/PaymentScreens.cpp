@@ -4,10 +4,10 @@
 #include "ClientScreens.h"
 #include "CustomerReports.h"
 #include "Dataset.h"
-#include "DateEdit.h"
 #include "Dialogs.h"
 #include "FieldBinder.h"
 #include "FieldNavigation.h"
+#include "InstrumentLines.h"
 #include "Money.h"
 #include "ReglementClient.h"
 #include "ReportLayout.h"
@@ -20,7 +20,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -33,55 +32,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
 #include <optional>
 
-using PaymentScreens::InstrumentType;
+using InstrumentLines::Compte;
+using InstrumentLines::InstrumentType;
+using InstrumentLines::Nature;
+using InstrumentLines::NumeroAvoir;
+using InstrumentLines::Piece;
 
 namespace {
 
 const QString caption = QStringLiteral("Règlement Client");
 
-// Columns 0 to 12 of the instrument grid; 5 to 12 are shown as the line's type asks.
-const QList<GridColumn> lineColumns = {
-    {.title = "Libellé Pièce", .field = "PIECE", .width = 160},
-    {.title = "N°Pièce", .field = "NUMEROPIECE", .width = 85},
-    {.title = "Type", .field = "NATURE", .width = 80},
-    {.title = "Montant", .field = "MOTANT", .width = 110, .kind = ValueKind::Money},
-    {.title = "Remise", .field = "REMISE", .width = 90, .kind = ValueKind::Money},
-    {.title = "Compte", .field = "LIBELLECOMPTE", .width = 120},
-    {.title = "Echéance", .field = "ECHEANCE", .width = 74, .kind = ValueKind::Date},
-    {.title = "Dt Virement", .field = "DTVIREMENT", .width = 75, .kind = ValueKind::Date},
-    {.title = "N° Avoir", .field = "NUMEROAVOIR", .width = 74},
-    {.title = "Dt Avoir", .field = "DATEAVOIR", .width = 81, .kind = ValueKind::Date},
-    {.title = "Date Regl.", .field = "DATEREGIMPAYE", .width = 93, .kind = ValueKind::Date},
-    {.title = "Banque", .field = "BANQUE", .width = 214},
-    {.title = "Titulaire Chèque/Effet", .field = "TITULAIRECHEQUE", .width = 198},
-};
-enum LineColumn { Piece = 0, Nature = 2, Compte = 5, NumeroAvoir = 8 };
 
-// Characters each text column of a line takes.
-const std::map<QString, int> lineLengths = {
-    {"PIECE", 40},       {"NUMEROPIECE", 20}, {"NATURE", 30},          {"LIBELLECOMPTE", 30},
-    {"NUMEROAVOIR", 15}, {"BANQUE", 30},      {"TITULAIRECHEQUE", 30},
-};
-
-const QStringList natures = {"Espèce", "Chèque", "Effet", "Virement", "Avoir", "Impayé"};
-
-const InstrumentType instrumentTypes[] = {
-    {.natures = {"Espèce"}, .enterOrder = {0, 1, 2, 3, 4, 5}, .shown = {{5, 120}}, .gridWidth = 850},
-    {.natures = {"Chèque", "Effet"},
-     .enterOrder = {0, 1, 2, 3, 4, 5, 6, 11, 12},
-     .shown = {{5, 120}, {6, 74}, {11, 214}, {12, 198}},
-     .gridWidth = 934},
-    {.natures = {"Virement"}, .enterOrder = {0, 1, 2, 3, 4, 5, 6, 7}, .shown = {{5, 120}, {7, 75}}, .gridWidth = 925},
-    {.natures = {"Avoir"}, .enterOrder = {0, 1, 2, 3, 4, 5, 8, 9}, .shown = {{8, 74}, {9, 81}}, .gridWidth = 941},
-    {.natures = {"Impayé"}, .enterOrder = {0, 1, 2, 3, 4, 5, 10}, .shown = {{10, 93}}, .gridWidth = 943},
-};
 // Room for the grid in its frame: the widest type with its columns at full width.
 constexpr int gridArea = 1200;
 
@@ -175,13 +142,6 @@ void showOnly(QWidget *widget)
     widget->setPalette(palette);
 }
 
-// An editor's calculator or calendar button takes room a grid cell has not; F4 opens them.
-void withoutButtons(QLineEdit *edit)
-{
-    for (QAction *action : edit->actions())
-        edit->removeAction(action);
-}
-
 // Set while the screen moves the grid's cursor or changes its lines itself, so that the
 // view's own signals are not taken for the user's moves.
 class Busy {
@@ -196,225 +156,10 @@ private:
     bool before;
 };
 
-bool sameCell(const QVariant &before, const QVariant &after, ValueKind kind)
-{
-    const bool emptyBefore = before.isNull() || before.toString().trimmed().isEmpty();
-    const bool emptyAfter = after.isNull() || after.toString().trimmed().isEmpty();
-    if (emptyBefore || emptyAfter)
-        return emptyBefore == emptyAfter;
-    switch (kind) {
-    case ValueKind::Money:
-        return qRound64(before.toDouble() * 1000) == qRound64(after.toDouble() * 1000);
-    case ValueKind::Date:
-        return before.toDate() == after.toDate();
-    default:
-        return before.toString().trimmed() == after.toString().trimmed();
-    }
-}
 
 } // namespace
 
-// The instrument grid's editors: amounts, dates, pick lists and plain text. Enter and
-// the arrows are the screen's; a cell's value reaches the line only when it changed.
-class InstrumentDelegate : public QStyledItemDelegate {
-public:
-    explicit InstrumentDelegate(QObject *parent) : QStyledItemDelegate(parent) { }
 
-    std::function<std::optional<QStringList>(int column)> pickList;
-    std::function<bool(QWidget *editor, int key)> onKey;
-    std::function<void()> escaped;
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
-    {
-        const GridColumn &column = lineColumns[index.column()];
-        const auto length = lineLengths.find(column.field);
-        if (const auto list = pickList ? pickList(index.column()) : std::nullopt) {
-            auto *combo = new QComboBox(parent);
-            combo->setEditable(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);
-            combo->setFrame(false);
-            combo->addItems(*list);
-            if (length != lineLengths.end())
-                combo->lineEdit()->setMaxLength(length->second);
-            combo->lineEdit()->installEventFilter(const_cast<InstrumentDelegate *>(this));
-            // A value picked from the list is taken at once.
-            connect(combo, &QComboBox::activated, this, [this, combo] {
-                if (combo->isVisible() && combo->hasFocus())
-                    emit const_cast<InstrumentDelegate *>(this)->commitData(combo);
-            });
-            return combo;
-        }
-        QLineEdit *edit = nullptr;
-        if (column.kind == ValueKind::Money)
-            edit = new AmountEdit(parent);
-        else if (column.kind == ValueKind::Date)
-            edit = new DateEdit(parent);
-        else
-            edit = new QLineEdit(parent);
-        withoutButtons(edit);
-        edit->setFrame(false);
-        if (length != lineLengths.end())
-            edit->setMaxLength(length->second);
-        return edit;
-    }
-
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        const QVariant value = index.data(Qt::EditRole);
-        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-            combo->setCurrentText(value.toString());
-            combo->lineEdit()->selectAll(); // typing replaces the value, as in the other cells
-        } else if (auto *amount = qobject_cast<AmountEdit *>(editor))
-            amount->setAmount(value);
-        else if (auto *date = qobject_cast<DateEdit *>(editor))
-            date->setDate(value);
-        else if (auto *edit = qobject_cast<QLineEdit *>(editor))
-            edit->setText(value.toString());
-    }
-
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        const ValueKind kind = lineColumns[index.column()].kind;
-        const QVariant before = index.data(Qt::EditRole);
-        QVariant after;
-        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-            QString text = combo->currentText().trimmed();
-            if (index.column() == Nature) {
-                // The type as the list spells it, whatever the case typed.
-                for (const QString &nature : natures)
-                    if (QString::compare(nature, text, Qt::CaseInsensitive) == 0)
-                        text = nature;
-            }
-            after = text.isEmpty() ? QVariant() : QVariant(text);
-        } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-            const QString text = edit->text().trimmed();
-            if (text.isEmpty()) {
-                after = QVariant();
-            } else if (kind == ValueKind::Money) {
-                auto amount = Money::parse(text);
-                if (!amount)
-                    amount = evaluateArithmetic(text);
-                if (!amount) {
-                    edit->setText(before.isNull() ? QString() : QString::number(before.toDouble(), 'f', 3));
-                    Dialogs::showError(editor, QStringLiteral("'%1' n'est pas un montant valide.").arg(text));
-                    return;
-                }
-                after = std::round(*amount * 1000.0) / 1000.0;
-            } else if (kind == ValueKind::Date) {
-                const QDate date = DateEdit::parse(text);
-                if (!date.isValid()) {
-                    edit->setText(before.toDate().toString(QStringLiteral("dd/MM/yyyy")));
-                    Dialogs::showError(editor,
-                                       QStringLiteral("'%1' n'est pas une date valide (jj/mm/aaaa).").arg(text));
-                    return;
-                }
-                after = date;
-            } else {
-                after = text;
-            }
-        }
-        if (!sameCell(before, after, kind))
-            model->setData(index, after, Qt::EditRole);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        auto *owner = widget ? qobject_cast<QComboBox *>(widget->parentWidget()) : nullptr;
-        QWidget *editor = owner && owner->lineEdit() == watched ? owner : widget;
-        if (event->type() == QEvent::KeyPress && editor) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const auto *combo = qobject_cast<QComboBox *>(editor);
-            const bool listOpen = combo && combo->view()->isVisible();
-            const bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
-            switch (key->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-                if (!listOpen && plain && onKey && onKey(editor, key->key()))
-                    return true;
-                break;
-            case Qt::Key_Escape:
-                if (!listOpen && escaped) {
-                    setEditorData(editor, editorIndex(editor));
-                    escaped();
-                    return true;
-                }
-                break;
-            default:
-                break;
-            }
-        }
-        if (editor != widget)
-            return false; // the combo box's own line: its box has the view's filter
-        return QStyledItemDelegate::eventFilter(watched, event);
-    }
-
-private:
-    static QModelIndex editorIndex(QWidget *editor)
-    {
-        auto *view = qobject_cast<QAbstractItemView *>(editor->parentWidget() ? editor->parentWidget()->parentWidget()
-                                                                              : nullptr);
-        return view ? view->currentIndex() : QModelIndex();
-    }
-};
-
-// The instrument grid: its cell editor is always shown where the user is, and Enter and
-// the arrows go to the screen.
-class InstrumentGrid : public QTableView {
-public:
-    using QAbstractItemView::edit;
-    using QTableView::QTableView;
-
-    std::function<bool(QWidget *editor, int key)> onKey;
-
-    bool hasFocusWithin() const
-    {
-        const QWidget *focused = QApplication::focusWidget();
-        return focused && (focused == this || isAncestorOf(focused));
-    }
-    void moveTo(const QModelIndex &index)
-    {
-        setCurrentIndex(index);
-        if (hasFocus() && state() != EditingState && index.isValid())
-            edit(index);
-    }
-    QModelIndex tabFrom(bool forward) { return moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier); }
-
-protected:
-    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
-    {
-        // A re-read that moves the cursor while the user is elsewhere opens no editor.
-        if (trigger == CurrentChanged && !hasFocusWithin())
-            return false;
-        return QTableView::edit(index, trigger, event);
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (onKey && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) && onKey(nullptr, event->key()))
-            return;
-        QTableView::keyPressEvent(event);
-    }
-    bool focusNextPrevChild(bool next) override
-    {
-        if (onKey && onKey(nullptr, next ? Qt::Key_Tab : Qt::Key_Backtab))
-            return true;
-        return QTableView::focusNextPrevChild(next);
-    }
-};
-
-const InstrumentType *PaymentScreens::instrumentType(const QString &nature)
-{
-    const QString type = nature.trimmed();
-    for (const InstrumentType &t : instrumentTypes)
-        if (t.natures.contains(type))
-            return &t;
-    return nullptr;
-}
 
 const ListDeclaration &PaymentScreens::listDeclaration()
 {
@@ -643,7 +388,7 @@ QWidget *TFrmRegClientMAJ::buildLines()
     connect(&lines, &Dataset::rowsAboutToBeAdded, this, [this] { ++reshaping; });
     connect(&lines, &Dataset::rowAboutToBeRemoved, this, [this] { ++reshaping; });
     connect(&lines, &Dataset::aboutToReset, this, [this] { ++reshaping; });
-    lineModel = new GridModel(lines, lineColumns, this);
+    lineModel = new GridModel(lines, InstrumentLines::columns(), this);
     connect(&lines, &Dataset::rowsAdded, this, [this] { --reshaping; });
     connect(&lines, &Dataset::rowRemoved, this, [this] { --reshaping; });
     connect(&lines, &Dataset::reset, this, [this] { --reshaping; });
@@ -658,12 +403,12 @@ QWidget *TFrmRegClientMAJ::buildLines()
     lineGrid->verticalHeader()->hide();
     lineGrid->horizontalHeader()->setHighlightSections(false);
     lineGrid->setFixedHeight(176);
-    for (int i = 0; i < lineColumns.size(); ++i)
-        lineGrid->setColumnWidth(i, lineColumns[i].width);
+    for (int i = 0; i < InstrumentLines::columns().size(); ++i)
+        lineGrid->setColumnWidth(i, InstrumentLines::columns()[i].width);
     delegate = new InstrumentDelegate(lineGrid);
     delegate->pickList = [this](int column) -> std::optional<QStringList> {
         if (column == Nature)
-            return natures;
+            return InstrumentLines::natures();
         if (column == Compte)
             return payment->accountNumbers();
         if (column == NumeroAvoir)
@@ -1057,7 +802,7 @@ void TFrmRegClientMAJ::entree(int row, int column)
     Dataset &lines = payment->lines();
     const QString nature = lines.value(QStringLiteral("NATURE")).toString().trimmed();
     // A line without a type goes as a cash line.
-    const InstrumentType *type = PaymentScreens::instrumentType(nature.isEmpty() ? QStringLiteral("Espèce") : nature);
+    const InstrumentType *type = InstrumentLines::instrumentType(nature.isEmpty() ? QStringLiteral("Espèce") : nature);
     const auto visible = [this](const InstrumentType *t) {
         QList<int> order;
         for (int c : t->enterOrder)
@@ -1075,7 +820,7 @@ void TFrmRegClientMAJ::entree(int row, int column)
     }
     // Leaving the label of a new line made it a cash line.
     const QString now = lines.value(QStringLiteral("NATURE")).toString().trimmed();
-    if (const InstrumentType *after = now.isEmpty() ? type : PaymentScreens::instrumentType(now))
+    if (const InstrumentType *after = now.isEmpty() ? type : InstrumentLines::instrumentType(now))
         type = after;
     const QList<int> order = visible(type);
     const int at = int(order.indexOf(column));
@@ -1126,21 +871,21 @@ void TFrmRegClientMAJ::appliquerDisposition()
 {
     const QString nature
         = payment->lines().currentRow() >= 0 ? payment->lines().value(QStringLiteral("NATURE")).toString() : QString();
-    const InstrumentType *type = PaymentScreens::instrumentType(nature);
+    const InstrumentType *type = InstrumentLines::instrumentType(nature);
     if (!type && laidOut)
         return; // a line of no known type leaves the layout as it was
     if (!type)
-        type = PaymentScreens::instrumentType(QStringLiteral("Espèce"));
+        type = InstrumentLines::instrumentType(QStringLiteral("Espèce"));
     laidOut = true;
     int total = 0;
-    for (int c = 0; c < lineColumns.size(); ++c) {
+    for (int c = 0; c < InstrumentLines::columns().size(); ++c) {
         const auto shown
             = std::find_if(type->shown.begin(), type->shown.end(), [c](const auto &s) { return s.first == c; });
         const bool hidden = c >= Compte && shown == type->shown.end();
         lineGrid->setColumnHidden(c, hidden);
         if (hidden)
             continue;
-        const int width = std::max(c >= Compte ? shown->second : lineColumns[c].width, neededWidth(c));
+        const int width = std::max(c >= Compte ? shown->second : InstrumentLines::columns()[c].width, neededWidth(c));
         lineGrid->setColumnWidth(c, width);
         total += width;
     }
@@ -1155,8 +900,8 @@ int TFrmRegClientMAJ::neededWidth(int column) const
 {
     const QFontMetrics header = lineGrid->horizontalHeader()->fontMetrics();
     const QFontMetrics cells = lineGrid->fontMetrics();
-    int width = header.horizontalAdvance(lineColumns[column].title) + 16;
-    if (lineColumns[column].kind == ValueKind::Date)
+    int width = header.horizontalAdvance(InstrumentLines::columns()[column].title) + 16;
+    if (InstrumentLines::columns()[column].kind == ValueKind::Date)
         width = std::max(width, cells.horizontalAdvance(QStringLiteral("00/00/0000")) + 14);
     if (column == Compte)
         for (const QString &numero : payment->accountNumbers())

@@ -29,18 +29,6 @@ QWidget *createList(TDataFinance &finance);
 // The voucher of a payment, previewed or printed.
 void visualiser(TDataFinance &finance, int nreglement, QWidget *parent);
 void imprimer(TDataFinance &finance, int nreglement, QWidget *parent);
-
-// What a type of instrument line shows and how Enter goes through it: columns 5 to 12
-// shown with their widths (the others hidden), and the grid's width.
-struct InstrumentType {
-    QStringList natures;
-    QList<int> enterOrder;
-    QList<std::pair<int, int>> shown;
-    int gridWidth;
-};
-// The type of a line's "Type"; nothing for a text that is none of the six.
-const InstrumentType *instrumentType(const QString &nature);
-
 } // namespace PaymentScreens
 
 class InstrumentDelegate;
