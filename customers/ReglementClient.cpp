@@ -699,19 +699,19 @@ void ReglementClient::cancelAllocationRows(bool resetHeader)
 
 bool ReglementClient::cancelAllocation()
 {
-    if (!saveHeader())
-        return false;
-    const bool ok = attempt([this] { cancelAllocationRows(true); });
-    if (!ok)
-        resyncAfterFailure();
-    return ok;
+    return cancelAllocations(true);
 }
 
 bool ReglementClient::cancelLastAllocation()
 {
+    return cancelAllocations(false);
+}
+
+bool ReglementClient::cancelAllocations(bool resetOpeningBalance)
+{
     if (!saveHeader())
         return false;
-    const bool ok = attempt([this] { cancelAllocationRows(false); });
+    const bool ok = attempt([this, resetOpeningBalance] { cancelAllocationRows(resetOpeningBalance); });
     if (!ok)
         resyncAfterFailure();
     return ok;

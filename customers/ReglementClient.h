@@ -109,6 +109,7 @@ private:
     void clearMarks(const QVariant &client);
     void syncCreditNotes();
     void cancelAllocationRows(bool resetHeader);
+    bool cancelAllocations(bool resetOpeningBalance);
     void resync();
     void resyncAfterFailure();
     void undoHeader();

@@ -22,6 +22,21 @@ class TestRules : public QObject {
         return d;
     }
 
+    // A new cheque book of account BQ1, from `first` to `last`, not yet posted.
+    Dataset &newChequeBook(const QString &first, const QString &last)
+    {
+        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE) values ('BQ1')");
+        if (!opened("Icompte").first())
+            qFatal("no account");
+        Dataset &books = dataset("ICarnetCheque");
+        books.setParam("code", "BQ1");
+        if (!books.open() || !books.append())
+            qFatal("%s", qPrintable(books.lastError()));
+        books.setValue("CHEQUE_DEBUT", first);
+        books.setValue("CHEQUE_FIN", last);
+        return books;
+    }
+
 private slots:
     void init()
     {
@@ -235,15 +250,8 @@ private slots:
         QFETCH(QString, last);
         QFETCH(QStringList, cheques);
         QFETCH(QString, error);
-        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE) values ('BQ1')");
-        QVERIFY(opened("Icompte").first());
-        Dataset &books = dataset("ICarnetCheque");
-        books.setParam("code", "BQ1");
-        QVERIFY(books.open());
-        QVERIFY(books.append());
+        Dataset &books = newChequeBook(first, last);
         QCOMPARE(books.value("CODE_COMPTE").toString(), QStringLiteral("BQ1"));
-        books.setValue("CHEQUE_DEBUT", first);
-        books.setValue("CHEQUE_FIN", last);
         auto stored = [&] {
             QSqlQuery q = base->exec("select NUMERO, ETAT, NUMEROCOMPTE from CHEQUE order by CODE_CARNET, cast(NUMERO as integer)");
             QStringList numbers;
@@ -272,14 +280,7 @@ private slots:
     void chequeBookIsWholeOrNothing()
     {
         base->exec("insert into CHEQUE (NUMEROCOMPTE, CODE_CARNET, NUMERO, ETAT) values ('BQ1', 1, '3', 'Annulé')");
-        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE) values ('BQ1')");
-        QVERIFY(opened("Icompte").first());
-        Dataset &books = dataset("ICarnetCheque");
-        books.setParam("code", "BQ1");
-        QVERIFY(books.open());
-        QVERIFY(books.append());
-        books.setValue("CHEQUE_DEBUT", "1");
-        books.setValue("CHEQUE_FIN", "5");
+        Dataset &books = newChequeBook("1", "5");
         QVERIFY(!books.post());
         QCOMPARE(books.state(), Dataset::State::Insert);
         QCOMPARE(base->value("select count(*) from CARNET_CHEQUE").toInt(), 0);
