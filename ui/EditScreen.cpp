@@ -1,6 +1,7 @@
 #include "EditScreen.h"
 
 #include "AmountEdit.h"
+#include "CheckedEdit.h"
 #include "Dataset.h"
 #include "DateEdit.h"
 #include "Dialogs.h"
@@ -66,7 +67,9 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
                     edit->setText(text.toUpper());
                     edit->setCursorPosition(at);
                 });
-            edit->setMinimumWidth(f.maxLength > 30 ? 320 : 160);
+            // Long texts, and shown values whose length nothing bounds, get the wide field.
+            const bool wide = f.maxLength > 30 || (f.readOnly && f.kind == ValueKind::Text && f.maxLength == 0);
+            edit->setMinimumWidth(wide ? 320 : 160);
         }
         if (f.readOnly) {
             widget->setFocusPolicy(Qt::NoFocus);
@@ -124,7 +127,7 @@ void EditScreen::setConsultMode(bool consult)
 
 void EditScreen::accept()
 {
-    if (consulting)
+    if (consulting || !CheckedEdit::commitAll(this))
         return;
     // A field being typed in gives its value before the post.
     QWidget *focused = focusWidget();

@@ -20,14 +20,16 @@ QList<DatasetModel::Column> modelColumns(const QList<GridColumn> &columns)
 } // namespace
 
 GridModel::GridModel(Dataset &dataset, QList<GridColumn> columns, QObject *parent)
-    : DatasetModel(dataset, modelColumns(columns), parent), grid(std::move(columns)), headerColours(grid.size())
+    : DatasetModel(dataset, modelColumns(columns), parent), grid(std::move(columns)), columnColours(grid.size())
 {
 }
 
-void GridModel::setHeaderColour(int section, const QColor &colour)
+void GridModel::setColumnColour(int column, const QColor &colour)
 {
-    headerColours[section] = colour;
-    emit headerDataChanged(Qt::Horizontal, section, section);
+    columnColours[column] = colour;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::BackgroundRole});
 }
 
 QString GridModel::display(const QVariant &value, ValueKind kind)
@@ -54,14 +56,16 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole)
         return int((kind == ValueKind::Money || kind == ValueKind::Integer ? Qt::AlignRight : Qt::AlignLeft)
                    | Qt::AlignVCenter);
+    if (role == Qt::BackgroundRole && columnColours[index.column()].isValid())
+        return columnColours[index.column()];
     return DatasetModel::data(index, role);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section >= 0 && section < grid.size()) {
-        if (role == Qt::BackgroundRole && headerColours[section].isValid())
-            return headerColours[section];
+        if (role == Qt::BackgroundRole && columnColours[section].isValid())
+            return columnColours[section];
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
     }
@@ -87,6 +91,8 @@ int setUpGrid(QTableView *view, GridModel *model, bool readOnly)
         view->setColumnWidth(i, model->gridColumns()[i].width);
         width += model->gridColumns()[i].width;
     }
+    // The declared widths stay; the last column takes what is left of the grid.
+    view->horizontalHeader()->setStretchLastSection(true);
     model->follow(view->selectionModel());
     return width;
 }

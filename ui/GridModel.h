@@ -22,14 +22,14 @@ struct GridColumn {
 };
 
 // A dataset model as the screens show it: amounts "# ##0.000" to the right, dates
-// dd/mm/yyyy, and column titles that can be coloured.
+// dd/mm/yyyy, and columns (cells and title) that can be coloured.
 class GridModel : public DatasetModel {
     Q_OBJECT
 public:
     GridModel(Dataset &dataset, QList<GridColumn> columns, QObject *parent = nullptr);
 
     const QList<GridColumn> &gridColumns() const { return grid; }
-    void setHeaderColour(int section, const QColor &colour);
+    void setColumnColour(int column, const QColor &colour);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -38,7 +38,7 @@ public:
 
 private:
     QList<GridColumn> grid;
-    QList<QColor> headerColours;
+    QList<QColor> columnColours;
 };
 
 // Sets a grid up the way every screen shows one: the declared widths, no row numbers,

@@ -87,6 +87,34 @@ private slots:
         QCOMPARE(base->value("select CLIENT from CLIFACTURE where NFACTURE = 42").toInt(), 7);
     }
 
+    // Enter alone goes from the first field to "Valider", down the screen.
+    void enterWalksToValider_data()
+    {
+        QTest::addColumn<QString>("dataset");
+        QTest::addColumn<bool>("invoice");
+        QTest::newRow("invoice") << "IfactureClient" << true;
+        QTest::newRow("credit note") << "Iavoirclient" << false;
+    }
+    void enterWalksToValider()
+    {
+        QFETCH(QString, dataset);
+        QFETCH(bool, invoice);
+        Dataset &documents = base->module().datasets()[dataset];
+        QVERIFY(documents.open());
+        QVERIFY(documents.append());
+        documents.setValue("CLIENT", 7); // a code typed: Enter does not open the selection
+        std::unique_ptr<EditScreen> screen;
+        if (invoice)
+            screen = std::make_unique<TFrmFactureclientMAJ>(base->module());
+        else
+            screen = std::make_unique<TFrmavoirclientMAJ>(base->module());
+        QVERIFY(showActive(screen.get()));
+        const QWidgetList met = enterWalk(screen->valider());
+        QCOMPARE(met.size(), 5); // number, reference, date, amount, customer
+        QVERIFY(inVisualOrder(met));
+        QVERIFY(messages.texts.isEmpty());
+    }
+
     void typedCodeIsKeptAsTyped()
     {
         Dataset &notes = base->module().datasets()["Iavoirclient"];

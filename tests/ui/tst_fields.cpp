@@ -102,8 +102,10 @@ private slots:
         QVERIFY(WidgetTesting::showActive(&edit));
         edit.setText("31/02/2026");
         QTest::keyClick(&edit, Qt::Key_Return);
+        // Refused: the value stays, the typed text stays selected for correction.
         QCOMPARE(edit.date(), QVariant(QDate(2026, 1, 31)));
-        QCOMPARE(edit.text(), QStringLiteral("31/01/2026"));
+        QCOMPARE(edit.text(), QStringLiteral("31/02/2026"));
+        QCOMPARE(edit.selectedText(), QStringLiteral("31/02/2026"));
         QCOMPARE(messages.texts.size(), 1);
         edit.clear();
         QTest::keyClick(&edit, Qt::Key_Return);

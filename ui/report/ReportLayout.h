@@ -40,7 +40,7 @@ struct PrintedReport {
 // rows still gives one page, with its headers and zero totals.
 class ReportLayout {
 public:
-    ReportLayout(const ReportDefinition &definition, const RowSource &rows, const QLocale &locale = QLocale::system());
+    ReportLayout(const ReportDefinition &definition, const RowSource &rows, const QLocale &locale = QLocale());
     // Sums are kept by element of the layout's own copy of the definition.
     ReportLayout(const ReportLayout &) = delete;
     ReportLayout &operator=(const ReportLayout &) = delete;
@@ -48,7 +48,7 @@ public:
     PrintedReport run();
 
     static PrintedReport layOut(const ReportDefinition &definition, const RowSource &rows,
-                                const QLocale &locale = QLocale::system())
+                                const QLocale &locale = QLocale())
     {
         return ReportLayout(definition, rows, locale).run();
     }
