@@ -114,6 +114,37 @@ const std::tuple<const char *, const char *> paymentCascades[] = {
     {"IFrsRegDETAIL", "Ifrsreg"},
 };
 
+// A record that documents still name cannot be deleted: they would belong to no one.
+// The check is the application's, not the database's, because in integrated mode the
+// parties come from the commercial-management database.
+struct Reference {
+    const char *table;
+    const char *column;
+    const char *one;  // "facture"
+    const char *many; // "factures"
+};
+struct DeleteGuard {
+    const char *dataset;
+    const char *key;
+    const char *what; // "ce client"
+    std::vector<Reference> references;
+};
+const DeleteGuard deleteGuards[] = {
+    {"Iclient", "CLIENT", "ce client",
+     {{"CLIFACTURE", "CLIENT", "facture", "factures"},
+      {"CLIAVOIR", "CLIENT", "avoir", "avoirs"},
+      {"CLIENTREG", "CLIENT", "règlement", "règlements"}}},
+    {"irepresentant", "CODE", "ce représentant",
+     {{"CLIENT", "REPRESENTANT", "client", "clients"},
+      {"CLIFACTURE", "REPRESENTANT", "facture", "factures"},
+      {"CLIAVOIR", "REPRESENTANT", "avoir", "avoirs"},
+      {"CLIENTREG", "REPRESENTANT", "règlement", "règlements"}}},
+    {"Ifournisseur", "FOURNIS", "ce fournisseur",
+     {{"FRSFACTURE", "FOURNIS", "facture", "factures"},
+      {"FRSAVOIR", "FOURNIS", "avoir", "avoirs"},
+      {"FRSREG", "FOURNIS", "règlement", "règlements"}}},
+};
+
 bool isEmptyValue(const QVariant &value)
 {
     return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
@@ -198,6 +229,28 @@ public:
                                          QString::number(qint64(n))});
     }
 
+    static void refuseWhileNamed(const Dataset &d, const DeleteGuard &guard)
+    {
+        const QVariant key = d.value(QString::fromLatin1(guard.key));
+        QStringList named;
+        for (const Reference &r : guard.references) {
+            const int count = d.session()
+                                  .scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                              .arg(QString::fromLatin1(r.table), QString::fromLatin1(r.column)),
+                                          {key})
+                                  .toInt();
+            if (count > 0)
+                named << QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? r.one : r.many));
+        }
+        if (named.isEmpty())
+            return;
+        const QString list = named.size() == 1
+            ? named.first()
+            : named.mid(0, named.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" et ") + named.last();
+        throw StoreError(QStringLiteral("Suppression impossible : %1 est encore cité par %2.")
+                             .arg(QString::fromUtf8(guard.what), list));
+    }
+
     void deleteCheques(Dataset &book) const
     {
         book.session().exec(QStringLiteral("delete from CHEQUE where CODE_CARNET = ?"),
@@ -241,6 +294,9 @@ void DatasetRules::install(const FinanceDatasets &sets)
         for (Event event : {Event::AfterPost, Event::AfterDelete})
             on(lines).addRule(event, [rules, paymentsName](Dataset &d) { rules->recomputeAllocation(d, paymentsName); });
     }
+
+    for (const DeleteGuard &guard : deleteGuards)
+        on(guard.dataset).addRule(Event::BeforeDelete, [&guard](Dataset &d) { Rules::refuseWhileNamed(d, guard); });
 
     Dataset &books = on("ICarnetCheque");
     books.addRule(Event::BeforePost, [rules](Dataset &d) { rules->generateCheques(d); });

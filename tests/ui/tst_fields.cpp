@@ -1,4 +1,5 @@
 #include "AmountEdit.h"
+#include "Localisation.h"
 #include "Clock.h"
 #include "DateEdit.h"
 #include "FieldNavigation.h"
@@ -74,6 +75,17 @@ private slots:
         const QLocale french(QLocale::French, QLocale::France);
         QCOMPARE(Money::format(1234567.5, french), QStringLiteral("1\u202f234\u202f567,500"));
         QCOMPARE(Money::format(-0.0004, french), QStringLiteral("0,000"));
+    }
+
+    // A workstation without regional settings of its own gets French ones; Qt speaks French.
+    void workstationConventions()
+    {
+        QCOMPARE(Localisation::workstationLocale(QLocale::c()), QLocale(QLocale::French, QLocale::France));
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QCOMPARE(Localisation::workstationLocale(german), german);
+        Localisation::apply(*qApp);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+        QLocale::setDefault(QLocale::c());
     }
 
     void dates_data()
