@@ -53,6 +53,11 @@ public:
         return ReportLayout(definition, rows, locale).run();
     }
 
+    // The width in millimetres of a text as printed in a font.
+    static double textWidth(const QString &text, const ReportFont &font);
+    // The font, made smaller where the text would be wider than `width` millimetres.
+    static ReportFont fitted(const QString &text, ReportFont font, double width);
+
 private:
     void startPage();
     void endPage();
