@@ -3,9 +3,12 @@
 #include "Money.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -17,7 +20,61 @@ QList<DatasetModel::Column> modelColumns(const QList<GridColumn> &columns)
     return result;
 }
 
+// Gives a grid's spare width to the columns that need it, whenever the grid is resized
+// or its rows change; the declared widths stay the least each column gets.
+class ColumnFitter : public QObject {
+public:
+    ColumnFitter(QTableView *view, GridModel *model) : QObject(view), view(view), model(model)
+    {
+        view->viewport()->installEventFilter(this);
+        connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::schedule);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::schedule);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::schedule);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            schedule();
+        return false;
+    }
+
+private:
+    void schedule()
+    {
+        if (!pending) {
+            pending = true;
+            QTimer::singleShot(0, this, &ColumnFitter::fit);
+        }
+    }
+    void fit()
+    {
+        pending = false;
+        const QList<GridColumn> &columns = model->gridColumns();
+        int spare = view->viewport()->width();
+        for (const GridColumn &c : columns)
+            spare -= c.width;
+        for (int i = 0; i + 1 < columns.size(); ++i) {
+            const int needed = static_cast<QAbstractItemView *>(view)->sizeHintForColumn(i);
+            const int wanted = std::max(0, needed - columns[i].width);
+            const int given = std::clamp(wanted, 0, std::max(spare, 0));
+            view->setColumnWidth(i, columns[i].width + given);
+            spare -= given;
+        }
+    }
+
+    QTableView *view;
+    GridModel *model;
+    bool pending = false;
+};
+
 } // namespace
+
+void fitColumnsToGrid(QTableView *view)
+{
+    new ColumnFitter(view, static_cast<GridModel *>(view->model()));
+}
 
 GridModel::GridModel(Dataset &dataset, QList<GridColumn> columns, QObject *parent)
     : DatasetModel(dataset, modelColumns(columns), parent), grid(std::move(columns)), columnColours(grid.size())

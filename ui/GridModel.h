@@ -45,3 +45,7 @@ private:
 // and its current row kept as the dataset's. A read-only grid selects whole rows; an
 // editable one edits the dataset in place. Returns the width of the columns.
 int setUpGrid(QTableView *view, GridModel *model, bool readOnly = true);
+
+// Lets the columns of a grid wider than their declared widths use the room left: columns
+// whose texts are cut widen as far as they need, the last takes the rest.
+void fitColumnsToGrid(QTableView *view);

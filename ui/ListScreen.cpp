@@ -66,6 +66,8 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     view = new QTableView(this);
     view->setObjectName(declaration.gridName);
     setUpGrid(view, model);
+    if (!declaration.fixedWidths)
+        fitColumnsToGrid(view);
     QFont gridFont = view->font();
     gridFont.setPixelSize(13);
     gridFont.setBold(true);

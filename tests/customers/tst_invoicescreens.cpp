@@ -1,6 +1,8 @@
+#include "ClientScreens.h"
 #include "Clock.h"
 #include "Dataset.h"
 #include "InvoiceScreens.h"
+#include "ListScreen.h"
 #include "SelectionDialog.h"
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
@@ -113,6 +115,25 @@ private slots:
         QCOMPARE(met.size(), 5); // number, reference, date, amount, customer
         QVERIFY(inVisualOrder(met));
         QVERIFY(messages.texts.isEmpty());
+    }
+
+    // Room left in a list goes to the texts it would cut; widths the system fixes stay.
+    void columnsUseTheRoomLeft()
+    {
+        base->exec("update CLIFACTURE set ADRESSE = 'Rue du Lac Léman, Les Berges du Lac, 1053 Tunis' where NFACTURE = 41");
+        std::unique_ptr<QWidget> invoices(InvoiceScreens::createInvoiceList(base->module()));
+        std::unique_ptr<QWidget> customers(ClientScreens::createList(base->module()));
+        for (QWidget *list : {invoices.get(), customers.get()}) {
+            list->resize(1600, 600);
+            QVERIFY(showActive(list));
+        }
+        auto *grid = static_cast<ListScreen *>(invoices.get())->grid();
+        QTRY_VERIFY(grid->columnWidth(6) > 240);
+        QCOMPARE(grid->columnWidth(6), static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(6));
+        QCOMPARE(grid->columnWidth(0), 80);
+        auto *fixed = static_cast<ListScreen *>(customers.get())->grid();
+        QCOMPARE(fixed->columnWidth(3), 229);
+        QVERIFY(fixed->columnWidth(6) > 171); // the last column takes the rest
     }
 
     void typedCodeIsKeptAsTyped()
