@@ -5,7 +5,7 @@
 #include "Clock.h"
 #include "CsvFile.h"
 #include "DataImport.h"
-#include "DatabaseBackup.h"
+#include "FirebirdAdmin.h"
 #include "ReportCatalogue.h"
 #include "DemoCompany.h"
 #include "Schema.h"
@@ -202,7 +202,7 @@ int backup(Context &c)
 {
     if (c.args.size() != 2)
         throw StoreError(usage);
-    DatabaseBackup::backup(ConnectionSettings::forDatabase(c.args[0]), c.args[1]);
+    FirebirdAdmin::backup(ConnectionSettings::forDatabase(c.args[0]), c.args[1]);
     c.out << "Sauvegarde écrite : " << c.args[1] << Qt::endl;
     return 0;
 }
@@ -213,7 +213,7 @@ int restore(Context &c)
     const bool replace = args.removeAll(QStringLiteral("--replace")) > 0;
     if (args.size() != 2)
         throw StoreError(usage);
-    DatabaseBackup::restore(args[0], ConnectionSettings::forDatabase(args[1]), replace);
+    FirebirdAdmin::restore(args[0], ConnectionSettings::forDatabase(args[1]), replace);
     c.out << "Base restaurée : " << args[1] << Qt::endl;
     return 0;
 }

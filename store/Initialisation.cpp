@@ -1,6 +1,5 @@
 #include "Initialisation.h"
 
-#include "DatabaseBackup.h"
 #include "FirebirdAdmin.h"
 #include "PasswordHash.h"
 #include "Session.h"
@@ -40,9 +39,9 @@ void Initialisation::changePassword(TDataFinance &finance, const QString &passwo
 
 QString Initialisation::run(TDataFinance &finance, Kind kind)
 {
-    const QString file = DatabaseBackup::datedFile(finance.settings(), QDateTime::currentDateTime());
+    const QString file = FirebirdAdmin::datedFile(finance.settings(), QDateTime::currentDateTime());
     try {
-        DatabaseBackup::backup(finance.settings(), file);
+        FirebirdAdmin::backup(finance.settings(), file);
     } catch (const StoreError &error) {
         throw StoreError(QStringLiteral("La sauvegarde préalable a échoué ; rien n'a été effacé.\n") + error.message());
     }

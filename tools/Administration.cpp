@@ -1,7 +1,7 @@
 #include "Administration.h"
 
-#include "DatabaseBackup.h"
 #include "Dialogs.h"
+#include "FirebirdAdmin.h"
 #include "GridModel.h"
 #include "Initialisation.h"
 #include "ScriptRunner.h"
@@ -182,9 +182,9 @@ void TScriptArea::executer()
 
 void Administration::sauvegarder(TDataFinance &finance, QWidget *parent)
 {
-    const QString file = DatabaseBackup::datedFile(finance.settings(), QDateTime::currentDateTime());
+    const QString file = FirebirdAdmin::datedFile(finance.settings(), QDateTime::currentDateTime());
     try {
-        DatabaseBackup::backup(finance.settings(), file);
+        FirebirdAdmin::backup(finance.settings(), file);
     } catch (const StoreError &error) {
         Dialogs::showError(parent, QStringLiteral("La sauvegarde a échoué :\n") + error.message());
         return;

@@ -1,6 +1,6 @@
 #include "Administration.h"
-#include "DatabaseBackup.h"
 #include "Dataset.h"
+#include "FirebirdAdmin.h"
 #include "Initialisation.h"
 #include "MessageRecorder.h"
 #include "ScriptRunner.h"
@@ -94,8 +94,8 @@ private slots:
 
         // What was wiped comes back from that backup.
         const QString restored = QDir(base->folder()).filePath("restauree.GDB");
-        DatabaseBackup::restore(QDir(base->folder()).filePath(backups.first()),
-                                ConnectionSettings::forDatabase(restored));
+        FirebirdAdmin::restore(QDir(base->folder()).filePath(backups.first()),
+                               ConnectionSettings::forDatabase(restored));
         TDataFinance copy(QStringLiteral("restauree"));
         QVERIFY(copy.connect(ConnectionSettings::forDatabase(restored)));
         QCOMPARE(copy.session().scalar("select IDENTITE from CLIENT where CLIENT = 1").toString().trimmed(),
@@ -128,12 +128,12 @@ private slots:
     void backupThenRestoreGivesTheSameRows()
     {
         const QString file = QDir(base->folder()).filePath("copie.fbk");
-        DatabaseBackup::backup(base->settings(), file);
+        FirebirdAdmin::backup(base->settings(), file);
         QVERIFY(QFile::exists(file));
         // An existing database is never overwritten unless asked.
-        QVERIFY_THROWS_EXCEPTION(StoreError, DatabaseBackup::restore(file, base->settings()));
+        QVERIFY_THROWS_EXCEPTION(StoreError, FirebirdAdmin::restore(file, base->settings()));
         const QString copy = QDir(base->folder()).filePath("copie.GDB");
-        DatabaseBackup::restore(file, ConnectionSettings::forDatabase(copy));
+        FirebirdAdmin::restore(file, ConnectionSettings::forDatabase(copy));
         TDataFinance restored(QStringLiteral("copie"));
         QVERIFY(restored.connect(ConnectionSettings::forDatabase(copy)));
         QCOMPARE(restored.session().scalar("select LIBELLE from CAISSE").toString().trimmed(),
