@@ -1,10 +1,11 @@
 #include "ReportCatalogue.h"
 
+#include "AgendaReports.h"
 #include "CustomerReports.h"
 
 const ReportCommand *ReportCatalogue::find(const QString &caption)
 {
-    for (const auto *area : {&CustomerReports::commands()})
+    for (const auto *area : {&CustomerReports::commands(), &AgendaReports::commands()})
         for (const ReportCommand &command : *area)
             if (command.caption == caption)
                 return &command;

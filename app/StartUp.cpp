@@ -49,6 +49,7 @@ int StartUp::run(QApplication &application)
     if (!finance->connect(settings))
         QMessageBox::critical(nullptr, QStringLiteral("Finance"), finance->lastError());
     auto gestion = std::make_unique<TdataGestion>();
+    finance->gestion = gestion.get();
 
     // A new database has no user yet: its administrator is created before the sign-in.
     if (finance->isConnected()) {
@@ -59,6 +60,10 @@ int StartUp::run(QApplication &application)
             QMessageBox::critical(nullptr, QStringLiteral("Finance"), error.message());
         }
     }
+    // An integrated company's screens read the commercial database from the first minute.
+    QString gestionError;
+    if (finance->isConnected() && !finance->ouvrirGestion(&gestionError))
+        QMessageBox::warning(nullptr, QStringLiteral("Finance"), gestionError);
     Tfrmmain window(*finance);
     window.showMaximized();
 

@@ -1,10 +1,24 @@
 #include "Dialogs.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
 Dialogs::Answerer answerer;
+Dialogs::FileChooser chooser;
+} // namespace
+
+void Dialogs::chooseFilesWith(FileChooser c)
+{
+    chooser = std::move(c);
+}
+
+QString Dialogs::openFile(QWidget *parent, const QString &title, const QString &filter)
+{
+    if (chooser)
+        return chooser(title);
+    return QFileDialog::getOpenFileName(parent, title, {}, filter);
 }
 
 void Dialogs::answerWith(Answerer a)

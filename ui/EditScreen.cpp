@@ -7,7 +7,9 @@
 #include "Dialogs.h"
 #include "FieldBinder.h"
 #include "FieldNavigation.h"
+#include "HourEdit.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +27,8 @@ QWidget *createFieldWidget(ValueKind kind, QWidget *parent)
         return new AmountEdit(parent);
     case ValueKind::Date:
         return new DateEdit(parent);
+    case ValueKind::Hour:
+        return new HourEdit(parent);
     case ValueKind::Integer: {
         auto *edit = new QLineEdit(parent);
         edit->setValidator(new QIntValidator(edit));
@@ -34,6 +38,15 @@ QWidget *createFieldWidget(ValueKind kind, QWidget *parent)
         break;
     }
     return new QLineEdit(parent);
+}
+
+QWidget *createChoiceWidget(const QStringList &choices, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setEditable(true);
+    box->addItems(choices);
+    box->setCurrentIndex(-1);
+    return box;
 }
 
 EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
@@ -55,7 +68,7 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     for (const EditField &f : declaration.fields) {
         QFormLayout *form = forms[f.group];
         QWidget *frame = form->parentWidget();
-        QWidget *widget = createFieldWidget(f.kind, frame);
+        QWidget *widget = f.choices.isEmpty() ? createFieldWidget(f.kind, frame) : createChoiceWidget(f.choices, frame);
         widget->setObjectName(f.field);
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (f.maxLength > 0)

@@ -18,7 +18,8 @@ struct EditField {
     int maxLength = 0;     // characters a text field accepts
     bool readOnly = false; // shown only, and skipped by Enter and Tab
     bool upperCase = false;
-    QString group = {}; // the frame holding the field; fields without one share the first
+    QString group = {};       // the frame holding the field; fields without one share the first
+    QStringList choices = {}; // offered in a drop-down list that also takes free text
 };
 
 struct EditDeclaration {
@@ -68,3 +69,5 @@ private:
 
 // Creates the widget for a kind of value: line edit, amount or date field.
 QWidget *createFieldWidget(ValueKind kind, QWidget *parent);
+// An editable drop-down list offering `choices`.
+QWidget *createChoiceWidget(const QStringList &choices, QWidget *parent);

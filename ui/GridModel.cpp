@@ -1,5 +1,7 @@
 #include "GridModel.h"
 
+#include "HourEdit.h"
+
 #include "Money.h"
 
 #include <QDate>
@@ -98,6 +100,8 @@ QString GridModel::display(const QVariant &value, ValueKind kind)
         return Money::format(value.toDouble());
     case ValueKind::Date:
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case ValueKind::Hour:
+        return HourEdit::format(value);
     default:
         return value.toString();
     }

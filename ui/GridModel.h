@@ -7,7 +7,7 @@
 class QTableView;
 
 // How a value is shown and typed.
-enum class ValueKind { Text, Integer, Money, Date };
+enum class ValueKind { Text, Integer, Money, Date, Hour };
 
 // One column of a grid: title, field, width in pixels, the column name its searches
 // and sorts use (empty: not searchable), and how its values read.
