@@ -515,6 +515,7 @@ bool Dataset::post()
         runRules(Event::BeforePost);
         checkRequired();
         writeRow();
+        runRules(Event::AfterWrite);
         write.commit();
     } catch (const StoreError &e) {
         setError(e.message());
@@ -556,6 +557,7 @@ bool Dataset::remove()
         if (writeTable.isEmpty() || keys.isEmpty())
             writableFields(); // says the dataset cannot be changed
         db.exec(QStringLiteral("delete from %1 where %2").arg(writeTable, where.join(" and ")), keyValues(rows[size_t(current)]));
+        runRules(Event::AfterWrite);
         write.commit();
     } catch (const StoreError &e) {
         setError(e.message());

@@ -19,7 +19,9 @@ class Dataset : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Insert, Edit };
-    enum class Event { AfterInsert, BeforePost, AfterPost, BeforeDelete, AfterDelete };
+    // AfterWrite runs once the row is written or deleted, inside the same transaction:
+    // what it writes becomes durable with the row, by one commit.
+    enum class Event { AfterInsert, BeforePost, AfterWrite, AfterPost, BeforeDelete, AfterDelete };
     using Rule = std::function<void(Dataset &)>;
 
     Dataset(QString name, Session &session, QObject *parent = nullptr);

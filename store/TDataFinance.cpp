@@ -3,6 +3,7 @@
 #include "ConnectionFailure.h"
 #include "Dataset.h"
 #include "DatasetRules.h"
+#include "Schema.h"
 #include "StoreError.h"
 #include "Users.h"
 
@@ -55,6 +56,7 @@ bool TDataFinance::connect(const ConnectionSettings &settings)
         failure.clear();
         try {
             Users::widenPasswordColumn(*this, settings);
+            Schema::upgrade(session(), settings);
         } catch (const StoreError &error) {
             failure = error.message();
         }
