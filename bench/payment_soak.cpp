@@ -64,23 +64,30 @@ public:
             throw StoreError(QStringLiteral("soak_worker does not start: ") + process->errorString());
     }
 
-    // Reads what the worker printed; true while it runs.
+    // Reads what the worker printed; true while it runs. A worker tells on its error
+    // output each post refused (a number the other one took first) before it retries;
+    // those are shown only when it stops by itself.
     bool drain(int waitMs)
     {
         process->waitForReadyRead(waitMs);
         consume(process->readAllStandardOutput());
         const QByteArray errors = process->readAllStandardError();
-        if (!errors.isEmpty())
-            std::fprintf(stderr, "worker: %s", errors.constData());
-        return process->state() == QProcess::Running;
+        refused += int(errors.count('\n'));
+        lastErrors = errors.isEmpty() ? lastErrors : errors;
+        if (process->state() == QProcess::Running)
+            return true;
+        std::fprintf(stderr, "%s", lastErrors.constData());
+        return false;
     }
 
     void kill()
     {
         ::kill(pid_t(process->processId()), SIGKILL);
         process->waitForFinished();
-        drain(0);
+        consume(process->readAllStandardOutput());
     }
+
+    int refused = 0;
 
 private:
     void consume(const QByteArray &bytes)
@@ -97,6 +104,7 @@ private:
     Committed &committed;
     std::unique_ptr<QProcess> process;
     QByteArray pending; // a line cut by the kill is never counted
+    QByteArray lastErrors;
 };
 
 } // namespace
@@ -169,6 +177,7 @@ int main(int argc, char *argv[])
         std::printf("posts made: %d (%d payments, %d lines, %d allocations) in %.1f s\n", committed.posts(),
                     int(committed.payments.size()), int(committed.lines.size()), int(committed.allocations.size()),
                     clock.elapsed() / 1000.0);
+        std::printf("posts refused and made again: %d\n", workers[0].refused + workers[1].refused);
         std::printf("kills: %d\n", kills);
         std::printf("workstations that stopped by themselves: %d\n", restarts);
         for (const auto &[invariant, count] : result.failures)
