@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -95,6 +97,21 @@ void Schema::upgrade(const Session &session, const ConnectionSettings &settings)
             wanted << creation(all, name).replace(0, 6, QStringLiteral("CREATE OR ALTER"));
         wanted << step.after;
     }
-    if (!wanted.isEmpty())
-        FirebirdAdmin::execute(settings, wanted);
+    if (wanted.isEmpty())
+        return;
+    FirebirdAdmin::execute(settings, wanted);
+    refreshStatistics(session.database());
+}
+
+void Schema::refreshStatistics(QSqlDatabase db)
+{
+    QStringList indexes;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("select rdb$index_name from rdb$indices where coalesce(rdb$system_flag, 0) = 0")))
+        throw StoreError(databaseMessage(query.lastError()));
+    while (query.next())
+        indexes << query.value(0).toString().trimmed();
+    for (const QString &index : indexes)
+        if (!query.exec(QStringLiteral("SET STATISTICS INDEX %1").arg(index)))
+            throw StoreError(databaseMessage(query.lastError()));
 }

@@ -4,6 +4,7 @@
 
 class Session;
 
+#include <QSqlDatabase>
 #include <QStringList>
 
 // The finance database's structure: tables, views, procedures and write rules.
@@ -19,5 +20,10 @@ void createDatabase(const ConnectionSettings &settings);
 // is created, and the figures kept by the write rules are computed once. Throws
 // StoreError.
 void upgrade(const Session &session, const ConnectionSettings &settings);
+
+// Recomputes the selectivity of every index, which the engine computes only when an
+// index is made: plans chosen on a database filled since would read whole tables.
+// Throws StoreError.
+void refreshStatistics(QSqlDatabase db);
 
 } // namespace Schema
