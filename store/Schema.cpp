@@ -38,6 +38,8 @@ const Step steps[] = {
      {"DROP INDEX IX_CLIENTREGDETAIL_LG"}, {"IX_CLIENTREGDETAIL_LG"}, {}, {}},
     {"select count(*) from rdb$indices where rdb$index_name = 'IX_FRSREGDETAIL_LG' and rdb$unique_flag = 1",
      {"DROP INDEX IX_FRSREGDETAIL_LG"}, {"IX_FRSREGDETAIL_LG"}, {}, {}},
+    {"select count(*) from rdb$indices where rdb$index_name = 'IX_CLIENT_IDENTITE_MAJ'",
+     {}, {"IX_CLIENT_IDENTITE_MAJ", "IX_FOURNIS_IDENTITE_MAJ"}, {}, {}},
     {"select count(*) from rdb$relations where rdb$relation_name = 'CLIENTREGMVT'",
      {},
      {"CLIENTREGMVT", "FRSREGMVT", "MOUVEMENTS_CLIENTREG", "MOUVEMENTS_FRSREG", "CLIENTREGIMPAYE_ENCOURS",
