@@ -25,25 +25,26 @@ const Invariant invariants[] = {
     {"TOTALREG or TOTALREMISE differs from the sum of the payment's lines",
      "select count(*) from CLIENTREG R"
      " where abs(coalesce(R.TOTALREG, 0)"
-     "           - coalesce((select sum(D.MOTANT) from CLIENTREGDETAIL D where D.NREGLEMENT = R.NREGLEMENT), 0)) > 0.0005"
+     "           - coalesce((select sum(D.MOTANT) from CLIENTREGDETAIL D where D.NREGLEMENT = R.NREGLEMENT), 0)) > "
+     "0.0005"
      "    or abs(coalesce(R.TOTALREMISE, 0)"
-     "           - coalesce((select sum(D.REMISE) from CLIENTREGDETAIL D where D.NREGLEMENT = R.NREGLEMENT), 0)) > 0.0005"},
+     "           - coalesce((select sum(D.REMISE) from CLIENTREGDETAIL D where D.NREGLEMENT = R.NREGLEMENT), 0)) > "
+     "0.0005"},
     {"REGLE of an invoice differs from the sum of its allocations",
      "select count(*) from CLIFACTURE F"
      " where abs(coalesce(F.REGLE, 0)"
-     "           - coalesce((select sum(A.IMPUTATION) from CLIENTREGFACT A where A.NFACTURE = F.NFACTURE), 0)) > 0.0005"},
-    {"payment line without its payment",
-     "select count(*) from CLIENTREGDETAIL D where not exists (select 1 from CLIENTREG R where R.NREGLEMENT = D.NREGLEMENT)"},
-    {"allocation without its payment",
-     "select count(*) from CLIENTREGFACT A where not exists (select 1 from CLIENTREG R where R.NREGLEMENT = A.NREGLEMENT)"},
+     "           - coalesce((select sum(A.IMPUTATION) from CLIENTREGFACT A where A.NFACTURE = F.NFACTURE), 0)) > "
+     "0.0005"},
+    {"payment line without its payment", "select count(*) from CLIENTREGDETAIL D where not exists (select 1 from "
+                                         "CLIENTREG R where R.NREGLEMENT = D.NREGLEMENT)"},
+    {"allocation without its payment", "select count(*) from CLIENTREGFACT A where not exists (select 1 from CLIENTREG "
+                                       "R where R.NREGLEMENT = A.NREGLEMENT)"},
     {"payment number used twice",
      "select count(*) from (select NREGLEMENT from CLIENTREG group by NREGLEMENT having count(*) > 1)"},
-    {"line number used twice",
-     "select count(*) from (select LG from CLIENTREGDETAIL group by LG having count(*) > 1)"},
+    {"line number used twice", "select count(*) from (select LG from CLIENTREGDETAIL group by LG having count(*) > 1)"},
 };
 
-template <typename Key>
-int missing(const std::set<Key> &expected, const std::set<Key> &present)
+template <typename Key> int missing(const std::set<Key> &expected, const std::set<Key> &present)
 {
     int count = 0;
     for (const Key &key : expected)

@@ -30,8 +30,7 @@ double milliseconds(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-template <typename F>
-double best(int runs, F work)
+template <typename F> double best(int runs, F work)
 {
     double fastest = 1e18;
     for (int i = 0; i < runs; ++i) {
@@ -88,8 +87,9 @@ int main(int argc, char *argv[])
             for (int c = 0; c < columns; ++c)
                 query.value(c);
     });
-    std::printf("open all payment lines, first 100 rows: %.1f ms (first time %.1f ms); bare query: %.1f ms; ratio %.2f\n",
-                dataset, firstOpen, bare, dataset / bare);
+    std::printf(
+        "open all payment lines, first 100 rows: %.1f ms (first time %.1f ms); bare query: %.1f ms; ratio %.2f\n",
+        dataset, firstOpen, bare, dataset / bare);
     std::printf("memory: %.1f MB before opening, peak %.1f MB after; %.1f MB above\n", before / 1024.0, peak / 1024.0,
                 (peak - before) / 1024.0);
     all.close();
@@ -98,16 +98,18 @@ int main(int argc, char *argv[])
     clients.open();
     // The customer at row 99,999 of the list (the last one of 100,000).
     const int target = std::min<long>(customers, 100000) - 1;
-    const QString name = session.scalar(QStringLiteral("select IDENTITE from CLIENT order by CLIENT rows %1 to %1")
-                                            .arg(target + 1)).toString().trimmed();
+    const QString name =
+        session.scalar(QStringLiteral("select IDENTITE from CLIENT order by CLIENT rows %1 to %1").arg(target + 1))
+            .toString()
+            .trimmed();
     const double locate = best(3, [&] {
         clients.open();
         clients.locate({QStringLiteral("IDENTITE")}, {name.toUpper()});
     });
     // The engine alone: the customer's key by its name, and how many come before it.
-    const QString position = QStringLiteral(
-        "select count(*) from CLIENT where CLIENT < "
-        "(select first 1 CLIENT from CLIENT where upper(IDENTITE) = upper(?) order by CLIENT)");
+    const QString position =
+        QStringLiteral("select count(*) from CLIENT where CLIENT < "
+                       "(select first 1 CLIENT from CLIENT where upper(IDENTITE) = upper(?) order by CLIENT)");
     const double locateBare = best(3, [&] { session.scalar(position, {name}); });
     std::printf("locate a customer by name, freshly opened, found at row %d: %.1f ms; bare position query: %.1f ms; "
                 "ratio %.2f\n",
@@ -115,14 +117,14 @@ int main(int argc, char *argv[])
     clients.setCurrentRow(int(customers / 2));
     const QVariant kept = clients.value(QStringLiteral("CLIENT"));
     const double refresh = best(3, [&] { clients.refresh(); });
-    const double refreshBare = best(3, [&] {
-        session.scalar(QStringLiteral("select count(*) from CLIENT where CLIENT < ?"), {kept});
-    });
+    const double refreshBare =
+        best(3, [&] { session.scalar(QStringLiteral("select count(*) from CLIENT where CLIENT < ?"), {kept}); });
     std::printf("refresh %ld customers keeping row %d: %.1f ms; bare position query: %.1f ms; ratio %.2f\n", customers,
                 clients.currentRow(), refresh, refreshBare, refresh / refreshBare);
 
     Dataset &payments = finance.datasets()[QStringLiteral("Iregclient")];
-    payments.setSql(QStringLiteral("select * from CLIENTREG where NREGLEMENT = (select max(NREGLEMENT) from CLIENTREG)"));
+    payments.setSql(
+        QStringLiteral("select * from CLIENTREG where NREGLEMENT = (select max(NREGLEMENT) from CLIENTREG)"));
     payments.open();
     Dataset &detail = finance.datasets()[QStringLiteral("ICLIENTREGDETAIL")];
     detail.setParam(QStringLiteral("reglement"), payments.value(QStringLiteral("NREGLEMENT")));

@@ -16,8 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QThread>
 #include <array>
 #include <cstdio>
@@ -113,7 +113,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("kills"), QStringLiteral("Workstations killed."), QStringLiteral("N"), QStringLiteral("100")});
+    parser.addOption(
+        {QStringLiteral("kills"), QStringLiteral("Workstations killed."), QStringLiteral("N"), QStringLiteral("100")});
     parser.addOption({QStringLiteral("folder"), QStringLiteral("Server folder of the database."), QStringLiteral("DIR"),
                       qEnvironmentVariable("FINANCE_SERVER_DIR")});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("Random seed."), QStringLiteral("N"),

@@ -25,8 +25,7 @@ double seconds(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-template <typename F>
-double best(int runs, F work)
+template <typename F> double best(int runs, F work)
 {
     double fastest = 1e18;
     for (int i = 0; i < runs; ++i) {
@@ -67,7 +66,8 @@ void compare(const char *what, double report, double bare, int pages)
 int heavyCustomer(TDataFinance &finance)
 {
     Session &session = finance.session();
-    const QVariant existing = session.scalar(QStringLiteral("select CLIENT from CLIENT where IDENTITE = ?"), {heavyName});
+    const QVariant existing =
+        session.scalar(QStringLiteral("select CLIENT from CLIENT where IDENTITE = ?"), {heavyName});
     if (!existing.isNull())
         return existing.toInt();
     Session::Write write(session);
@@ -84,11 +84,12 @@ int heavyCustomer(TDataFinance &finance)
                      {++payment, date, client, heavyName});
         for (int l = 0; l < linesPerPayment; ++l) {
             const bool cheque = l % 2 == 1;
-            session.exec(QStringLiteral("insert into CLIENTREGDETAIL (NREGLEMENT, LG, PIECE, NATURE, MOTANT, REMISE, ECHEANCE) "
-                                        "values (?, ?, ?, ?, ?, 0, ?)"),
-                         {payment, ++line, QStringLiteral("Pièce %1").arg(line),
-                          cheque ? QStringLiteral("Chèque") : QStringLiteral("Espèce"), 100.0 + l,
-                          cheque ? QVariant(date.addDays(30)) : QVariant()});
+            session.exec(
+                QStringLiteral("insert into CLIENTREGDETAIL (NREGLEMENT, LG, PIECE, NATURE, MOTANT, REMISE, ECHEANCE) "
+                               "values (?, ?, ?, ?, ?, 0, ?)"),
+                {payment, ++line, QStringLiteral("Pièce %1").arg(line),
+                 cheque ? QStringLiteral("Chèque") : QStringLiteral("Espèce"), 100.0 + l,
+                 cheque ? QVariant(date.addDays(30)) : QVariant()});
         }
     }
     write.commit();
@@ -126,11 +127,12 @@ int main(int argc, char *argv[])
         const double report = best(3, [&] { pages = preview(finance, QStringLiteral("Soldes Clients"), balances); });
         int rows = 0;
         const double bare = best(3, [&] {
-            rows = readAll(finance,
-                           QStringLiteral("select S.CLIENT, C.CLIENT1, C.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE, S.ENCOURS, "
-                                          "S.NECHU from SOLDES_CLIENT(?) S left join CLIENT C on C.CLIENT = S.CLIENT "
-                                          "where round(S.RESTE, 3) <> 0 order by S.CLIENT"),
-                           {today});
+            rows =
+                readAll(finance,
+                        QStringLiteral("select S.CLIENT, C.CLIENT1, C.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE, S.ENCOURS, "
+                                       "S.NECHU from SOLDES_CLIENT(?) S left join CLIENT C on C.CLIENT = S.CLIENT "
+                                       "where round(S.RESTE, 3) <> 0 order by S.CLIENT"),
+                        {today});
         });
         compare(qPrintable(QStringLiteral("\"Soldes Clients\", %1 customers listed, query and preview").arg(rows)),
                 report, bare, pages);
@@ -149,7 +151,8 @@ int main(int argc, char *argv[])
         std::printf("  the same balances grouped over every movement (view SITUATION_CLIENT): %.3f s; ratio %.2f\n",
                     former, former / bare);
         if (ReportCatalogue::find(QStringLiteral("Soldes Fournisseurs"))) {
-            const double suppliers = best(3, [&] { pages = preview(finance, QStringLiteral("Soldes Fournisseurs"), balances); });
+            const double suppliers =
+                best(3, [&] { pages = preview(finance, QStringLiteral("Soldes Fournisseurs"), balances); });
             const double bareSuppliers = best(3, [&] {
                 readAll(finance,
                         QStringLiteral("select S.FOURNIS, F.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE, S.ENCOURS, S.NECHU "
@@ -162,18 +165,19 @@ int main(int argc, char *argv[])
 
         timer.restart();
         const int client = heavyCustomer(finance);
-        const int movements = session.scalar(QStringLiteral("select count(*) from SITUATION_CLIENT where CLIENT = ?"),
-                                             {client}).toInt();
+        const int movements =
+            session.scalar(QStringLiteral("select count(*) from SITUATION_CLIENT where CLIENT = ?"), {client}).toInt();
         std::printf("customer %d with %d movements (made in %.1f s if new)\n", client, movements, seconds(timer));
         const ReportCriteria period{.client = client, .du = QDate(2024, 1, 1), .au = today};
         const double statement = best(3, [&] { pages = preview(finance, QStringLiteral("Relevé Client"), period); });
         const double bareStatement = best(3, [&] {
-            readAll(finance,
-                    QStringLiteral("select DATEE, TYPEE, NUMERO, DATEEECHE, PIECE, sum(DEBIT), sum(CREDIT), sum(ENCOURS) "
-                                   "from SITUATION_CLIENT where CLIENT = ? and DATEE between ? and ? "
-                                   "and TYPEE not in (3, 5, 6) group by DATEE, TYPEE, NUMERO, DATEEECHE, PIECE "
-                                   "order by DATEE, TYPEE, NUMERO, PIECE"),
-                    {client, period.du, period.au});
+            readAll(
+                finance,
+                QStringLiteral("select DATEE, TYPEE, NUMERO, DATEEECHE, PIECE, sum(DEBIT), sum(CREDIT), sum(ENCOURS) "
+                               "from SITUATION_CLIENT where CLIENT = ? and DATEE between ? and ? "
+                               "and TYPEE not in (3, 5, 6) group by DATEE, TYPEE, NUMERO, DATEEECHE, PIECE "
+                               "order by DATEE, TYPEE, NUMERO, PIECE"),
+                {client, period.du, period.au});
         });
         compare("\"Relevé Client\" of that customer, query and preview", statement, bareStatement, pages);
     } catch (const StoreError &error) {

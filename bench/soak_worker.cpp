@@ -38,8 +38,7 @@ private:
     }
 
     // Appends, fills and posts until the post holds; false when it keeps failing.
-    template <typename Fill>
-    static bool postNew(Dataset &d, Fill fill)
+    template <typename Fill> static bool postNew(Dataset &d, Fill fill)
     {
         for (int i = 0; i < attempts; ++i) {
             if (!d.append())

@@ -314,12 +314,13 @@ PreparedReport balances(TDataFinance &finance, const ReportCriteria &criteria)
 {
     // Without "Solde Nul", a customer is left out when nothing is owed, held or unregularised.
     // The sums come per customer before the names are joined to them.
-    auto rows = rowsOf(finance, QStringLiteral(
-        "select S.CLIENT, C.CLIENT1, C.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE, S.ENCOURS, S.NECHU"
-        "  from SOLDES_CLIENT(:date) S left join CLIENT C on C.CLIENT = S.CLIENT"
-        " where :soldenul = 1 or round(S.RESTE, 3) <> 0"
-        " order by S.CLIENT"),
-        {{QStringLiteral("date"), criteria.du}, {QStringLiteral("soldenul"), int(criteria.soldeNul)}});
+    auto rows =
+        rowsOf(finance,
+               QStringLiteral("select S.CLIENT, C.CLIENT1, C.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE, S.ENCOURS, S.NECHU"
+                              "  from SOLDES_CLIENT(:date) S left join CLIENT C on C.CLIENT = S.CLIENT"
+                              " where :soldenul = 1 or round(S.RESTE, 3) <> 0"
+                              " order by S.CLIENT"),
+               {{QStringLiteral("date"), criteria.du}, {QStringLiteral("soldenul"), int(criteria.soldeNul)}});
     const ListLayout list{
         .title = QStringLiteral("Etat des soldes Clients"),
         .criteria = {text(0, 12, 80, QStringLiteral("Situation au : ") + shortDate(criteria.du))},

@@ -172,8 +172,9 @@ public:
 
     static double amountToAllocate(const Dataset &payments)
     {
-        return payments.value(QStringLiteral("REPORT")).toDouble() + payments.value(QStringLiteral("TOTALREG")).toDouble()
-            + payments.value(QStringLiteral("TOTALREMISE")).toDouble();
+        return payments.value(QStringLiteral("REPORT")).toDouble() +
+               payments.value(QStringLiteral("TOTALREG")).toDouble() +
+               payments.value(QStringLiteral("TOTALREMISE")).toDouble();
     }
 
     // In the line's own transaction, so that the line and the amount its payment has to
@@ -261,7 +262,8 @@ void DatasetRules::install(const FinanceDatasets &sets)
     }
     for (const auto &[lines, payments] : paymentCascades) {
         const QString paymentsName = QString::fromLatin1(payments);
-        on(lines).addRule(Event::AfterWrite, [rules, paymentsName](Dataset &) { rules->storeAllocation(paymentsName); });
+        on(lines).addRule(Event::AfterWrite,
+                          [rules, paymentsName](Dataset &) { rules->storeAllocation(paymentsName); });
         for (Event event : {Event::AfterPost, Event::AfterDelete})
             on(lines).addRule(event, [rules, paymentsName](Dataset &d) { rules->recomputeAllocation(d, paymentsName); });
     }

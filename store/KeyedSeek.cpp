@@ -33,7 +33,8 @@ private:
 KeyedSeek::KeyedSeek(const QString &sql, const QStringList &keyFields) : text(sql)
 {
     static const QRegularExpression shape(
-        QStringLiteral(R"(^\s*(select\s+(.*?)\s+from\s+(\w+))(?:\s+where\s+(.*?))?\s+(order\s+by\s+(.*?))\s*$)"), options);
+        QStringLiteral(R"(^\s*(select\s+(.*?)\s+from\s+(\w+))(?:\s+where\s+(.*?))?\s+(order\s+by\s+(.*?))\s*$)"),
+        options);
     static const QRegularExpression unsupported(
         QStringLiteral(R"(\b(join|union|group\s+by|having|rows|first|skip|plan|distinct)\b)"), options);
     static const QRegularExpression item(QStringLiteral(R"(^(\w+)(?:\s+(asc|ascending|desc|descending))?$)"), options);
@@ -112,8 +113,8 @@ KeyedSeek::Query KeyedSeek::firstMatch(const QStringList &fields, const QVariant
         else
             match << fields[i] + QStringLiteral(" = ") + c.value(v);
     }
-    q.sql = QStringLiteral("select first 1 ") + order.join(u',') + QStringLiteral(" from ") + table
-        + where(match.join(QStringLiteral(" and "))) + u' ' + orderBy;
+    q.sql = QStringLiteral("select first 1 ") + order.join(u',') + QStringLiteral(" from ") + table +
+            where(match.join(QStringLiteral(" and "))) + u' ' + orderBy;
     return q;
 }
 

@@ -38,8 +38,8 @@ private:
     QString atOrAfter(QVariantMap &params, const QVariantList &orderValues) const;
 
     bool ok = false;
-    QString text;      // the list's own
-    QString head;      // "select ... from TABLE"
+    QString text; // the list's own
+    QString head; // "select ... from TABLE"
     QString table;
     QString condition; // the list's own, or empty
     QString orderBy;   // "order by ..." as written

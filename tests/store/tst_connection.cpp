@@ -146,7 +146,8 @@ private slots:
             {QString(older).arg("CLIENTREG"), QString(older).arg("FRSREG"), "DROP TRIGGER CLIENTREGIMPAYE_ENCOURS",
              "DROP PROCEDURE SOLDES_CLIENT", "DROP PROCEDURE SOLDES_FOURNIS", "DROP PROCEDURE MOUVEMENTS_CLIENTREG",
              "DROP PROCEDURE MOUVEMENTS_FRSREG", "DROP TABLE CLIENTREGMVT", "DROP TABLE FRSREGMVT",
-             "DROP INDEX IX_CLIENTREGDETAIL_LG", "CREATE DESCENDING INDEX IX_CLIENTREGDETAIL_LG ON CLIENTREGDETAIL (LG)",
+             "DROP INDEX IX_CLIENTREGDETAIL_LG",
+             "CREATE DESCENDING INDEX IX_CLIENTREGDETAIL_LG ON CLIENTREGDETAIL (LG)",
              "DROP INDEX IX_CLIENT_IDENTITE_MAJ",
              "INSERT INTO CLIENTREG (NREGLEMENT, CLIENT, DATELE) VALUES (1, 1, '2026-03-01')",
              "INSERT INTO CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) VALUES (1, 1, 'Espèce', 30, 5)"});
@@ -157,13 +158,17 @@ private slots:
         Session &session = finance.session();
         // 100 − 30 − 5
         QCOMPARE_MONEY(session.scalar("select SOLDE from SOLDES_CLIENT('2026-12-31')").toDouble(), 65);
-        QCOMPARE(session.scalar("select count(*) from rdb$indices where rdb$unique_flag = 1 "
-                                "and rdb$index_name = 'IX_CLIENTREGDETAIL_LG'")
+        QCOMPARE(session
+                     .scalar("select count(*) from rdb$indices where rdb$unique_flag = 1 "
+                             "and rdb$index_name = 'IX_CLIENTREGDETAIL_LG'")
                      .toInt(),
                  1);
-        QCOMPARE(session.scalar("select count(*) from rdb$indices where rdb$index_name = 'IX_CLIENT_IDENTITE_MAJ'").toInt(), 1);
+        QCOMPARE(
+            session.scalar("select count(*) from rdb$indices where rdb$index_name = 'IX_CLIENT_IDENTITE_MAJ'").toInt(),
+            1);
         // Kept from then on by the write rules.
-        session.exec("insert into CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) values (1, 2, 'Espèce', 15, 0)");
+        session.exec(
+            "insert into CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) values (1, 2, 'Espèce', 15, 0)");
         QCOMPARE_MONEY(session.scalar("select SOLDE from SOLDES_CLIENT('2026-12-31')").toDouble(), 50);
     }
 

@@ -213,11 +213,10 @@ private slots:
                                     << QVariantList{"Client 90"};
         QTest::newRow("filtered") << "select * from CLIENT where REPRESENTANT = :rep order by client"
                                   << QStringList{"CLIENT"} << QVariantList{900};
-        QTest::newRow("two columns, empty values first")
-            << "select * from CLIENT order by REPRESENTANT desc, CLIENT" << QStringList{"IDENTITE"}
-            << QVariantList{"client 999"};
-        QTest::newRow("order without the key") << "select * from CLIENT order by IDENTITE" << QStringList{"CLIENT"}
-                                               << QVariantList{700};
+        QTest::newRow("two columns, empty values first") << "select * from CLIENT order by REPRESENTANT desc, CLIENT"
+                                                         << QStringList{"IDENTITE"} << QVariantList{"client 999"};
+        QTest::newRow("order without the key")
+            << "select * from CLIENT order by IDENTITE" << QStringList{"CLIENT"} << QVariantList{700};
         QTest::newRow("no match") << "select * from CLIENT order by client" << QStringList{"IDENTITE"}
                                   << QVariantList{"Client 5000"};
     }

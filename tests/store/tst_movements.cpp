@@ -237,9 +237,10 @@ private slots:
     void compareBalances(const QString &date, const QString &procedure, const QString &view, const QString &party,
                          const QString &dueSide)
     {
-        QSqlQuery kept = base->exec(
-            QString("select %1, DEBIT, CREDIT, SOLDE, ENCOURS, NECHU, RESTE from %2(?) order by 1").arg(party, procedure),
-            {d(qPrintable(date))});
+        QSqlQuery kept =
+            base->exec(QString("select %1, DEBIT, CREDIT, SOLDE, ENCOURS, NECHU, RESTE from %2(?) order by 1")
+                           .arg(party, procedure),
+                       {d(qPrintable(date))});
         QSqlQuery all = base->exec(
             QString("select %1, sum(DEBIT), sum(CREDIT), sum(DEBIT - CREDIT), sum(ENCOURS), "
                     "sum(case when TYPEE = 7 and DATEEECHE > ? then %3 else 0 end), "
@@ -283,7 +284,8 @@ private slots:
         unpaidScenario();
         supplierScenario();
         base->exec("insert into FRSREG (NREGLEMENT, FOURNIS, DATELE) values (2, 1, ?)", {d("2026-03-20")});
-        base->exec("insert into FRSREGDETAIL (NREGLEMENT, LG, NATURE, MONTANT, REMISE) values (2, 2, 'Impayé', 600, 0)");
+        base->exec(
+            "insert into FRSREGDETAIL (NREGLEMENT, LG, NATURE, MONTANT, REMISE) values (2, 2, 'Impayé', 600, 0)");
         auto compareAll = [&] {
             compareBalances(date, "SOLDES_CLIENT", "SITUATION_CLIENT", "CLIENT", "CREDIT");
             compareBalances(date, "SOLDES_FOURNIS", "SITUATION_FOURNIS", "FOURNIS", "DEBIT");
