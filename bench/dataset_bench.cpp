@@ -1,6 +1,7 @@
 // Measures the shared dataset on a large database and prints the figures.
 // Usage: dataset_bench DATABASE   (made with finance-admin generate)
 #include "Dataset.h"
+#include "Session.h"
 #include "TDataFinance.h"
 
 #include <QCoreApplication>
@@ -29,8 +30,7 @@ double milliseconds(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-template <typename F>
-double best(int runs, F work)
+template <typename F> double best(int runs, F work)
 {
     double fastest = 1e18;
     for (int i = 0; i < runs; ++i) {
@@ -87,26 +87,44 @@ int main(int argc, char *argv[])
             for (int c = 0; c < columns; ++c)
                 query.value(c);
     });
-    std::printf("open all payment lines, first 100 rows: %.1f ms (first time %.1f ms); bare query: %.1f ms; ratio %.2f\n",
-                dataset, firstOpen, bare, dataset / bare);
+    std::printf(
+        "open all payment lines, first 100 rows: %.1f ms (first time %.1f ms); bare query: %.1f ms; ratio %.2f\n",
+        dataset, firstOpen, bare, dataset / bare);
     std::printf("memory: %.1f MB before opening, peak %.1f MB after; %.1f MB above\n", before / 1024.0, peak / 1024.0,
                 (peak - before) / 1024.0);
     all.close();
 
     Dataset &clients = finance.datasets()[QStringLiteral("Iclient")];
     clients.open();
-    const QString lastName = session.scalar(QStringLiteral("select first 1 IDENTITE from CLIENT order by CLIENT desc")).toString().trimmed();
+    // The customer at row 99,999 of the list (the last one of 100,000).
+    const int target = std::min<long>(customers, 100000) - 1;
+    const QString name =
+        session.scalar(QStringLiteral("select IDENTITE from CLIENT order by CLIENT rows %1 to %1").arg(target + 1))
+            .toString()
+            .trimmed();
     const double locate = best(3, [&] {
         clients.open();
-        clients.locate({QStringLiteral("IDENTITE")}, {lastName.toUpper()});
+        clients.locate({QStringLiteral("IDENTITE")}, {name.toUpper()});
     });
-    std::printf("locate a customer by name, freshly opened, found at row %d: %.1f ms\n", clients.currentRow(), locate);
-    clients.setCurrentRow(clients.rowCount() / 2);
+    // The engine alone: the customer's key by its name, and how many come before it.
+    const QString position =
+        QStringLiteral("select count(*) from CLIENT where CLIENT < "
+                       "(select first 1 CLIENT from CLIENT where upper(IDENTITE) = upper(?) order by CLIENT)");
+    const double locateBare = best(3, [&] { session.scalar(position, {name}); });
+    std::printf("locate a customer by name, freshly opened, found at row %d: %.1f ms; bare position query: %.1f ms; "
+                "ratio %.2f\n",
+                clients.currentRow(), locate, locateBare, locate / locateBare);
+    clients.setCurrentRow(int(customers / 2));
+    const QVariant kept = clients.value(QStringLiteral("CLIENT"));
     const double refresh = best(3, [&] { clients.refresh(); });
-    std::printf("refresh %d customers keeping row %d: %.1f ms\n", clients.rowCount(), clients.currentRow(), refresh);
+    const double refreshBare =
+        best(3, [&] { session.scalar(QStringLiteral("select count(*) from CLIENT where CLIENT < ?"), {kept}); });
+    std::printf("refresh %ld customers keeping row %d: %.1f ms; bare position query: %.1f ms; ratio %.2f\n", customers,
+                clients.currentRow(), refresh, refreshBare, refresh / refreshBare);
 
     Dataset &payments = finance.datasets()[QStringLiteral("Iregclient")];
-    payments.setSql(QStringLiteral("select * from CLIENTREG where NREGLEMENT = (select max(NREGLEMENT) from CLIENTREG)"));
+    payments.setSql(
+        QStringLiteral("select * from CLIENTREG where NREGLEMENT = (select max(NREGLEMENT) from CLIENTREG)"));
     payments.open();
     Dataset &detail = finance.datasets()[QStringLiteral("ICLIENTREGDETAIL")];
     detail.setParam(QStringLiteral("reglement"), payments.value(QStringLiteral("NREGLEMENT")));
@@ -121,6 +139,20 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    std::printf("posts of payment lines with their cascade: %.0f per second\n", posts / (milliseconds(timer) / 1000.0));
+    const double perSecond = posts / (milliseconds(timer) / 1000.0);
+    // The engine alone: each line inserted and committed by itself, its write rules included.
+    const QVariant payment = payments.value(QStringLiteral("NREGLEMENT"));
+    timer.restart();
+    for (int i = 0; i < posts; ++i) {
+        Session::Write write(session);
+        session.exec(QStringLiteral("insert into CLIENTREGDETAIL (NREGLEMENT, LG, MOTANT, REMISE, NATURE) "
+                                    "values (?, (select max(LG) + 1 from CLIENTREGDETAIL), 10.5, 0, 'Espèce')"),
+                     {payment});
+        write.commit();
+    }
+    const double barePerSecond = posts / (milliseconds(timer) / 1000.0);
+    std::printf("posts of payment lines with their cascade: %.0f per second; bare inserts, each committed: %.0f per "
+                "second; ratio %.2f\n",
+                perSecond, barePerSecond, barePerSecond / perSecond);
     return 0;
 }

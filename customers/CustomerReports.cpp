@@ -313,17 +313,14 @@ PreparedReport statement(TDataFinance &finance, const ReportCriteria &criteria)
 PreparedReport balances(TDataFinance &finance, const ReportCriteria &criteria)
 {
     // Without "Solde Nul", a customer is left out when nothing is owed, held or unregularised.
-    auto rows = rowsOf(finance, QStringLiteral(
-        "select S.CLIENT, C.CLIENT1, C.IDENTITE,"
-        "       sum(S.DEBIT) as DEBIT, sum(S.CREDIT) as CREDIT, sum(S.DEBIT - S.CREDIT) as SOLDE,"
-        "       sum(S.ENCOURS) as ENCOURS,"
-        "       sum(case when S.TYPEE = 7 and S.DATEEECHE > :date then S.CREDIT else 0 end) as NECHU"
-        "  from SITUATION_CLIENT S left join CLIENT C on C.CLIENT = S.CLIENT"
-        " where S.DATEE <= :date"
-        " group by S.CLIENT, C.CLIENT1, C.IDENTITE"
-        " having :soldenul = 1 or round(sum(S.DEBIT - S.CREDIT + S.ECHEANCE + S.ENCOURS), 3) <> 0"
-        " order by S.CLIENT"),
-        {{QStringLiteral("date"), criteria.du}, {QStringLiteral("soldenul"), int(criteria.soldeNul)}});
+    // The sums come per customer before the names are joined to them.
+    auto rows =
+        rowsOf(finance,
+               QStringLiteral("select S.CLIENT, C.CLIENT1, C.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE, S.ENCOURS, S.NECHU"
+                              "  from SOLDES_CLIENT(:date) S left join CLIENT C on C.CLIENT = S.CLIENT"
+                              " where :soldenul = 1 or round(S.RESTE, 3) <> 0"
+                              " order by S.CLIENT"),
+               {{QStringLiteral("date"), criteria.du}, {QStringLiteral("soldenul"), int(criteria.soldeNul)}});
     const ListLayout list{
         .title = QStringLiteral("Etat des soldes Clients"),
         .criteria = {text(0, 12, 80, QStringLiteral("Situation au : ") + shortDate(criteria.du))},

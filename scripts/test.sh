@@ -12,4 +12,6 @@ rm -rf "$FINANCE_SERVER_DIR"
 mkdir -p "$FINANCE_SERVER_DIR" && chown firebird:firebird "$FINANCE_SERVER_DIR"
 
 cd "$top"
+# The payment soak at a size that keeps the run short; the README gives the full one.
+build/bench/payment_soak --kills 10
 ctest --preset default

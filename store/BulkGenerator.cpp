@@ -1,5 +1,6 @@
 #include "BulkGenerator.h"
 
+#include "Schema.h"
 #include "StoreError.h"
 
 #include <QDate>
@@ -491,6 +492,7 @@ void BulkGenerator::fill(QSqlDatabase db, const Sizes &sizes, const std::functio
     try {
         Generator(writer, sizes, progress).run();
         writer.finish();
+        Schema::refreshStatistics(db);
     } catch (...) {
         writer.abandon();
         throw;

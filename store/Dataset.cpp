@@ -1,17 +1,15 @@
 #include "Dataset.h"
 
 #include "Session.h"
+#include "SqlScript.h"
 #include "StoreError.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 
 namespace {
-
-constexpr int firstBlock = 64;
 
 QString rightTrimmed(const QString &text)
 {
@@ -54,19 +52,6 @@ bool sameValue(const QVariant &a, const QVariant &b)
     if (numberA && numberB)
         return x == y;
     return a == b;
-}
-
-QStringList placeholders(const QString &sql)
-{
-    // Named parameters outside quoted text.
-    static const QRegularExpression pattern(QStringLiteral(R"('(?:[^']|'')*'|:([A-Za-z_][A-Za-z0-9_]*))"));
-    QStringList names;
-    for (auto it = pattern.globalMatch(sql); it.hasNext();) {
-        const auto match = it.next();
-        if (match.hasCaptured(1))
-            names << match.captured(1);
-    }
-    return names;
 }
 
 } // namespace
@@ -140,6 +125,7 @@ void Dataset::close()
     emit aboutToReset();
     closeCursor();
     rows.clear();
+    sparse = false;
     current = editRow = -1;
     buffer.clear();
     setState(State::Inactive);
@@ -167,6 +153,7 @@ bool Dataset::reopen(bool keepRow)
     resetting = true;
     closeCursor();
     rows.clear();
+    sparse = false;
     current = -1;
     endReached = false;
 
@@ -174,7 +161,7 @@ bool Dataset::reopen(bool keepRow)
     query->setForwardOnly(true);
     bool ok = query->prepare(text);
     if (ok) {
-        for (const QString &name : placeholders(text))
+        for (const QString &name : sqlPlaceholders(text))
             query->bindValue(u':' + name, param(name));
         ok = query->exec();
     }
@@ -212,32 +199,40 @@ bool Dataset::reopen(bool keepRow)
     return true;
 }
 
-Dataset::Row Dataset::readRow() const
+Dataset::Row Dataset::readRow(const QSqlQuery &query) const
 {
     Row row(queryFieldCount);
     for (int i = 0; i < queryFieldCount; ++i)
-        row[i] = normalised(cursor->value(i));
+        row[i] = normalised(query.value(i));
     return row;
 }
 
 void Dataset::fetchMore(int count)
 {
-    if (!cursor)
-        return;
     std::vector<Row> fetched;
-    while (count-- > 0) {
+    readFromCursor(fetched, count);
+    addRows(std::move(fetched));
+}
+
+void Dataset::readFromCursor(std::vector<Row> &into, int count)
+{
+    while (cursor && count-- > 0) {
         if (!cursor->next()) {
             closeCursor();
             break;
         }
-        fetched.push_back(readRow());
+        into.push_back(readRow(*cursor));
     }
-    if (fetched.empty())
+}
+
+void Dataset::addRows(std::vector<Row> &&added)
+{
+    if (added.empty())
         return;
     const int first = rowCount();
     if (!resetting)
-        emit rowsAboutToBeAdded(first, first + int(fetched.size()) - 1);
-    std::move(fetched.begin(), fetched.end(), std::back_inserter(rows));
+        emit rowsAboutToBeAdded(first, first + int(added.size()) - 1);
+    std::move(added.begin(), added.end(), std::back_inserter(rows));
     if (!resetting)
         emit rowsAdded(first, rowCount() - 1);
 }
@@ -265,6 +260,7 @@ bool Dataset::setCurrentRow(int row)
         fetchMore();
     if (row < 0 || row >= rowCount())
         return false;
+    rowAt(row);
     current = row;
     endReached = false;
     emit currentRowChanged(current);
@@ -316,7 +312,15 @@ int Dataset::find(const QStringList &names, const QVariantList &values)
         }
         return true;
     };
-    for (int row = 0;; ++row) {
+    for (int row = 0; row < rowCount(); ++row)
+        if (isRead(row) && matches(row))
+            return row;
+    if (!canFetchMore() && !sparse)
+        return -1;
+    // Asked of the database when the list allows it, rather than read row by row.
+    if (const int sought = seek(names, values); sought != notSeekable)
+        return sought;
+    for (int row = rowCount();; ++row) {
         if (row >= rowCount()) {
             if (!canFetchMore())
                 return -1;
@@ -344,6 +348,8 @@ const Dataset::Row &Dataset::rowAt(int row) const
 {
     if (row == editRow && (currentState == State::Insert || currentState == State::Edit))
         return buffer;
+    if (!isRead(row))
+        readAround(row);
     return rows[size_t(row)];
 }
 
@@ -515,6 +521,7 @@ bool Dataset::post()
         runRules(Event::BeforePost);
         checkRequired();
         writeRow();
+        runRules(Event::AfterWrite);
         write.commit();
     } catch (const StoreError &e) {
         setError(e.message());
@@ -556,6 +563,7 @@ bool Dataset::remove()
         if (writeTable.isEmpty() || keys.isEmpty())
             writableFields(); // says the dataset cannot be changed
         db.exec(QStringLiteral("delete from %1 where %2").arg(writeTable, where.join(" and ")), keyValues(rows[size_t(current)]));
+        runRules(Event::AfterWrite);
         write.commit();
     } catch (const StoreError &e) {
         setError(e.message());
@@ -568,6 +576,8 @@ bool Dataset::remove()
     if (row >= rowCount())
         fetchMore(1);
     current = std::min(row, rowCount() - 1);
+    if (current >= 0)
+        rowAt(current);
     emit currentRowChanged(current);
     error.clear();
     try {

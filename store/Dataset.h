@@ -19,7 +19,9 @@ class Dataset : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Insert, Edit };
-    enum class Event { AfterInsert, BeforePost, AfterPost, BeforeDelete, AfterDelete };
+    // AfterWrite runs once the row is written or deleted, inside the same transaction:
+    // what it writes becomes durable with the row, by one commit.
+    enum class Event { AfterInsert, BeforePost, AfterWrite, AfterPost, BeforeDelete, AfterDelete };
     using Rule = std::function<void(Dataset &)>;
 
     Dataset(QString name, Session &session, QObject *parent = nullptr);
@@ -112,7 +114,18 @@ private:
     void runRules(Event event);
     bool reopen(bool keepRow);
     void closeCursor();
-    Row readRow() const;
+    Row readRow(const QSqlQuery &query) const;
+    void readFromCursor(std::vector<Row> &into, int count);
+    void addRows(std::vector<Row> &&added);
+
+    // Positioning by keyed queries (DatasetSeek.cpp): a row found far down the list is
+    // read with those after it, and the rows between are read when first asked for.
+    static constexpr int notSeekable = -2;
+    static constexpr int firstBlock = 64;
+    int seek(const QStringList &fields, const QVariantList &values);
+    bool isRead(int row) const { return !rows[size_t(row)].isEmpty(); }
+    void readAround(int row) const;
+    QSqlQuery run(const QString &sql, const QVariantMap &added = {}) const;
     void checkRequired() const;
     void writeRow();
     void rereadRow(int row);
@@ -134,7 +147,8 @@ private:
     std::unique_ptr<QSqlQuery> cursor;
     QStringList fields;     // columns of the query, then calculated and looked-up ones
     int queryFieldCount = 0;
-    std::vector<Row> rows;
+    mutable std::vector<Row> rows; // an empty row is one not read yet
+    bool sparse = false;           // some rows are not read yet
     int current = -1;
     bool endReached = false;
     bool resetting = false; // rows read while re-opening are announced by the reset

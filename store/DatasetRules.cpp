@@ -7,6 +7,7 @@
 #include "StoreError.h"
 
 #include <QLocale>
+#include <cmath>
 #include <variant>
 
 namespace {
@@ -200,15 +201,38 @@ public:
         }
     }
 
+    static double amountToAllocate(const Dataset &payments)
+    {
+        return payments.value(QStringLiteral("REPORT")).toDouble() +
+               payments.value(QStringLiteral("TOTALREG")).toDouble() +
+               payments.value(QStringLiteral("TOTALREMISE")).toDouble();
+    }
+
+    // In the line's own transaction, so that the line and the amount its payment has to
+    // allocate become durable together, by one commit: the stored totals, which the
+    // database keeps current, give the amount.
+    void storeAllocation(const QString &paymentsName) const
+    {
+        const Dataset &payments = sets[paymentsName];
+        if (!payments.isOpen() || payments.currentRow() < 0 || payments.state() != Dataset::State::Browse)
+            return;
+        payments.session().exec(QStringLiteral("update %1 set IMPUTATION = coalesce(REPORT, 0) + coalesce(TOTALREG, 0)"
+                                               " + coalesce(TOTALREMISE, 0) where NREGLEMENT = ?")
+                                    .arg(payments.table()),
+                                {payments.value(QStringLiteral("NREGLEMENT"))});
+    }
+
+    // After the commit the screens see the new totals; a payment whose stored amount
+    // still differs (one the update above could not name) is posted as before.
     void recomputeAllocation(Dataset &lines, const QString &paymentsName) const
     {
         Dataset &payments = sets[paymentsName];
         refresh({lines.name(), paymentsName});
-        if (!payments.isOpen() || payments.currentRow() < 0 || !payments.edit())
+        if (!payments.isOpen() || payments.currentRow() < 0)
             return;
-        const double amount = payments.value(QStringLiteral("REPORT")).toDouble()
-            + payments.value(QStringLiteral("TOTALREG")).toDouble()
-            + payments.value(QStringLiteral("TOTALREMISE")).toDouble();
+        const double amount = amountToAllocate(payments);
+        if (std::abs(payments.value(QStringLiteral("IMPUTATION")).toDouble() - amount) < 0.0005 || !payments.edit())
+            return;
         payments.setValue(QStringLiteral("IMPUTATION"), amount);
         if (!payments.post())
             throw StoreError(payments.lastError());
@@ -291,6 +315,8 @@ void DatasetRules::install(const FinanceDatasets &sets)
     }
     for (const auto &[lines, payments] : paymentCascades) {
         const QString paymentsName = QString::fromLatin1(payments);
+        on(lines).addRule(Event::AfterWrite,
+                          [rules, paymentsName](Dataset &) { rules->storeAllocation(paymentsName); });
         for (Event event : {Event::AfterPost, Event::AfterDelete})
             on(lines).addRule(event, [rules, paymentsName](Dataset &d) { rules->recomputeAllocation(d, paymentsName); });
     }

@@ -1,10 +1,14 @@
 #include "Schema.h"
 
 #include "FirebirdAdmin.h"
+#include "Session.h"
 #include "SqlScript.h"
 #include "StoreError.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -16,6 +20,60 @@ QString read(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw StoreError(QStringLiteral("Script introuvable : %1").arg(path));
     return QString::fromUtf8(file.readAll());
+}
+
+// A change of structure since the first version: when `missing` counts nothing, the
+// objects named are created from the scripts, after the statements of `before`; those
+// named in `altered` replace their older definition; `after` runs last.
+struct Step {
+    const char *missing;
+    QStringList before;
+    QStringList created;
+    QStringList altered;
+    QStringList after;
+};
+
+const Step steps[] = {
+    {"select count(*) from rdb$indices where rdb$index_name = 'IX_CLIENTREGDETAIL_LG' and rdb$unique_flag = 1",
+     {"DROP INDEX IX_CLIENTREGDETAIL_LG"},
+     {"IX_CLIENTREGDETAIL_LG"},
+     {},
+     {}},
+    {"select count(*) from rdb$indices where rdb$index_name = 'IX_FRSREGDETAIL_LG' and rdb$unique_flag = 1",
+     {"DROP INDEX IX_FRSREGDETAIL_LG"},
+     {"IX_FRSREGDETAIL_LG"},
+     {},
+     {}},
+    {"select count(*) from rdb$indices where rdb$index_name = 'IX_CLIENT_IDENTITE_MAJ'",
+     {},
+     {"IX_CLIENT_IDENTITE_MAJ"},
+     {},
+     {}},
+    {"select count(*) from rdb$indices where rdb$index_name = 'IX_FOURNIS_IDENTITE_MAJ'",
+     {},
+     {"IX_FOURNIS_IDENTITE_MAJ"},
+     {},
+     {}},
+    {"select count(*) from rdb$relations where rdb$relation_name = 'CLIENTREGMVT'",
+     {},
+     {"CLIENTREGMVT", "FRSREGMVT", "MOUVEMENTS_CLIENTREG", "MOUVEMENTS_FRSREG", "CLIENTREGIMPAYE_ENCOURS",
+      "SOLDES_CLIENT", "SOLDES_FOURNIS"},
+     {"CLIENTREGDETAIL_TOTAUX", "FRSREGDETAIL_TOTAUX"},
+     {"EXECUTE BLOCK AS DECLARE VARIABLE N INTEGER; BEGIN "
+      "FOR SELECT DISTINCT NREGLEMENT FROM CLIENTREGDETAIL INTO :N DO EXECUTE PROCEDURE MOUVEMENTS_CLIENTREG(:N); "
+      "FOR SELECT DISTINCT NREGLEMENT FROM FRSREGDETAIL INTO :N DO EXECUTE PROCEDURE MOUVEMENTS_FRSREG(:N); END"}},
+};
+
+// The statement of the scripts that creates the object of that name.
+QString creation(const QStringList &statements, const QString &name)
+{
+    static const QRegularExpression head(
+        QStringLiteral(R"(^CREATE\s+(?:UNIQUE\s+)?(?:DESCENDING\s+)?(?:TABLE|VIEW|INDEX|PROCEDURE|TRIGGER)\s+(\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString &statement : statements)
+        if (const auto match = head.match(statement); match.hasMatch() && match.captured(1) == name)
+            return statement;
+    throw StoreError(QStringLiteral("Objet absent des scripts : %1").arg(name));
 }
 
 } // namespace
@@ -39,4 +97,37 @@ void Schema::createDatabase(const ConnectionSettings &settings)
 {
     FirebirdAdmin::createDatabase(settings);
     FirebirdAdmin::execute(settings, statements());
+}
+
+void Schema::upgrade(const Session &session, const ConnectionSettings &settings)
+{
+    QStringList wanted;
+    for (const Step &step : steps) {
+        if (session.scalar(QString::fromLatin1(step.missing)).toInt() > 0)
+            continue;
+        const QStringList all = statements();
+        wanted << step.before;
+        for (const QString &name : step.created)
+            wanted << creation(all, name);
+        for (const QString &name : step.altered)
+            wanted << creation(all, name).replace(0, 6, QStringLiteral("CREATE OR ALTER"));
+        wanted << step.after;
+    }
+    if (wanted.isEmpty())
+        return;
+    FirebirdAdmin::execute(settings, wanted);
+    refreshStatistics(session.database());
+}
+
+void Schema::refreshStatistics(QSqlDatabase db)
+{
+    QStringList indexes;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("select rdb$index_name from rdb$indices where coalesce(rdb$system_flag, 0) = 0")))
+        throw StoreError(databaseMessage(query.lastError()));
+    while (query.next())
+        indexes << query.value(0).toString().trimmed();
+    for (const QString &index : indexes)
+        if (!query.exec(QStringLiteral("SET STATISTICS INDEX %1").arg(index)))
+            throw StoreError(databaseMessage(query.lastError()));
 }

@@ -54,3 +54,15 @@ QStringList splitSqlScript(const QString &script)
     finish();
     return statements;
 }
+
+QStringList sqlPlaceholders(const QString &sql)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"('(?:[^']|'')*'|:([A-Za-z_][A-Za-z0-9_]*))"));
+    QStringList names;
+    for (auto it = pattern.globalMatch(sql); it.hasNext();) {
+        const auto match = it.next();
+        if (match.hasCaptured(1))
+            names << match.captured(1);
+    }
+    return names;
+}

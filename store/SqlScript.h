@@ -7,3 +7,6 @@
 // statements end with the current terminator, which `SET TERM` changes so that
 // procedure bodies can hold semicolons. Comments and quoted text are respected.
 QStringList splitSqlScript(const QString &script);
+
+// The named parameters of a statement (":client"), outside quoted text, in order.
+QStringList sqlPlaceholders(const QString &sql);

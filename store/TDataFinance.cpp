@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "DatasetRules.h"
 #include "Initialisation.h"
+#include "Schema.h"
 #include "StoreError.h"
 #include "Users.h"
 
@@ -59,6 +60,7 @@ bool TDataFinance::connect(const ConnectionSettings &settings)
         try {
             Users::widenPasswordColumn(*this, settings);
             Initialisation::addSettingsTable(*this, settings);
+            Schema::upgrade(session(), settings);
         } catch (const StoreError &error) {
             failure = error.message();
         }

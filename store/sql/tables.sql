@@ -602,6 +602,31 @@ CREATE TABLE REPERTOIRETELEPHONE (
 );
 
 
+/* What each payment moves on its party's account, kept by the write rules from its lines
+   (and, for a customer, from the regularisations of its unpaid items), so that the
+   balances of every party read one row per payment instead of every line. The columns
+   are those of the party's movements (views SITUATION_CLIENT and SITUATION_FOURNIS);
+   DERNIEREECHEANCE is the latest due date of its cheques and bills. */
+
+CREATE TABLE CLIENTREGMVT (
+    NREGLEMENT        INTEGER NOT NULL,
+    DEBIT             DOUBLE PRECISION,
+    CREDIT            DOUBLE PRECISION,
+    ENCOURS           DOUBLE PRECISION,
+    ECHEANCE          DOUBLE PRECISION,
+    DERNIEREECHEANCE  DATE,
+    CONSTRAINT PK_CLIENTREGMVT PRIMARY KEY (NREGLEMENT)
+);
+
+CREATE TABLE FRSREGMVT (
+    NREGLEMENT        INTEGER NOT NULL,
+    DEBIT             DOUBLE PRECISION,
+    CREDIT            DOUBLE PRECISION,
+    ENCOURS           DOUBLE PRECISION,
+    DERNIEREECHEANCE  DATE,
+    CONSTRAINT PK_FRSREGMVT PRIMARY KEY (NREGLEMENT)
+);
+
 /* Work tables for statement lines; not keyed */
 
 CREATE TABLE ETAT (

@@ -130,6 +130,48 @@ private slots:
         QVERIFY(Users::signIn(finance, "ALI", "secret"));
     }
 
+    // A database made before the balances were kept per payment, before line numbers were
+    // unique and before parties were found by an upper-case name, with a payment in it:
+    // the missing structure is made when it is first opened, and the figures computed.
+    void olderStructureIsUpgraded()
+    {
+        TestDatabase base;
+        base.exec("insert into CLIENT (CLIENT, IDENTITE, REPORT) values (1, 'Dar d''Or', 100)");
+        base.module().database().close();
+        const char *older = "CREATE OR ALTER TRIGGER %1DETAIL_TOTAUX FOR %1DETAIL AFTER INSERT OR UPDATE OR DELETE AS "
+                            "BEGIN IF (INSERTING OR UPDATING) THEN EXECUTE PROCEDURE TOTALISER_%1(NEW.NREGLEMENT); "
+                            "IF (DELETING) THEN EXECUTE PROCEDURE TOTALISER_%1(OLD.NREGLEMENT); END";
+        FirebirdAdmin::execute(
+            base.settings(),
+            {QString(older).arg("CLIENTREG"), QString(older).arg("FRSREG"), "DROP TRIGGER CLIENTREGIMPAYE_ENCOURS",
+             "DROP PROCEDURE SOLDES_CLIENT", "DROP PROCEDURE SOLDES_FOURNIS", "DROP PROCEDURE MOUVEMENTS_CLIENTREG",
+             "DROP PROCEDURE MOUVEMENTS_FRSREG", "DROP TABLE CLIENTREGMVT", "DROP TABLE FRSREGMVT",
+             "DROP INDEX IX_CLIENTREGDETAIL_LG",
+             "CREATE DESCENDING INDEX IX_CLIENTREGDETAIL_LG ON CLIENTREGDETAIL (LG)",
+             "DROP INDEX IX_CLIENT_IDENTITE_MAJ",
+             "INSERT INTO CLIENTREG (NREGLEMENT, CLIENT, DATELE) VALUES (1, 1, '2026-03-01')",
+             "INSERT INTO CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) VALUES (1, 1, 'Espèce', 30, 5)"});
+
+        TDataFinance finance(QStringLiteral("upgraded structure"));
+        QVERIFY2(finance.connect(base.settings()), qPrintable(finance.lastError()));
+        QVERIFY2(finance.lastError().isEmpty(), qPrintable(finance.lastError()));
+        Session &session = finance.session();
+        // 100 − 30 − 5
+        QCOMPARE_MONEY(session.scalar("select SOLDE from SOLDES_CLIENT('2026-12-31')").toDouble(), 65);
+        QCOMPARE(session
+                     .scalar("select count(*) from rdb$indices where rdb$unique_flag = 1 "
+                             "and rdb$index_name = 'IX_CLIENTREGDETAIL_LG'")
+                     .toInt(),
+                 1);
+        QCOMPARE(
+            session.scalar("select count(*) from rdb$indices where rdb$index_name = 'IX_CLIENT_IDENTITE_MAJ'").toInt(),
+            1);
+        // Kept from then on by the write rules.
+        session.exec(
+            "insert into CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) values (1, 2, 'Espèce', 15, 0)");
+        QCOMPARE_MONEY(session.scalar("select SOLDE from SOLDES_CLIENT('2026-12-31')").toDouble(), 50);
+    }
+
     // Two workstations on the database server see what the other committed.
     void serverWorkstationsSeeEachOther()
     {

@@ -200,6 +200,80 @@ private slots:
         QVERIFY(clients->value(0, "NOM").isNull());
     }
 
+    // A row far down a long list is found and kept by asking the database for its place:
+    // the result must be the one of reading every row, whatever the order and filter.
+    void farRowsOfALongList_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("by name") << "select * from CLIENT order by client" << QStringList{"IDENTITE"}
+                                 << QVariantList{"CLIENT 900"};
+        QTest::newRow("descending") << "select * from CLIENT order by client desc" << QStringList{"IDENTITE"}
+                                    << QVariantList{"Client 90"};
+        QTest::newRow("filtered") << "select * from CLIENT where REPRESENTANT = :rep order by client"
+                                  << QStringList{"CLIENT"} << QVariantList{900};
+        QTest::newRow("two columns, empty values first") << "select * from CLIENT order by REPRESENTANT desc, CLIENT"
+                                                         << QStringList{"IDENTITE"} << QVariantList{"client 999"};
+        QTest::newRow("order without the key")
+            << "select * from CLIENT order by IDENTITE" << QStringList{"CLIENT"} << QVariantList{700};
+        QTest::newRow("no match") << "select * from CLIENT order by client" << QStringList{"IDENTITE"}
+                                  << QVariantList{"Client 5000"};
+    }
+
+    void farRowsOfALongList()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, fields);
+        QFETCH(QVariantList, values);
+        base->exec("execute block as declare i integer = 4; begin while (i <= 1000) do begin "
+                   "insert into CLIENT (CLIENT, IDENTITE, REPORT, REPRESENTANT) values (:i, 'Client ' || :i, 0, "
+                   "case mod(:i, 3) when 0 then null when 1 then 'R1' else 'R2' end); i = i + 1; end end");
+        auto list = [&] {
+            auto d = std::make_unique<Dataset>("Iclient", base->module().session());
+            d->setSql(sql);
+            d->setTable("CLIENT", {"CLIENT"});
+            d->setParam("rep", "R1");
+            return d;
+        };
+        const auto all = list();
+        QVERIFY(all->open());
+        all->fetchAll();
+        QList<int> codes;
+        for (int row = 0; row < all->rowCount(); ++row)
+            codes << all->value(row, "CLIENT").toInt();
+        int expected = -1;
+        for (int row = 0; row < all->rowCount() && expected < 0; ++row)
+            if (all->value(row, fields[0]).toString().compare(values[0].toString(), Qt::CaseInsensitive) == 0)
+                expected = row;
+
+        const auto sought = list();
+        QVERIFY(sought->open());
+        QCOMPARE(sought->locate(fields, values), expected >= 0);
+        if (expected < 0)
+            return;
+        QCOMPARE(sought->currentRow(), expected);
+        QCOMPARE(sought->value("CLIENT").toInt(), codes[expected]);
+        // The rows passed over, read when asked for, and the one after it.
+        for (int row : {expected / 2, expected - 1})
+            QCOMPARE(sought->value(row, "CLIENT").toInt(), codes[row]);
+        if (expected + 1 < codes.size()) {
+            QVERIFY(sought->next());
+            QCOMPARE(sought->value("CLIENT").toInt(), codes[expected + 1]);
+        }
+        QVERIFY(sought->setCurrentRow(expected / 3));
+        QCOMPARE(sought->value("CLIENT").toInt(), codes[expected / 3]);
+        sought->last();
+        QCOMPARE(sought->rowCount(), codes.size());
+        QCOMPARE(sought->value("CLIENT").toInt(), codes.last());
+
+        QVERIFY(sought->setCurrentRow(expected));
+        base->exec("delete from CLIENT where CLIENT = ?", {codes[0]});
+        QVERIFY(sought->refresh());
+        QCOMPARE(sought->currentRow(), expected - 1);
+        QCOMPARE(sought->value("CLIENT").toInt(), codes[expected]);
+    }
+
     void datesWithoutTime()
     {
         base->exec("update CLIENT set DATEREPORT = ? where CLIENT = 1", {QDate(2026, 1, 31)});

@@ -217,7 +217,9 @@ private slots:
         QCOMPARE(rows, expected);
     }
 
-    void supplierSituationMirrorsTheCustomer()
+    // Supplier 1: opening balance 300, an invoice of 2 000, a credit note of 100, payment 1
+    // by a bill of 1 500 due on 31 May with a discount of 20, allocated to the invoice.
+    void supplierScenario()
     {
         base->exec("insert into FOURNIS (FOURNIS, REPORT, DATEREPORT) values (1, 300, ?)", {d("2026-01-01")});
         base->exec("insert into FRSFACTURE (NFACTURE, FOURNIS, DATELE, TOTAL, REGLE) values (1, 1, ?, 2000, 0)",
@@ -228,12 +230,81 @@ private slots:
                    "values (1, 1, 'Effet', 1500, 20, ?)",
                    {d("2026-05-31")});
         base->exec("insert into FRSREGFACT (NREGLEMENT, NFACTURE, IMPUTATION) values (1, 1, 1520)");
+    }
+
+    // Every party's balance at the date, from the figures kept per payment and from every
+    // movement, row by row.
+    void compareBalances(const QString &date, const QString &procedure, const QString &view, const QString &party,
+                         const QString &dueSide)
+    {
+        QSqlQuery kept =
+            base->exec(QString("select %1, DEBIT, CREDIT, SOLDE, ENCOURS, NECHU, RESTE from %2(?) order by 1")
+                           .arg(party, procedure),
+                       {d(qPrintable(date))});
+        QSqlQuery all = base->exec(
+            QString("select %1, sum(DEBIT), sum(CREDIT), sum(DEBIT - CREDIT), sum(ENCOURS), "
+                    "sum(case when TYPEE = 7 and DATEEECHE > ? then %3 else 0 end), "
+                    "sum(DEBIT - CREDIT + ECHEANCE + ENCOURS) from %2 where DATEE <= ? group by %1 order by 1")
+                .arg(party, view, dueSide),
+            {d(qPrintable(date)), d(qPrintable(date))});
+        while (all.next()) {
+            QVERIFY2(kept.next(), qPrintable(procedure + " misses a party at " + date));
+            for (int i = 0; i < 7; ++i)
+                QCOMPARE_MONEY(kept.value(i).toDouble(), all.value(i).toDouble());
+        }
+        QVERIFY2(!kept.next(), qPrintable(procedure + " has a party too many at " + date));
+    }
+
+    void supplierSituationMirrorsTheCustomer()
+    {
+        supplierScenario();
         QSqlQuery q = base->exec("select VSOLDE, VENCOURS, VECHEANCE from SITUATIONFRS(1, ?)", {d("2026-03-15")});
         QVERIFY(q.next());
         // What was paid to the supplier less what it invoiced: 100 + 1 500 + 20 − 300 − 2 000.
         QCOMPARE_MONEY(q.value(0).toDouble(), -680);
         QCOMPARE_MONEY(q.value(1).toDouble(), 0);
         QCOMPARE_MONEY(q.value(2).toDouble(), 1500);
+    }
+
+    void balancesOfAllParties_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::newRow("before the opening balances") << "2025-12-31";
+        QTest::newRow("before the second invoice") << "2026-02-10";
+        QTest::newRow("instruments held") << "2026-03-31";
+        QTest::newRow("after every due date") << "2026-06-30";
+    }
+
+    // The balance reports read figures the write rules keep per payment: they must equal
+    // the sums of the movements whatever was written, changed or removed since.
+    void balancesOfAllParties()
+    {
+        QFETCH(QString, date);
+        customerScenario();
+        unpaidScenario();
+        supplierScenario();
+        base->exec("insert into FRSREG (NREGLEMENT, FOURNIS, DATELE) values (2, 1, ?)", {d("2026-03-20")});
+        base->exec(
+            "insert into FRSREGDETAIL (NREGLEMENT, LG, NATURE, MONTANT, REMISE) values (2, 2, 'Impayé', 600, 0)");
+        auto compareAll = [&] {
+            compareBalances(date, "SOLDES_CLIENT", "SITUATION_CLIENT", "CLIENT", "CREDIT");
+            compareBalances(date, "SOLDES_FOURNIS", "SITUATION_FOURNIS", "FOURNIS", "DEBIT");
+        };
+        compareAll();
+        if (date == "2026-03-31")
+            QCOMPARE_MONEY(base->value("select SOLDE from SOLDES_CLIENT(?)", {d("2026-03-31")}).toDouble(), 1290);
+
+        // The cheque deposited, a line moved to another payment, one removed, the unpaid
+        // item fully regularised, the supplier's unpaid item regularised.
+        base->exec("update CLIENTREGDETAIL set ETATPIECE = 'Versé' where LG = 2");
+        base->exec("update CLIENTREGDETAIL set NREGLEMENT = 3 where LG = 1");
+        base->exec("delete from CLIENTREGDETAIL where LG = 4");
+        base->exec("update CLIENTREGIMPAYE set MONTANT = 400");
+        base->exec("update FRSREGDETAIL set DATEREGIMPAYE = ? where LG = 2", {d("2026-04-01")});
+        compareAll();
+        base->exec("delete from CLIENTREGIMPAYE");
+        base->exec("delete from FRSREGDETAIL");
+        compareAll();
     }
 
     void bankStatement()
