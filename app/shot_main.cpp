@@ -1,6 +1,7 @@
 // Starts the main window on a database, signs in, runs a command by its caption and
 // saves a picture of the screen: any screen can be looked at with one command.
 // The password is read from standard input.
+#include "ListScreen.h"
 #include "MainWindow.h"
 #include "StartUp.h"
 #include "TDataFinance.h"
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
         {"user", "user name (IDENTITE)", "NAME"},
         {"command", "caption of a menu command or toolbar button", "CAPTION"},
         {"button", "caption of a button to press in the screen opened, such as Modifier", "CAPTION"},
+        {"sort", "column of the list opened to sort by, as a click on its title does", "COLUMN"},
         {"out", "PNG file", "FILE"},
     });
     parser.addHelpOption();
@@ -89,6 +91,11 @@ int main(int argc, char *argv[])
             return;
         }
         action->trigger();
+        if (parser.isSet("sort")) {
+            QMdiSubWindow *active = window.area()->activeSubWindow();
+            if (auto *list = active ? qobject_cast<ListScreen *>(active->widget()) : nullptr)
+                list->trierPar(parser.value("sort").toInt());
+        }
         if (parser.isSet("button") && !QApplication::activeModalWidget()) {
             QMdiSubWindow *active = window.area()->activeSubWindow();
             for (auto *button : active ? active->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
