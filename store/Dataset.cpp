@@ -137,6 +137,8 @@ bool Dataset::refresh()
 
 void Dataset::close()
 {
+    wanted = false;
+    setStale(false);
     emit aboutToReset();
     closeCursor();
     rows.clear();
@@ -158,10 +160,36 @@ bool Dataset::reopen(bool keepRow)
 {
     if (currentState == State::Insert || currentState == State::Edit)
         cancel();
+    wanted = true;
     QVariantList keyOfRow;
     const int rowBefore = current;
     if (keepRow && current >= 0 && !keys.isEmpty())
         keyOfRow = keyValues(rows[current]);
+
+    // The rows shown stay until the new ones can be read.
+    auto query = std::make_unique<QSqlQuery>(db.database());
+    query->setForwardOnly(true);
+    bool ok = !db.isLost() && query->prepare(text);
+    if (ok) {
+        for (const QString &name : placeholders(text))
+            query->bindValue(u':' + name, param(name));
+        ok = query->exec();
+    }
+    if (!ok) {
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Reading) : db.failure(query->lastError()));
+        if (db.isLost()) {
+            closeCursor();
+            setStale(true);
+            return false;
+        }
+        emit aboutToReset();
+        closeCursor();
+        rows.clear();
+        current = -1;
+        setState(State::Inactive);
+        emit reset();
+        return false;
+    }
 
     emit aboutToReset();
     resetting = true;
@@ -169,22 +197,6 @@ bool Dataset::reopen(bool keepRow)
     rows.clear();
     current = -1;
     endReached = false;
-
-    auto query = std::make_unique<QSqlQuery>(db.database());
-    query->setForwardOnly(true);
-    bool ok = query->prepare(text);
-    if (ok) {
-        for (const QString &name : placeholders(text))
-            query->bindValue(u':' + name, param(name));
-        ok = query->exec();
-    }
-    if (!ok) {
-        setError(databaseMessage(query->lastError()));
-        setState(State::Inactive);
-        resetting = false;
-        emit reset();
-        return false;
-    }
     const QSqlRecord record = query->record();
     fields.clear();
     for (int i = 0; i < record.count(); ++i)
@@ -209,7 +221,81 @@ bool Dataset::reopen(bool keepRow)
     resetting = false;
     emit reset();
     emit currentRowChanged(current);
-    return true;
+    if (error.isEmpty())
+        setStale(false);
+    return error.isEmpty();
+}
+
+void Dataset::suspend()
+{
+    closeCursor();
+    if (wanted)
+        setStale(true);
+}
+
+bool Dataset::resume()
+{
+    if (!wanted)
+        return true;
+    const State was = currentState;
+    const Row typed = buffer, before = original;
+    if (!reopen(true))
+        return false;
+    if (was == State::Edit) {
+        const int row = find(keys, keyValues(before));
+        if (row >= 0 && setCurrentRow(row))
+            restoreRecord(was, typed, before);
+    } else if (was == State::Insert) {
+        const int row = storedAsTyped(typed) ? find(keys, keyValues(typed)) : -1;
+        if (row >= 0)
+            setCurrentRow(row);
+        else
+            restoreRecord(was, typed, before);
+    }
+    return error.isEmpty();
+}
+
+void Dataset::restoreRecord(State state, const Row &typed, const Row &before)
+{
+    if (state == State::Insert) {
+        editRow = rowCount();
+        emit rowsAboutToBeAdded(editRow, editRow);
+        rows.push_back(before);
+        emit rowsAdded(editRow, editRow);
+    } else {
+        editRow = current;
+    }
+    buffer = typed;
+    original = before;
+    current = editRow;
+    setState(state);
+    emit rowChanged(editRow);
+    emit currentRowChanged(current);
+}
+
+bool Dataset::storedAsTyped(const Row &typed)
+{
+    if (writeTable.isEmpty() || keys.isEmpty())
+        return false;
+    try {
+        const QStringList columns = writableFields();
+        QStringList where;
+        for (const QString &key : keys)
+            where << key + QStringLiteral(" = ?");
+        QSqlQuery query = db.exec(QStringLiteral("select %1 from %2 where %3").arg(columns.join(u','), writeTable, where.join(" and ")),
+                                  keyValues(typed));
+        if (!query.next())
+            return false;
+        // Values left empty may have been completed as the record was posted.
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant &value = typed[fields.indexOf(columns[i])];
+            if (!value.isNull() && !sameValue(normalised(query.value(i)), value))
+                return false;
+        }
+        return true;
+    } catch (const StoreError &) {
+        return false;
+    }
 }
 
 Dataset::Row Dataset::readRow() const
@@ -227,6 +313,11 @@ void Dataset::fetchMore(int count)
     std::vector<Row> fetched;
     while (count-- > 0) {
         if (!cursor->next()) {
+            // A failed read is no end of the rows: those read so far stay, marked.
+            if (cursor->lastError().isValid()) {
+                setError(db.failure(cursor->lastError()));
+                setStale(db.isLost());
+            }
             closeCursor();
             break;
         }
@@ -517,7 +608,7 @@ bool Dataset::post()
         writeRow();
         write.commit();
     } catch (const StoreError &e) {
-        setError(e.message());
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Unsaved) : e.message());
         return false;
     }
     const int row = editRow;
@@ -530,7 +621,8 @@ bool Dataset::post()
         emit rowChanged(row);
         runRules(Event::AfterPost);
     } catch (const StoreError &e) {
-        setError(e.message());
+        // Committed: the record is stored, whatever failed after.
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Saved) : e.message());
         return false;
     }
     return true;
@@ -558,7 +650,7 @@ bool Dataset::remove()
         db.exec(QStringLiteral("delete from %1 where %2").arg(writeTable, where.join(" and ")), keyValues(rows[size_t(current)]));
         write.commit();
     } catch (const StoreError &e) {
-        setError(e.message());
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Unsaved) : e.message());
         return false;
     }
     const int row = current;
@@ -573,7 +665,7 @@ bool Dataset::remove()
     try {
         runRules(Event::AfterDelete);
     } catch (const StoreError &e) {
-        setError(e.message());
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Saved) : e.message());
         return false;
     }
     return true;
@@ -599,4 +691,12 @@ void Dataset::setState(State state)
 void Dataset::setError(const QString &message)
 {
     error = message;
+}
+
+void Dataset::setStale(bool value)
+{
+    if (stale == value)
+        return;
+    stale = value;
+    emit staleChanged(stale);
 }

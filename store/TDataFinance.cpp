@@ -44,8 +44,9 @@ TDataFinance::~TDataFinance()
     removeConnection(name, true);
 }
 
-bool TDataFinance::connect(const ConnectionSettings &settings)
+bool TDataFinance::connect(const ConnectionSettings &connection)
 {
+    settings = connection;
     QSqlDatabase db = database();
     db.close();
     db.setDatabaseName(settings.databaseName());
@@ -62,6 +63,29 @@ bool TDataFinance::connect(const ConnectionSettings &settings)
     }
     failure = ConnectionFailure::explain(db.lastError().text(), settings.databaseName());
     return false;
+}
+
+bool TDataFinance::reconnect()
+{
+    sharedDatasets.suspendAll();
+    // A driver that met a dead connection may keep handles of it: a new one starts clean.
+    removeConnection(name, false);
+    QSqlDatabase db = addConnection(name);
+    db.setDatabaseName(settings.databaseName());
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    if (!db.open()) {
+        failure = ConnectionFailure::stillLost(db.lastError().text(), settings.databaseName());
+        return false;
+    }
+    sessionOfModule.restored();
+    // A dataset that cannot read for another reason keeps its own error.
+    if (!sharedDatasets.resumeAll() && sessionOfModule.isLost()) {
+        failure = ConnectionFailure::stillLost(QString(), settings.databaseName());
+        return false;
+    }
+    failure.clear();
+    return true;
 }
 
 bool TDataFinance::isConnected() const

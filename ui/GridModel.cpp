@@ -1,6 +1,8 @@
 #include "GridModel.h"
 
+#include "Dataset.h"
 #include "Money.h"
+#include "StaleNotice.h"
 
 #include <QDate>
 #include <QFont>
@@ -22,6 +24,10 @@ QList<DatasetModel::Column> modelColumns(const QList<GridColumn> &columns)
 GridModel::GridModel(Dataset &dataset, QList<GridColumn> columns, QObject *parent)
     : DatasetModel(dataset, modelColumns(columns), parent), grid(std::move(columns)), headerColours(grid.size())
 {
+    connect(&dataset, &Dataset::staleChanged, this, [this] {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+    });
 }
 
 void GridModel::setHeaderColour(int section, const QColor &colour)
@@ -51,6 +57,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const ValueKind kind = grid[index.column()].kind;
     if (role == Qt::DisplayRole)
         return display(DatasetModel::data(index, Qt::EditRole), kind);
+    if (role == Qt::ForegroundRole && dataset().isStale())
+        return QColor(Qt::gray);
     if (role == Qt::TextAlignmentRole)
         return int((kind == ValueKind::Money || kind == ValueKind::Integer ? Qt::AlignRight : Qt::AlignLeft)
                    | Qt::AlignVCenter);
@@ -88,5 +96,6 @@ int setUpGrid(QTableView *view, GridModel *model, bool readOnly)
         width += model->gridColumns()[i].width;
     }
     model->follow(view->selectionModel());
+    new StaleNotice(model->dataset(), view);
     return width;
 }
