@@ -54,16 +54,21 @@ class TestConnectionLoss : public QObject {
     }
 
 private slots:
-    void init()
+    // One database on the server for every case: creating one takes long.
+    void initTestCase()
     {
         const QString folder = qEnvironmentVariable("FINANCE_SERVER_DIR");
         if (folder.isEmpty())
             QSKIP("FINANCE_SERVER_DIR names no server folder");
-        static int serial = 0;
-        serverPath = QStringLiteral("%1/loss-%2-%3.fdb").arg(folder).arg(QCoreApplication::applicationPid()).arg(++serial);
+        serverPath = QStringLiteral("%1/loss-%2.fdb").arg(folder).arg(QCoreApplication::applicationPid());
         Schema::createDatabase(ConnectionSettings::forDatabase("localhost:" + serverPath));
         server("insert into UTILISATEUR values ('01', 'ALI', ?)", {PasswordHash::hash("secret")});
         server("insert into UTILISATEURAUTORISATION values ('01', 'Liste des Clients')");
+    }
+
+    void init()
+    {
+        server("delete from CLIENT");
         for (const char *name : {"Alpha", "Beta", "Gamma"})
             server("insert into CLIENT (CLIENT, IDENTITE) values ((select coalesce(max(CLIENT), 0) + 1 from CLIENT), ?)",
                    {QString::fromLatin1(name)});

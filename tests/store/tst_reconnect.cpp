@@ -17,25 +17,24 @@ class TestReconnect : public QObject {
     std::unique_ptr<TDataFinance> workstation;
     QString serverPath;
 
-    // A new database on the server, with three customers, and a workstation signed in
-    // to it through the relay.
+    // The workstation signed in through the relay to the test's server database, which
+    // holds three customers.
     void connectThroughRelay()
     {
-        const QString folder = qEnvironmentVariable("FINANCE_SERVER_DIR");
-        if (folder.isEmpty())
+        if (serverPath.isEmpty())
             QSKIP("FINANCE_SERVER_DIR names no server folder");
+        server("delete from CLIENT");
+        server("delete from FOURNIS");
+        for (const char *name : {"Alpha", "Beta", "Gamma"})
+            server("insert into CLIENT (CLIENT, IDENTITE) values ((select coalesce(max(CLIENT), 0) + 1 from CLIENT), ?)",
+                   {QString::fromLatin1(name)});
         static int serial = 0;
-        serverPath = QStringLiteral("%1/reconnect-%2-%3.fdb").arg(folder).arg(QCoreApplication::applicationPid()).arg(++serial);
-        Schema::createDatabase(ConnectionSettings::forDatabase("localhost:" + serverPath));
         relay = std::make_unique<Relay>();
-        workstation = std::make_unique<TDataFinance>(QStringLiteral("poste%1").arg(serial));
+        workstation = std::make_unique<TDataFinance>(QStringLiteral("poste%1").arg(++serial));
         QVERIFY2(workstation->connect(ConnectionSettings::forDatabase(relay->through(serverPath))),
                  qPrintable(workstation->lastError()));
         workstation->matricule = QStringLiteral("01");
         workstation->signedIn = true;
-        for (const char *name : {"Alpha", "Beta", "Gamma"})
-            server("insert into CLIENT (CLIENT, IDENTITE) values ((select coalesce(max(CLIENT), 0) + 1 from CLIENT), ?)",
-                   {QString::fromLatin1(name)});
     }
 
     // A statement run straight on the server, as another workstation would.
@@ -55,6 +54,16 @@ class TestReconnect : public QObject {
     Dataset &clients() { return workstation->datasets()["Iclient"]; }
 
 private slots:
+    // One database on the server for every case: creating one takes long.
+    void initTestCase()
+    {
+        const QString folder = qEnvironmentVariable("FINANCE_SERVER_DIR");
+        if (folder.isEmpty())
+            return;
+        serverPath = QStringLiteral("%1/reconnect-%2.fdb").arg(folder).arg(QCoreApplication::applicationPid());
+        Schema::createDatabase(ConnectionSettings::forDatabase("localhost:" + serverPath));
+    }
+
     void cleanup()
     {
         workstation.reset();
@@ -64,7 +73,7 @@ private slots:
     void listsComeBackWithTheirRows()
     {
         connectThroughRelay();
-        if (QTest::currentTestFailed() || serverPath.isEmpty())
+        if (QTest::currentTestFailed())
             return;
         int losses = 0;
         workstation->session().onLoss = [&] { ++losses; };
@@ -121,7 +130,7 @@ private slots:
         QFETCH(bool, adding);
         QFETCH(bool, storedUnseen);
         connectThroughRelay();
-        if (QTest::currentTestFailed() || serverPath.isEmpty())
+        if (QTest::currentTestFailed())
             return;
         QVERIFY(clients().open());
         QVERIFY(clients().locate({"IDENTITE"}, {"Gamma"}));
@@ -161,7 +170,7 @@ private slots:
     void committedPostIsNotRepeated()
     {
         connectThroughRelay();
-        if (QTest::currentTestFailed() || serverPath.isEmpty())
+        if (QTest::currentTestFailed())
             return;
         QVERIFY(clients().open());
         clients().addRule(Dataset::Event::AfterPost, [this](Dataset &dataset) {
