@@ -69,7 +69,9 @@ Session::Write::~Write()
         return;
     // Unwinding from an error: the whole outermost write is undone.
     session.failed = true;
-    if (--session.depth == 0 && !session.lostConnection)
+    // Tried even when the connection looks lost: a local file that met a full disk
+    // keeps its attachment, and its half-done write must not stay pending.
+    if (--session.depth == 0)
         session.database().rollback();
 }
 
@@ -85,8 +87,7 @@ void Session::Write::commit()
     }
     if (!db.commit()) {
         const QString message = session.failure(db.lastError());
-        if (!session.lostConnection)
-            db.rollback();
+        db.rollback();
         throw StoreError(message);
     }
 }

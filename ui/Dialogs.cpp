@@ -31,6 +31,8 @@ bool Dialogs::confirm(QWidget *parent, const QString &title, const QString &ques
 
 void Dialogs::inform(QWidget *parent, const QString &title, const QString &text)
 {
+    if (interceptor && interceptor(text))
+        return;
     if (answerer) {
         answerer(text);
         return;

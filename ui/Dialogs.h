@@ -18,7 +18,7 @@ void showError(QWidget *parent, const QString &text);
 bool choose(QWidget *parent, const QString &title, const QString &text, const QString &accept, const QString &reject);
 
 // Errors some other part of the system tells in its own way: an interceptor that
-// returns true has taken the error, and showError shows nothing.
+// returns true has taken the error, and showError or inform shows nothing.
 using Interceptor = std::function<bool(const QString &text)>;
 void interceptErrors(Interceptor interceptor); // an empty function shows every error again
 
