@@ -25,12 +25,11 @@ int main(int argc, char *argv[])
         {"command", "caption of a menu command or toolbar button", "CAPTION"},
         {"button", "caption of a button to press in the screen opened, such as Modifier", "CAPTION"},
         {"out", "PNG file", "FILE"},
-        {"delay", "milliseconds to wait after the sign-in before the command runs", "MS", "0"},
     });
     parser.addHelpOption();
     parser.process(application);
     if (!parser.isSet("db") || !parser.isSet("out")) {
-        std::fprintf(stderr, "usage: finance-shot --db PATH [--user NAME] [--command CAPTION] [--button CAPTION] [--delay MS] --out FILE\n");
+        std::fprintf(stderr, "usage: finance-shot --db PATH [--user NAME] [--command CAPTION] [--button CAPTION] --out FILE\n");
         return 2;
     }
     const QString password = parser.isSet("user") ? QTextStream(stdin).readLine() : QString();
@@ -52,8 +51,6 @@ int main(int argc, char *argv[])
     window.show();
 
     const QString out = parser.value("out");
-    // Time to change the world around the program first, such as cutting its network.
-    const int delay = parser.value("delay").toInt();
     auto save = [&] {
         QScreen *screen = QGuiApplication::primaryScreen();
         const QPixmap picture = QGuiApplication::platformName() == QLatin1String("xcb") ? screen->grabWindow(0) : window.grab();
@@ -62,7 +59,7 @@ int main(int argc, char *argv[])
         QApplication::exit(saved ? 0 : 1);
     };
     // The screens a command opens may be modal: the picture is taken from a timer.
-    QTimer::singleShot(1500 + delay, &window, [&] {
+    QTimer::singleShot(1500, &window, [&] {
         if (QWidget *modal = QApplication::activeModalWidget(); modal && parser.isSet("button")) {
             for (auto *button : modal->findChildren<QAbstractButton *>())
                 if (button->text() == parser.value("button"))
@@ -72,14 +69,13 @@ int main(int argc, char *argv[])
     });
     // Showing the window signs in (its first showing does); then the command runs.
     QTimer::singleShot(300, &window, [&] {
-        if (!user.isEmpty() && !finance.signedIn) {
+        if (user.isEmpty())
+            return;
+        if (!finance.signedIn) {
             std::fprintf(stderr, "sign-in refused for %s\n", qPrintable(user));
             QApplication::exit(1);
-        }
-    });
-    QTimer::singleShot(300 + delay, &window, [&] {
-        if (user.isEmpty() || !finance.signedIn)
             return;
+        }
         if (!parser.isSet("command"))
             return;
         QAction *action = window.command(parser.value("command"));
