@@ -167,8 +167,8 @@ void checkNamed(TDataFinance &finance, const ReportCriteria &criteria)
     };
     for (const Named &n : named) {
         if (n.value.isValid() && finance.session().scalar(QString::fromLatin1(n.sql), {n.value}).toInt() == 0)
-            throw StoreError(QString::fromUtf8(n.what).arg(n.value.toString())
-                             + QStringLiteral(" : aucun état n'a été écrit."));
+            throw StoreError(QString::fromUtf8(n.what).arg(n.value.toString()) +
+                             QStringLiteral(" : aucun état n'a été écrit."));
     }
 }
 

@@ -23,8 +23,7 @@ const Hint hints[] = {
     {{"Connection refused", "Unable to complete network request", "failed to establish"},
      "Le serveur de base de données ne répond pas. Vérifiez qu'il est démarré et que le nom du serveur "
      "indiqué dans CheminBase.ini est juste."},
-    {{"shutdown"},
-     "La base a été arrêtée par son administrateur. Attendez qu'elle soit remise en service."},
+    {{"shutdown"}, "La base a été arrêtée par son administrateur. Attendez qu'elle soit remise en service."},
 };
 
 bool containsAny(const QString &text, const QStringList &clues)

@@ -282,8 +282,9 @@ bool Dataset::storedAsTyped(const Row &typed)
         QStringList where;
         for (const QString &key : keys)
             where << key + QStringLiteral(" = ?");
-        QSqlQuery query = db.exec(QStringLiteral("select %1 from %2 where %3").arg(columns.join(u','), writeTable, where.join(" and ")),
-                                  keyValues(typed));
+        QSqlQuery query = db.exec(
+            QStringLiteral("select %1 from %2 where %3").arg(columns.join(u','), writeTable, where.join(" and ")),
+            keyValues(typed));
         if (!query.next())
             return false;
         // Values left empty may have been completed as the record was posted.

@@ -5,18 +5,22 @@
 #include "TDataFinance.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 ConnectionNotice::ConnectionNotice(TDataFinance &data, QObject *parent) : QObject(parent), finance(data)
 {
-    finance.session().onLoss = [this] { schedule(); };
+    // Either of the notice and the data module may go first.
+    finance.session().onLoss = [notice = QPointer<ConnectionNotice>(this)] {
+        if (notice)
+            notice->schedule();
+    };
     Dialogs::interceptErrors([](const QString &text) { return ConnectionFailure::isLostMessage(text); });
 }
 
 ConnectionNotice::~ConnectionNotice()
 {
-    finance.session().onLoss = nullptr;
     Dialogs::interceptErrors({});
 }
 
@@ -33,7 +37,8 @@ void ConnectionNotice::tell()
 {
     pending = false;
     telling = true;
-    QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    QWidget *parent =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     QString text = ConnectionFailure::lost(finance.session().takeLossMoment(), finance.database().databaseName());
     while (Dialogs::choose(parent, title, text, QStringLiteral("Reconnecter"), QStringLiteral("Fermer"))) {
         if (finance.reconnect())

@@ -28,14 +28,14 @@ private slots:
         QTest::newRow("create-db on a database") << QStringList{"create-db", "DB"} << 1 << "existe déjà";
         QTest::newRow("demo on a database") << QStringList{"demo", "DB"} << 1 << "existe déjà";
         const QStringList report{"report", "Relevé Client", "--db", "DB", "--pdf", "PDF"};
-        QTest::newRow("missing customer") << report + QStringList{"--client", "99"} << 1
-                                          << "Le client 99 n'existe pas : aucun état n'a été écrit.";
-        QTest::newRow("missing supplier") << report + QStringList{"--client", "1", "--fournisseur", "7"} << 1
-                                          << "Le fournisseur 7 n'existe pas";
+        QTest::newRow("missing customer")
+            << report + QStringList{"--client", "99"} << 1 << "Le client 99 n'existe pas : aucun état n'a été écrit.";
+        QTest::newRow("missing supplier")
+            << report + QStringList{"--client", "1", "--fournisseur", "7"} << 1 << "Le fournisseur 7 n'existe pas";
         QTest::newRow("missing account") << report + QStringList{"--client", "1", "--compte", "BNA 9"} << 1
                                          << "Le compte bancaire BNA 9 n'existe pas";
-        QTest::newRow("missing register") << report + QStringList{"--client", "1", "--caisse", "Annexe"} << 1
-                                          << "La caisse Annexe n'existe pas";
+        QTest::newRow("missing register")
+            << report + QStringList{"--client", "1", "--caisse", "Annexe"} << 1 << "La caisse Annexe n'existe pas";
         QTest::newRow("existing customer") << report + QStringList{"--client", "1"} << 0 << "État écrit";
     }
 

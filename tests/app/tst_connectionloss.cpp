@@ -70,8 +70,9 @@ private slots:
     {
         server("delete from CLIENT");
         for (const char *name : {"Alpha", "Beta", "Gamma"})
-            server("insert into CLIENT (CLIENT, IDENTITE) values ((select coalesce(max(CLIENT), 0) + 1 from CLIENT), ?)",
-                   {QString::fromLatin1(name)});
+            server(
+                "insert into CLIENT (CLIENT, IDENTITE) values ((select coalesce(max(CLIENT), 0) + 1 from CLIENT), ?)",
+                {QString::fromLatin1(name)});
 
         relay = std::make_unique<Relay>();
         finance = std::make_unique<TDataFinance>();

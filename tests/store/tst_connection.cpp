@@ -3,8 +3,8 @@
 #include "FirebirdAdmin.h"
 #include "PasswordHash.h"
 #include "Schema.h"
-#include "Users.h"
 #include "TestDatabase.h"
+#include "Users.h"
 
 #include <QFile>
 #include <QProcess>
@@ -104,7 +104,8 @@ private slots:
         QTest::addColumn<QString>("says");
         using M = ConnectionFailure::Moment;
         QTest::newRow("server, reading") << "compta:/srv/finance.GDB" << int(M::Reading) << "le serveur a été arrêté";
-        QTest::newRow("server, unsaved") << "compta/3051:/srv/finance.GDB" << int(M::Unsaved) << "n'a pas été enregistrée";
+        QTest::newRow("server, unsaved") << "compta/3051:/srv/finance.GDB" << int(M::Unsaved)
+                                         << "n'a pas été enregistrée";
         QTest::newRow("file, saved") << "/srv/finance.GDB" << int(M::Saved) << "a bien été enregistrée";
         QTest::newRow("file, reading") << "/srv/finance.GDB" << int(M::Reading) << "son fichier a été déplacé";
     }

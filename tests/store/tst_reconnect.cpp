@@ -26,8 +26,9 @@ class TestReconnect : public QObject {
         server("delete from CLIENT");
         server("delete from FOURNIS");
         for (const char *name : {"Alpha", "Beta", "Gamma"})
-            server("insert into CLIENT (CLIENT, IDENTITE) values ((select coalesce(max(CLIENT), 0) + 1 from CLIENT), ?)",
-                   {QString::fromLatin1(name)});
+            server(
+                "insert into CLIENT (CLIENT, IDENTITE) values ((select coalesce(max(CLIENT), 0) + 1 from CLIENT), ?)",
+                {QString::fromLatin1(name)});
         static int serial = 0;
         relay = std::make_unique<Relay>();
         workstation = std::make_unique<TDataFinance>(QStringLiteral("poste%1").arg(++serial));
