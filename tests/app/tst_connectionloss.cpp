@@ -109,8 +109,12 @@ private slots:
             messages << text;
             return false; // "Fermer": the clerk reads the list first
         });
+        // One action meeting the loss twice is told once.
         list->trierPar(0);
+        list->trierPar(1);
         QTRY_COMPARE(messages.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.size(), 1);
         QVERIFY2(ConnectionFailure::isLostMessage(messages[0]), qPrintable(messages[0]));
         QVERIFY(!messages[0].contains("Error"));
         // The rows stay, greyed and marked as not current.
@@ -122,7 +126,7 @@ private slots:
 
         // The next action tells it once more, and this time the clerk reconnects.
         answerByReconnecting();
-        list->trierPar(1);
+        list->trierPar(0);
         QTRY_COMPARE(messages.size(), 2);
         QTRY_VERIFY(!finance->session().isLost());
         QCOMPARE(messages.size(), 2);
