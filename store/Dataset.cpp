@@ -246,7 +246,7 @@ bool Dataset::resume()
         if (row >= 0 && setCurrentRow(row))
             restoreRecord(was, typed, before);
     } else if (was == State::Insert) {
-        const int row = storedAsTyped(typed) ? find(keys, keyValues(typed)) : -1;
+        const int row = storedRowOf(typed);
         if (row >= 0)
             setCurrentRow(row);
         else
@@ -273,30 +273,18 @@ void Dataset::restoreRecord(State state, const Row &typed, const Row &before)
     emit currentRowChanged(current);
 }
 
-bool Dataset::storedAsTyped(const Row &typed)
+int Dataset::storedRowOf(const Row &typed)
 {
-    if (writeTable.isEmpty() || keys.isEmpty())
-        return false;
-    try {
-        const QStringList columns = writableFields();
-        QStringList where;
-        for (const QString &key : keys)
-            where << key + QStringLiteral(" = ?");
-        QSqlQuery query = db.exec(
-            QStringLiteral("select %1 from %2 where %3").arg(columns.join(u','), writeTable, where.join(" and ")),
-            keyValues(typed));
-        if (!query.next())
-            return false;
-        // Values left empty may have been completed as the record was posted.
-        for (int i = 0; i < columns.size(); ++i) {
-            const QVariant &value = typed[fields.indexOf(columns[i])];
-            if (!value.isNull() && !sameValue(normalised(query.value(i)), value))
-                return false;
-        }
-        return true;
-    } catch (const StoreError &) {
-        return false;
-    }
+    if (keys.isEmpty())
+        return -1;
+    const int row = find(keys, keyValues(typed));
+    if (row < 0)
+        return -1;
+    // Values left empty may have been completed as the record was posted.
+    for (int i = 0; i < queryFieldCount; ++i)
+        if (!typed[i].isNull() && !sameValue(rows[size_t(row)][i], typed[i]))
+            return -1;
+    return row;
 }
 
 Dataset::Row Dataset::readRow() const

@@ -123,7 +123,8 @@ private:
     void setState(State state);
     void setError(const QString &message);
     void setStale(bool value);
-    bool storedAsTyped(const Row &typed);
+    // The row read back that holds the typed record under its key, or -1.
+    int storedRowOf(const Row &typed);
     void restoreRecord(State state, const Row &typed, const Row &before);
     void runRules(Event event);
     bool reopen(bool keepRow);
