@@ -158,6 +158,32 @@ std::optional<int> numberOption(const QCommandLineParser &parser, const QString 
     return value;
 }
 
+// A party, account or register named on the command line must exist: a report on a
+// missing one would print as an empty statement.
+void checkNamed(TDataFinance &finance, const ReportCriteria &criteria)
+{
+    struct Named {
+        QVariant value;
+        const char *sql;
+        const char *what;
+    };
+    const Named named[] = {
+        {criteria.client ? QVariant(*criteria.client) : QVariant(), "select count(*) from CLIENT where CLIENT = ?",
+         "Le client %1 n'existe pas"},
+        {criteria.fournisseur ? QVariant(*criteria.fournisseur) : QVariant(),
+         "select count(*) from FOURNIS where FOURNIS = ?", "Le fournisseur %1 n'existe pas"},
+        {criteria.compte.isEmpty() ? QVariant() : QVariant(criteria.compte),
+         "select count(*) from COMPTE_BANCAIRE where CODE_COMPTE = ?", "Le compte bancaire %1 n'existe pas"},
+        {criteria.caisse.isEmpty() ? QVariant() : QVariant(criteria.caisse),
+         "select count(*) from CAISSE where LIBELLE = ?", "La caisse %1 n'existe pas"},
+    };
+    for (const Named &n : named) {
+        if (n.value.isValid() && finance.session().scalar(QString::fromLatin1(n.sql), {n.value}).toInt() == 0)
+            throw StoreError(QString::fromUtf8(n.what).arg(n.value.toString()) +
+                             QStringLiteral(" : aucun état n'a été écrit."));
+    }
+}
+
 int report(Context &c)
 {
     QCommandLineParser parser;
@@ -193,6 +219,7 @@ int report(Context &c)
     TDataFinance finance{QStringLiteral("finance-admin")};
     if (!finance.connect(settings))
         throw StoreError(finance.lastError());
+    checkNamed(finance, criteria);
     ReportCommands::writePdf(*command, finance, criteria, parser.value(QStringLiteral("pdf")));
     c.out << "État écrit : " << parser.value(QStringLiteral("pdf")) << Qt::endl;
     return 0;

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "CommandTable.h"
+#include "ConnectionNotice.h"
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "ReportPainter.h"
@@ -113,6 +114,7 @@ Tfrmmain::Tfrmmain(TDataFinance &finance, QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Tfrmmain"));
     setWindowTitle(QStringLiteral("KESTAFINANCE"));
     mdi->setBackground(Qt::white);
+    new ConnectionNotice(finance, this);
     askCredentials = [this](const QStringList &identities) -> std::optional<Credentials> {
         const auto typed = TFrmMotPasseUser::ask(this, identities);
         if (!typed)

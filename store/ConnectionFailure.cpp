@@ -23,7 +23,45 @@ const Hint hints[] = {
     {{"Connection refused", "Unable to complete network request", "failed to establish"},
      "Le serveur de base de données ne répond pas. Vérifiez qu'il est démarré et que le nom du serveur "
      "indiqué dans CheminBase.ini est juste."},
+    {{"shutdown"}, "La base a été arrêtée par son administrateur. Attendez qu'elle soit remise en service."},
 };
+
+bool containsAny(const QString &text, const QStringList &clues)
+{
+    return std::any_of(clues.begin(), clues.end(),
+                       [&](const QString &clue) { return text.contains(clue, Qt::CaseInsensitive); });
+}
+
+// The engine's texts for an attachment that is gone: the network, a shut-down
+// database or server, and the file of an embedded database that can no longer be
+// read or written.
+const QStringList lossClues = {
+    "Error reading data from the connection",
+    "Error writing data to the connection",
+    "Unable to complete network request",
+    "connection lost",
+    "connection rejected",
+    "shutdown",
+    "I/O error during",
+    "Connection refused",
+    "Connection reset",
+    "Broken pipe",
+    "invalid database handle",
+};
+
+// A server database is named host:/path (or host/port:/path); a local one by its path.
+bool onServer(const QString &databaseName)
+{
+    const qsizetype colon = databaseName.indexOf(u':');
+    return colon > 1 && !databaseName.startsWith(u'/');
+}
+
+const QString serverHeading =
+    QStringLiteral("La connexion au serveur de base de données est perdue : le serveur a été arrêté ou le réseau "
+                   "est coupé.");
+const QString fileHeading =
+    QStringLiteral("La base de données n'est plus accessible : son fichier a été déplacé, ses droits ont changé "
+                   "ou le disque est plein.");
 
 } // namespace
 
@@ -31,13 +69,50 @@ QString ConnectionFailure::explain(const QString &clientText, const QString &dat
 {
     QString message = QStringLiteral("Connexion impossible à la base « %1 ».").arg(databaseName);
     for (const Hint &hint : hints) {
-        const bool matches = std::any_of(hint.clues.begin(), hint.clues.end(), [&](const QString &clue) {
-            return clientText.contains(clue, Qt::CaseInsensitive);
-        });
-        if (matches) {
+        if (containsAny(clientText, hint.clues)) {
             message += u'\n' + hint.advice;
             break;
         }
     }
     return message + QStringLiteral("\n\n") + clientText;
+}
+
+bool ConnectionFailure::isLoss(const QString &clientText)
+{
+    return containsAny(clientText, lossClues);
+}
+
+QString ConnectionFailure::lost(Moment moment, const QString &databaseName)
+{
+    const bool server = onServer(databaseName);
+    QString message = server ? serverHeading : fileHeading;
+    switch (moment) {
+    case Moment::Unsaved:
+        message += QStringLiteral("\nVotre dernière opération n'a pas été enregistrée : la fiche en cours reste à "
+                                  "l'écran avec ce que vous avez saisi.");
+        break;
+    case Moment::Saved:
+        message += QStringLiteral("\nVotre dernière opération a bien été enregistrée avant la coupure : ne la "
+                                  "refaites pas.");
+        break;
+    case Moment::Reading:
+    case Moment::None:
+        message += QStringLiteral("\nLes listes affichées ne sont plus à jour.");
+        break;
+    }
+    message += server ? QStringLiteral("\n\nQuand le serveur est de nouveau joignable, cliquez sur « Reconnecter »")
+                      : QStringLiteral("\n\nQuand le fichier est de nouveau à sa place et accessible, cliquez sur "
+                                       "« Reconnecter »");
+    return message + QStringLiteral(" : vous restez connecté sous votre nom et vos écrans retrouvent leurs lignes.");
+}
+
+bool ConnectionFailure::isLostMessage(const QString &text)
+{
+    return text.startsWith(serverHeading) || text.startsWith(fileHeading);
+}
+
+QString ConnectionFailure::stillLost(const QString &clientText, const QString &databaseName)
+{
+    return QStringLiteral("La reconnexion a échoué : la base n'est toujours pas joignable.\n") +
+           explain(clientText, databaseName);
 }

@@ -122,6 +122,8 @@ bool Dataset::refresh()
 
 void Dataset::close()
 {
+    wanted = false;
+    setStale(false);
     emit aboutToReset();
     closeCursor();
     rows.clear();
@@ -144,10 +146,36 @@ bool Dataset::reopen(bool keepRow)
 {
     if (currentState == State::Insert || currentState == State::Edit)
         cancel();
+    wanted = true;
     QVariantList keyOfRow;
     const int rowBefore = current;
     if (keepRow && current >= 0 && !keys.isEmpty())
         keyOfRow = keyValues(rows[current]);
+
+    // The rows shown stay until the new ones can be read.
+    auto query = std::make_unique<QSqlQuery>(db.database());
+    query->setForwardOnly(true);
+    bool ok = !db.isLost() && query->prepare(text);
+    if (ok) {
+        for (const QString &name : sqlPlaceholders(text))
+            query->bindValue(u':' + name, param(name));
+        ok = query->exec();
+    }
+    if (!ok) {
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Reading) : db.failure(query->lastError()));
+        if (db.isLost()) {
+            closeCursor();
+            setStale(true);
+            return false;
+        }
+        emit aboutToReset();
+        closeCursor();
+        rows.clear();
+        current = -1;
+        setState(State::Inactive);
+        emit reset();
+        return false;
+    }
 
     emit aboutToReset();
     resetting = true;
@@ -156,22 +184,6 @@ bool Dataset::reopen(bool keepRow)
     sparse = false;
     current = -1;
     endReached = false;
-
-    auto query = std::make_unique<QSqlQuery>(db.database());
-    query->setForwardOnly(true);
-    bool ok = query->prepare(text);
-    if (ok) {
-        for (const QString &name : sqlPlaceholders(text))
-            query->bindValue(u':' + name, param(name));
-        ok = query->exec();
-    }
-    if (!ok) {
-        setError(databaseMessage(query->lastError()));
-        setState(State::Inactive);
-        resetting = false;
-        emit reset();
-        return false;
-    }
     const QSqlRecord record = query->record();
     fields.clear();
     for (int i = 0; i < record.count(); ++i)
@@ -196,7 +208,70 @@ bool Dataset::reopen(bool keepRow)
     resetting = false;
     emit reset();
     emit currentRowChanged(current);
-    return true;
+    if (error.isEmpty())
+        setStale(false);
+    return error.isEmpty();
+}
+
+void Dataset::suspend()
+{
+    closeCursor();
+    if (wanted)
+        setStale(true);
+}
+
+bool Dataset::resume()
+{
+    if (!wanted)
+        return true;
+    const State was = currentState;
+    const Row typed = buffer, before = original;
+    if (!reopen(true))
+        return false;
+    if (was == State::Edit) {
+        const int row = find(keys, keyValues(before));
+        if (row >= 0 && setCurrentRow(row))
+            restoreRecord(was, typed, before);
+    } else if (was == State::Insert) {
+        const int row = storedRowOf(typed);
+        if (row >= 0)
+            setCurrentRow(row);
+        else
+            restoreRecord(was, typed, before);
+    }
+    return error.isEmpty();
+}
+
+void Dataset::restoreRecord(State state, const Row &typed, const Row &before)
+{
+    if (state == State::Insert) {
+        editRow = rowCount();
+        emit rowsAboutToBeAdded(editRow, editRow);
+        rows.push_back(before);
+        emit rowsAdded(editRow, editRow);
+    } else {
+        editRow = current;
+    }
+    buffer = typed;
+    original = before;
+    current = editRow;
+    setState(state);
+    emit rowChanged(editRow);
+    emit currentRowChanged(current);
+}
+
+int Dataset::storedRowOf(const Row &typed)
+{
+    if (keys.isEmpty())
+        return -1;
+    const int row = find(keys, keyValues(typed));
+    if (row < 0)
+        return -1;
+    // Values left empty may have been completed as the record was posted.
+    for (int i = 0; i < queryFieldCount; ++i)
+        if (!typed[i].isNull() && !sameValue(rows[size_t(row)][i], typed[i]))
+            return -1;
+    return row;
 }
 
 Dataset::Row Dataset::readRow(const QSqlQuery &query) const
@@ -218,6 +293,11 @@ void Dataset::readFromCursor(std::vector<Row> &into, int count)
 {
     while (cursor && count-- > 0) {
         if (!cursor->next()) {
+            // A failed read is no end of the rows: those read so far stay, marked.
+            if (cursor->lastError().isValid()) {
+                setError(db.failure(cursor->lastError()));
+                setStale(db.isLost());
+            }
             closeCursor();
             break;
         }
@@ -524,7 +604,7 @@ bool Dataset::post()
         runRules(Event::AfterWrite);
         write.commit();
     } catch (const StoreError &e) {
-        setError(e.message());
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Unsaved) : e.message());
         return false;
     }
     const int row = editRow;
@@ -537,7 +617,8 @@ bool Dataset::post()
         emit rowChanged(row);
         runRules(Event::AfterPost);
     } catch (const StoreError &e) {
-        setError(e.message());
+        // Committed: the record is stored, whatever failed after.
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Saved) : e.message());
         return false;
     }
     return true;
@@ -566,7 +647,7 @@ bool Dataset::remove()
         runRules(Event::AfterWrite);
         write.commit();
     } catch (const StoreError &e) {
-        setError(e.message());
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Unsaved) : e.message());
         return false;
     }
     const int row = current;
@@ -583,7 +664,7 @@ bool Dataset::remove()
     try {
         runRules(Event::AfterDelete);
     } catch (const StoreError &e) {
-        setError(e.message());
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Saved) : e.message());
         return false;
     }
     return true;
@@ -609,4 +690,12 @@ void Dataset::setState(State state)
 void Dataset::setError(const QString &message)
 {
     error = message;
+}
+
+void Dataset::setStale(bool value)
+{
+    if (stale == value)
+        return;
+    stale = value;
+    emit staleChanged(stale);
 }

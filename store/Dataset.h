@@ -48,6 +48,18 @@ public:
     bool isOpen() const { return currentState != State::Inactive; }
     // Re-reads the rows and returns to the row with the same key.
     bool refresh();
+    // The rows shown are not current: they could not be read again, or not all of
+    // them, because the connection was lost. They stay shown rather than vanish.
+    bool isStale() const { return stale; }
+    // Opened, or asked to open, and not closed since: a screen relies on it.
+    bool inUse() const { return wanted; }
+    // Before the connection is opened again: lets go of the cursor, keeps the rows.
+    void suspend();
+    // After the connection was opened again: reads the rows afresh, back on the row
+    // shown, and keeps the record being inserted or edited with its typed values. A
+    // new record found stored as typed was committed before the cut: it is not
+    // inserted again.
+    bool resume();
     State state() const { return currentState; }
     QString lastError() const { return error; }
 
@@ -105,12 +117,17 @@ signals:
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
+    void staleChanged(bool stale);
 
 private:
     using Row = QVector<QVariant>;
 
     void setState(State state);
     void setError(const QString &message);
+    void setStale(bool value);
+    // The row read back that holds the typed record under its key, or -1.
+    int storedRowOf(const Row &typed);
+    void restoreRecord(State state, const Row &typed, const Row &before);
     void runRules(Event event);
     bool reopen(bool keepRow);
     void closeCursor();
@@ -152,6 +169,8 @@ private:
     int current = -1;
     bool endReached = false;
     bool resetting = false; // rows read while re-opening are announced by the reset
+    bool stale = false;
+    bool wanted = false;
 
     Row buffer;   // the record being inserted or edited
     Row original; // its values before editing: the old key values

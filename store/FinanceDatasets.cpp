@@ -114,6 +114,20 @@ void FinanceDatasets::closeAll()
         dataset->close();
 }
 
+void FinanceDatasets::suspendAll()
+{
+    for (auto &[name, dataset] : byName)
+        dataset->suspend();
+}
+
+bool FinanceDatasets::resumeAll()
+{
+    bool all = true;
+    for (auto &[name, dataset] : byName)
+        all = dataset->resume() && all;
+    return all;
+}
+
 void FinanceDatasets::InitialiserQueryMax()
 {
     Dataset &query = (*this)["QueryMaxNumero"];

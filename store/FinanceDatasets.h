@@ -19,6 +19,10 @@ public:
     // Throws StoreError for a name that is not one of ours.
     Dataset &operator[](const QString &name) const;
     void closeAll();
+    // Around a reconnection: the datasets in use let go of their cursors, then read
+    // their rows again on the new connection. False if one of them cannot.
+    void suspendAll();
+    bool resumeAll();
 
     // Prepares QueryMaxNumero for a caller that numbers a record itself: closed and
     // emptied; the caller sets a text selecting MaxNumero and opens it.

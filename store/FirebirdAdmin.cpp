@@ -139,6 +139,11 @@ void FirebirdAdmin::createDatabase(const ConnectionSettings &settings)
         + quoted(settings.user) + " PASSWORD " + quoted(settings.password)
         + " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8 COLLATION UNICODE";
     isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), dialect, nullptr);
+    // The engine refuses to overwrite a file; it says so in its own words.
+    if (status[0] == 1 && status[1] != 0 && statusText(status).contains(QStringLiteral("File exists")))
+        throw StoreError(QStringLiteral("La base « %1 » existe déjà : elle n'a pas été modifiée. Choisissez un autre "
+                                        "nom ou déplacez l'ancienne base.")
+                             .arg(settings.databaseName()));
     check(status);
     isc_detach_database(status, &db);
     check(status);

@@ -53,7 +53,7 @@ ListQuery ListQuery::filter(const QString &table, const QList<Filter> &filters, 
 
 bool ListQuery::applyTo(Dataset &dataset) const
 {
-    dataset.close();
+    // Re-opened without closing first: rows that cannot be read again stay shown.
     dataset.setSql(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         dataset.setParam(it.key(), it.value());

@@ -18,15 +18,47 @@ QSqlDatabase Session::database() const
     return QSqlDatabase::database(name, false);
 }
 
+QString Session::failure(const QSqlError &error) const
+{
+    if (!lostConnection && !ConnectionFailure::isLoss(error.text()))
+        return databaseMessage(error);
+    lostConnection = true;
+    return noteLoss(Moment::Reading);
+}
+
+void Session::checkConnected() const
+{
+    if (lostConnection)
+        throw StoreError(noteLoss(Moment::Reading));
+}
+
+QString Session::noteLoss(Moment moment) const
+{
+    lostConnection = true;
+    lossMoment = std::max(lossMoment, moment);
+    if (onLoss)
+        onLoss();
+    return ConnectionFailure::lost(moment, database().databaseName());
+}
+
+void Session::restored()
+{
+    lostConnection = false;
+    lossMoment = Moment::None;
+    depth = 0;
+    failed = false;
+}
+
 Session::Write::Write(Session &session) : session(session)
 {
+    session.checkConnected();
     if (session.depth++ == 0) {
         session.failed = false;
         QSqlDatabase db = session.database();
         if (!db.transaction()) {
             --session.depth;
             done = true;
-            throw StoreError(databaseMessage(db.lastError()));
+            throw StoreError(session.failure(db.lastError()));
         }
     }
 }
@@ -37,6 +69,8 @@ Session::Write::~Write()
         return;
     // Unwinding from an error: the whole outermost write is undone.
     session.failed = true;
+    // Tried even when the connection looks lost: a local file that met a full disk
+    // keeps its attachment, and its half-done write must not stay pending.
     if (--session.depth == 0)
         session.database().rollback();
 }
@@ -52,7 +86,7 @@ void Session::Write::commit()
         throw StoreError(QStringLiteral("Écriture annulée après une erreur."));
     }
     if (!db.commit()) {
-        const QString message = databaseMessage(db.lastError());
+        const QString message = session.failure(db.lastError());
         db.rollback();
         throw StoreError(message);
     }
@@ -60,14 +94,15 @@ void Session::Write::commit()
 
 QSqlQuery Session::exec(const QString &sql, const QVariantList &values) const
 {
+    checkConnected();
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw StoreError(databaseMessage(query.lastError()));
+        throw StoreError(failure(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw StoreError(databaseMessage(query.lastError()));
+        throw StoreError(failure(query.lastError()));
     return query;
 }
 

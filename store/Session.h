@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ConnectionFailure.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <functional>
+#include <utility>
 
 class QSqlQuery;
 
@@ -11,6 +15,8 @@ class QSqlQuery;
 // a post is under way joins the post's transaction, and only the outermost commits.
 class Session {
 public:
+    using Moment = ConnectionFailure::Moment;
+
     explicit Session(QString connectionName);
     QSqlDatabase database() const;
 
@@ -36,10 +42,28 @@ public:
 
     bool inWrite() const { return depth > 0; }
 
+    // The text of a failed query for the user. A lost connection is noted, and every
+    // later use of the session fails at once with the same plain message until the
+    // data module reconnects.
+    QString failure(const class QSqlError &error) const;
+    bool isLost() const { return lostConnection; }
+    // Throws the lost-connection message when the connection is known to be lost.
+    void checkConnected() const;
+    // Notes what the clerk was doing when the loss was met; the most telling moment
+    // is kept until taken. Returns the message for that moment.
+    QString noteLoss(Moment moment) const;
+    Moment takeLossMoment() const { return std::exchange(lossMoment, Moment::None); }
+    // The connection was opened again.
+    void restored();
+    // Told each time a use of the session meets the lost connection.
+    std::function<void()> onLoss;
+
 private:
     QString name;
     int depth = 0;
     bool failed = false;
+    mutable bool lostConnection = false;
+    mutable Moment lossMoment = Moment::None;
 };
 
 // The text the database gave for a failed query, without the driver's additions.

@@ -70,6 +70,29 @@ bool TDataFinance::connect(const ConnectionSettings &settings)
     return false;
 }
 
+bool TDataFinance::reconnect()
+{
+    sharedDatasets.suspendAll();
+    // A driver that met a dead connection may keep handles of it: a new one starts clean.
+    removeConnection(name, false);
+    QSqlDatabase db = addConnection(name);
+    db.setDatabaseName(connection.databaseName());
+    db.setUserName(connection.user);
+    db.setPassword(connection.password);
+    if (!db.open()) {
+        failure = ConnectionFailure::stillLost(db.lastError().text(), connection.databaseName());
+        return false;
+    }
+    sessionOfModule.restored();
+    // A dataset that cannot read for another reason keeps its own error.
+    if (!sharedDatasets.resumeAll() && sessionOfModule.isLost()) {
+        failure = ConnectionFailure::stillLost(QString(), connection.databaseName());
+        return false;
+    }
+    failure.clear();
+    return true;
+}
+
 bool TDataFinance::isConnected() const
 {
     return database().isOpen();

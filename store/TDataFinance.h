@@ -20,8 +20,12 @@ public:
     TDataFinance &operator=(const TDataFinance &) = delete;
 
     // Connects; on failure keeps the database client's text, explained for the user.
-    bool connect(const ConnectionSettings &settings);
+    bool connect(const ConnectionSettings &connection);
     bool isConnected() const;
+    // After the connection was lost: opens it again with the same settings, keeps the
+    // signed-in user, and brings the shared datasets in use back to their rows. On
+    // failure the connection stays lost and lastError() says why.
+    bool reconnect();
     QString lastError() const { return failure; }
     QSqlDatabase database() const;
     // The company works with its commercial-management database (SOCIETE.INTEGRATION

@@ -7,7 +7,13 @@
 namespace {
 Dialogs::Answerer answerer;
 Dialogs::FileChooser chooser;
+Dialogs::Interceptor interceptor;
 } // namespace
+
+void Dialogs::interceptErrors(Interceptor i)
+{
+    interceptor = std::move(i);
+}
 
 void Dialogs::chooseFilesWith(FileChooser c)
 {
@@ -38,6 +44,8 @@ bool Dialogs::confirm(QWidget *parent, const QString &title, const QString &ques
 
 void Dialogs::inform(QWidget *parent, const QString &title, const QString &text)
 {
+    if (interceptor && interceptor(text))
+        return;
     if (answerer) {
         answerer(text);
         return;
@@ -46,8 +54,23 @@ void Dialogs::inform(QWidget *parent, const QString &title, const QString &text)
     box.exec();
 }
 
+bool Dialogs::choose(QWidget *parent, const QString &title, const QString &text, const QString &accept,
+                     const QString &reject)
+{
+    if (answerer)
+        return answerer(text);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QPushButton *first = box.addButton(accept, QMessageBox::AcceptRole);
+    box.addButton(reject, QMessageBox::RejectRole);
+    box.setDefaultButton(first);
+    box.exec();
+    return box.clickedButton() == first;
+}
+
 void Dialogs::showError(QWidget *parent, const QString &text)
 {
+    if (interceptor && interceptor(text))
+        return;
     if (answerer) {
         answerer(text);
         return;

@@ -14,6 +14,13 @@ bool confirm(QWidget *parent, const QString &title, const QString &question);
 void inform(QWidget *parent, const QString &title, const QString &text);
 // The text of an error from the database or the data layer.
 void showError(QWidget *parent, const QString &text);
+// A question with two buttons of their own captions; true for the first.
+bool choose(QWidget *parent, const QString &title, const QString &text, const QString &accept, const QString &reject);
+
+// Errors some other part of the system tells in its own way: an interceptor that
+// returns true has taken the error, and showError or inform shows nothing.
+using Interceptor = std::function<bool(const QString &text)>;
+void interceptErrors(Interceptor interceptor); // an empty function shows every error again
 
 // The file chosen in an open-file dialog; empty when cancelled. `filter` as Qt writes
 // it: "Fichiers de base de donnee (*.gdb)".

@@ -1,8 +1,9 @@
 #include "GridModel.h"
 
+#include "Dataset.h"
 #include "HourEdit.h"
-
 #include "Money.h"
+#include "StaleNotice.h"
 
 #include <QDate>
 #include <QEvent>
@@ -81,6 +82,10 @@ void fitColumnsToGrid(QTableView *view)
 GridModel::GridModel(Dataset &dataset, QList<GridColumn> columns, QObject *parent)
     : DatasetModel(dataset, modelColumns(columns), parent), grid(std::move(columns)), columnColours(grid.size())
 {
+    connect(&dataset, &Dataset::staleChanged, this, [this] {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+    });
 }
 
 void GridModel::setColumnColour(int column, const QColor &colour)
@@ -114,6 +119,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const ValueKind kind = grid[index.column()].kind;
     if (role == Qt::DisplayRole)
         return display(DatasetModel::data(index, Qt::EditRole), kind);
+    if (role == Qt::ForegroundRole && dataset().isStale())
+        return QColor(Qt::gray);
     if (role == Qt::TextAlignmentRole)
         return int((kind == ValueKind::Money || kind == ValueKind::Integer ? Qt::AlignRight : Qt::AlignLeft)
                    | Qt::AlignVCenter);
@@ -155,5 +162,6 @@ int setUpGrid(QTableView *view, GridModel *model, bool readOnly)
     // The declared widths stay; the last column takes what is left of the grid.
     view->horizontalHeader()->setStretchLastSection(true);
     model->follow(view->selectionModel());
+    new StaleNotice(model->dataset(), view);
     return width;
 }

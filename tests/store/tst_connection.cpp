@@ -1,9 +1,10 @@
+#include "ConnectionFailure.h"
 #include "ConnectionSettings.h"
 #include "FirebirdAdmin.h"
 #include "PasswordHash.h"
 #include "Schema.h"
-#include "Users.h"
 #include "TestDatabase.h"
+#include "Users.h"
 
 #include <QFile>
 #include <QProcess>
@@ -71,6 +72,54 @@ private slots:
         QCOMPARE(settings.databaseName(), database);
         QCOMPARE(settings.user, user);
         QCOMPARE(settings.password, password);
+    }
+
+    // The engine's texts that mean the connection is gone, and what the clerk reads.
+    void lostConnection_data()
+    {
+        QTest::addColumn<QString>("clientText");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("network read") << "Error reading data from the connection." << true;
+        QTest::newRow("network write") << "Error writing data to the connection." << true;
+        QTest::newRow("server gone") << "Unable to complete network request to host \"db\"." << true;
+        QTest::newRow("attachment dropped") << "connection shutdown" << true;
+        QTest::newRow("database shut down") << "database /srv/finance.GDB shutdown" << true;
+        QTest::newRow("disk full") << "I/O error during \"write\" operation for file \"/srv/finance.GDB\"" << true;
+        QTest::newRow("duplicate key") << "violation of PRIMARY or UNIQUE KEY constraint \"PK_CLIENT\"" << false;
+        QTest::newRow("lock conflict") << "lock conflict on no wait transaction" << false;
+        QTest::newRow("unknown column") << "Dynamic SQL Error SQL error code = -206 Column unknown" << false;
+    }
+
+    void lostConnection()
+    {
+        QFETCH(QString, clientText);
+        QFETCH(bool, lost);
+        QCOMPARE(ConnectionFailure::isLoss(clientText), lost);
+    }
+
+    void lostConnectionMessage_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<int>("moment");
+        QTest::addColumn<QString>("says");
+        using M = ConnectionFailure::Moment;
+        QTest::newRow("server, reading") << "compta:/srv/finance.GDB" << int(M::Reading) << "le serveur a été arrêté";
+        QTest::newRow("server, unsaved") << "compta/3051:/srv/finance.GDB" << int(M::Unsaved)
+                                         << "n'a pas été enregistrée";
+        QTest::newRow("file, saved") << "/srv/finance.GDB" << int(M::Saved) << "a bien été enregistrée";
+        QTest::newRow("file, reading") << "/srv/finance.GDB" << int(M::Reading) << "son fichier a été déplacé";
+    }
+
+    void lostConnectionMessage()
+    {
+        QFETCH(QString, database);
+        QFETCH(int, moment);
+        QFETCH(QString, says);
+        const QString text = ConnectionFailure::lost(ConnectionFailure::Moment(moment), database);
+        QVERIFY2(text.contains(says), qPrintable(text));
+        QVERIFY(text.contains("« Reconnecter »"));
+        QVERIFY(ConnectionFailure::isLostMessage(text));
+        QVERIFY(!ConnectionFailure::isLostMessage(ConnectionFailure::explain("Connection refused", database)));
     }
 
     void missingConfigurationNamesTheDefault()

@@ -42,14 +42,15 @@ void ReportCommands::writePdf(const ReportCommand &command, TDataFinance &financ
 
 std::unique_ptr<TableRows> ReportCommands::queryRows(Session &session, const QString &sql, const QVariantMap &params)
 {
+    session.checkConnected();
     QSqlQuery query(session.database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw StoreError(databaseMessage(query.lastError()));
+        throw StoreError(session.failure(query.lastError()));
     for (auto it = params.begin(); it != params.end(); ++it)
         query.bindValue(u':' + it.key(), it.value());
     if (!query.exec())
-        throw StoreError(databaseMessage(query.lastError()));
+        throw StoreError(session.failure(query.lastError()));
     const QSqlRecord record = query.record();
     QStringList fields;
     for (int i = 0; i < record.count(); ++i)
@@ -65,5 +66,8 @@ std::unique_ptr<TableRows> ReportCommands::queryRows(Session &session, const QSt
         }
         rows->append(row);
     }
+    // A read cut short is no shorter report.
+    if (query.lastError().isValid())
+        throw StoreError(session.failure(query.lastError()));
     return rows;
 }
