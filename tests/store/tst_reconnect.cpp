@@ -21,8 +21,6 @@ class TestReconnect : public QObject {
     // holds three customers.
     void connectThroughRelay()
     {
-        if (serverPath.isEmpty())
-            QSKIP("FINANCE_SERVER_DIR names no server folder");
         server("delete from CLIENT");
         server("delete from FOURNIS");
         for (const char *name : {"Alpha", "Beta", "Gamma"})
@@ -73,6 +71,8 @@ private slots:
 
     void listsComeBackWithTheirRows()
     {
+        if (serverPath.isEmpty())
+            QSKIP("FINANCE_SERVER_DIR names no server folder");
         connectThroughRelay();
         if (QTest::currentTestFailed())
             return;
@@ -130,6 +130,8 @@ private slots:
     {
         QFETCH(bool, adding);
         QFETCH(bool, storedUnseen);
+        if (serverPath.isEmpty())
+            QSKIP("FINANCE_SERVER_DIR names no server folder");
         connectThroughRelay();
         if (QTest::currentTestFailed())
             return;
@@ -170,6 +172,8 @@ private slots:
     // and posting again stores nothing more.
     void committedPostIsNotRepeated()
     {
+        if (serverPath.isEmpty())
+            QSKIP("FINANCE_SERVER_DIR names no server folder");
         connectThroughRelay();
         if (QTest::currentTestFailed())
             return;
