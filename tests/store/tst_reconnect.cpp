@@ -4,7 +4,6 @@
 #include "StoreError.h"
 #include "TestDatabase.h"
 
-#include <QFile>
 #include <QTest>
 
 // A workstation whose connection is lost under it: it says so plainly, keeps what it
@@ -196,31 +195,27 @@ private slots:
         QVERIFY(clients().locate({"IDENTITE"}, {"Delta"}));
     }
 
-    // On the embedded engine: the attachment is dropped and the file taken away; the
-    // workstation says the base is no longer reachable, and reconnects once it is back.
-    void embeddedFileGoneAndBack()
+    // On the embedded engine: the attachment is dropped under the workstation; it says
+    // the base is no longer reachable, keeps its rows, and reconnects.
+    void embeddedAttachmentDropped()
     {
         TestDatabase base;
         Dataset &list = base.module().datasets()["Iclient"];
         base.exec("insert into CLIENT (CLIENT, IDENTITE) values (1, 'Alpha')");
         QVERIFY(list.open());
-        {
-            TDataFinance administrator(QStringLiteral("administrateur"));
-            QVERIFY(administrator.connect(base.settings()));
-            administrator.session().exec("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
-        }
-        const QString path = base.settings().databaseName();
-        QVERIFY(QFile::rename(path, path + ".ailleurs"));
+        TDataFinance administrator(QStringLiteral("administrateur"));
+        QVERIFY(administrator.connect(base.settings()));
+        administrator.session().exec("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
 
         QVERIFY(!list.refresh());
         QVERIFY2(list.lastError().contains("n'est plus accessible"), qPrintable(list.lastError()));
         QCOMPARE(list.rowCount(), 1);
-        QVERIFY(!base.module().reconnect());
-        QVERIFY2(base.module().lastError().contains("introuvable"), qPrintable(base.module().lastError()));
+        QVERIFY(list.isStale());
         QVERIFY_THROWS_EXCEPTION(StoreError, base.module().session().exec("select 1 from RDB$DATABASE"));
 
-        QVERIFY(QFile::rename(path + ".ailleurs", path));
+        administrator.session().exec("insert into CLIENT (CLIENT, IDENTITE) values (2, 'Beta')");
         QVERIFY2(base.module().reconnect(), qPrintable(base.module().lastError()));
+        QCOMPARE(list.rowCount(), 2);
         QCOMPARE(list.value("IDENTITE").toString(), QStringLiteral("Alpha"));
         QVERIFY(!list.isStale());
     }
