@@ -6,10 +6,13 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/build.sh"
 "$top/scripts/firebird-server.sh"
 
-# Databases the server creates for the tests live in a folder it owns.
-export FINANCE_SERVER_DIR=/var/lib/firebird/3.0/data/finance-tests
-rm -rf "$FINANCE_SERVER_DIR"
-mkdir -p "$FINANCE_SERVER_DIR" && chown firebird:firebird "$FINANCE_SERVER_DIR"
+# Databases the server creates for the tests live in a folder it owns, one per run, so
+# that runs side by side on one server never remove each other's databases.
+mkdir -p /var/lib/firebird/3.0/data
+FINANCE_SERVER_DIR="$(mktemp -d /var/lib/firebird/3.0/data/finance-tests.XXXXXX)"
+export FINANCE_SERVER_DIR
+chown firebird:firebird "$FINANCE_SERVER_DIR"
+trap 'rm -rf "$FINANCE_SERVER_DIR"' EXIT
 
 cd "$top"
 # The payment soak at a size that keeps the run short; the README gives the full one.

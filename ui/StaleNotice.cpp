@@ -11,8 +11,10 @@ StaleNotice::StaleNotice(Dataset &dataset, QAbstractScrollArea *view) : QLabel(v
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("background: #fff3cd; color: #7a4b00; font-weight: bold; padding: 4px;"));
-    grid->installEventFilter(this);
+    setStyleSheet(QStringLiteral("background: #fff3cd; color: #7a4b00; font-weight: bold;"));
+    setMargin(4);
+    // The viewport is resized once the grid has laid itself out.
+    grid->viewport()->installEventFilter(this);
     connect(&source, &Dataset::staleChanged, this, &StaleNotice::refresh);
     connect(&source, &Dataset::reset, this, &StaleNotice::refresh);
     refresh();
@@ -20,7 +22,7 @@ StaleNotice::StaleNotice(Dataset &dataset, QAbstractScrollArea *view) : QLabel(v
 
 bool StaleNotice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == grid && event->type() == QEvent::Resize)
+    if (watched == grid->viewport() && event->type() == QEvent::Resize)
         place();
     return QLabel::eventFilter(watched, event);
 }
@@ -35,7 +37,9 @@ void StaleNotice::refresh()
 
 void StaleNotice::place()
 {
-    const int height = heightForWidth(grid->width()) > 0 ? heightForWidth(grid->width()) : sizeHint().height();
     const QRect area = grid->viewport()->geometry();
-    setGeometry(area.left(), area.bottom() - height + 1, area.width(), height);
+    const int height = std::max(heightForWidth(area.width()), sizeHint().height());
+    // Under the rows that stay; in place of the rows when none could be read.
+    const int top = source.rowCount() > 0 ? area.bottom() - height + 1 : area.center().y() - height / 2;
+    setGeometry(area.left(), top, area.width(), height);
 }

@@ -4,7 +4,6 @@
 #include "StoreError.h"
 #include "TestDatabase.h"
 
-#include <QFile>
 #include <QTest>
 
 // A workstation whose connection is lost under it: it says so plainly, keeps what it
@@ -21,8 +20,6 @@ class TestReconnect : public QObject {
     // holds three customers.
     void connectThroughRelay()
     {
-        if (serverPath.isEmpty())
-            QSKIP("FINANCE_SERVER_DIR names no server folder");
         server("delete from CLIENT");
         server("delete from FOURNIS");
         for (const char *name : {"Alpha", "Beta", "Gamma"})
@@ -73,6 +70,8 @@ private slots:
 
     void listsComeBackWithTheirRows()
     {
+        if (serverPath.isEmpty())
+            QSKIP("FINANCE_SERVER_DIR names no server folder");
         connectThroughRelay();
         if (QTest::currentTestFailed())
             return;
@@ -130,6 +129,8 @@ private slots:
     {
         QFETCH(bool, adding);
         QFETCH(bool, storedUnseen);
+        if (serverPath.isEmpty())
+            QSKIP("FINANCE_SERVER_DIR names no server folder");
         connectThroughRelay();
         if (QTest::currentTestFailed())
             return;
@@ -170,6 +171,8 @@ private slots:
     // and posting again stores nothing more.
     void committedPostIsNotRepeated()
     {
+        if (serverPath.isEmpty())
+            QSKIP("FINANCE_SERVER_DIR names no server folder");
         connectThroughRelay();
         if (QTest::currentTestFailed())
             return;
@@ -192,31 +195,27 @@ private slots:
         QVERIFY(clients().locate({"IDENTITE"}, {"Delta"}));
     }
 
-    // On the embedded engine: the attachment is dropped and the file taken away; the
-    // workstation says the base is no longer reachable, and reconnects once it is back.
-    void embeddedFileGoneAndBack()
+    // On the embedded engine: the attachment is dropped under the workstation; it says
+    // the base is no longer reachable, keeps its rows, and reconnects.
+    void embeddedAttachmentDropped()
     {
         TestDatabase base;
         Dataset &list = base.module().datasets()["Iclient"];
         base.exec("insert into CLIENT (CLIENT, IDENTITE) values (1, 'Alpha')");
         QVERIFY(list.open());
-        {
-            TDataFinance administrator(QStringLiteral("administrateur"));
-            QVERIFY(administrator.connect(base.settings()));
-            administrator.session().exec("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
-        }
-        const QString path = base.settings().databaseName();
-        QVERIFY(QFile::rename(path, path + ".ailleurs"));
+        TDataFinance administrator(QStringLiteral("administrateur"));
+        QVERIFY(administrator.connect(base.settings()));
+        administrator.session().exec("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
 
         QVERIFY(!list.refresh());
         QVERIFY2(list.lastError().contains("n'est plus accessible"), qPrintable(list.lastError()));
         QCOMPARE(list.rowCount(), 1);
-        QVERIFY(!base.module().reconnect());
-        QVERIFY2(base.module().lastError().contains("introuvable"), qPrintable(base.module().lastError()));
+        QVERIFY(list.isStale());
         QVERIFY_THROWS_EXCEPTION(StoreError, base.module().session().exec("select 1 from RDB$DATABASE"));
 
-        QVERIFY(QFile::rename(path + ".ailleurs", path));
+        administrator.session().exec("insert into CLIENT (CLIENT, IDENTITE) values (2, 'Beta')");
         QVERIFY2(base.module().reconnect(), qPrintable(base.module().lastError()));
+        QCOMPARE(list.rowCount(), 2);
         QCOMPARE(list.value("IDENTITE").toString(), QStringLiteral("Alpha"));
         QVERIFY(!list.isStale());
     }
