@@ -78,15 +78,20 @@ const SelectionDeclaration &ClientScreens::selection()
 
 QWidget *ClientScreens::createList(TDataFinance &finance)
 {
-    auto *list = new ListScreen(finance, listDeclaration(), [&finance](QWidget *parent) {
+    // Integrated, the customers are the commercial-management database's, for consultation.
+    const bool integrated = finance.integratedMode();
+    ListDeclaration declaration = listDeclaration();
+    if (integrated)
+        declaration.dataset = QStringLiteral("IclientGestion");
+    auto *list = new ListScreen(finance, declaration, [&finance](QWidget *parent) {
         return new TFrmClientMAJ(finance, parent);
     });
-    list->setConsultMode(finance.integratedMode());
+    list->setConsultMode(integrated);
     return list;
 }
 
 TFrmClientMAJ::TFrmClientMAJ(TDataFinance &finance, QWidget *parent)
-    : EditScreen(finance.datasets()[QStringLiteral("Iclient")], ClientScreens::editDeclaration(), parent),
+    : EditScreen(listDataset(finance, parent, QStringLiteral("Iclient")), ClientScreens::editDeclaration(), parent),
       finance(finance)
 {
     fieldWidget(QStringLiteral("REPRESENTANT"))->installEventFilter(this);

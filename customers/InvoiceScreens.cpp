@@ -95,10 +95,14 @@ void reopen(Dataset &d)
 
 QWidget *InvoiceScreens::createInvoiceList(TDataFinance &finance)
 {
-    auto *list = new ListScreen(finance, invoices, [&finance](QWidget *parent) {
+    const bool integrated = finance.integratedMode();
+    ListDeclaration declaration = invoices;
+    if (integrated)
+        declaration.dataset = QStringLiteral("IfactureClientGestion");
+    auto *list = new ListScreen(finance, declaration, [&finance](QWidget *parent) {
         return new TFrmFactureclientMAJ(finance, parent);
     });
-    list->setConsultMode(finance.integratedMode());
+    list->setConsultMode(integrated);
     return list;
 }
 
@@ -166,7 +170,7 @@ bool CustomerDocumentScreen::eventFilter(QObject *watched, QEvent *event)
 }
 
 TFrmFactureclientMAJ::TFrmFactureclientMAJ(TDataFinance &finance, QWidget *parent)
-    : CustomerDocumentScreen(finance, finance.datasets()[QStringLiteral("IfactureClient")], invoiceScreen,
+    : CustomerDocumentScreen(finance, listDataset(finance, parent, QStringLiteral("IfactureClient")), invoiceScreen,
                              {{"CLIENT", "CLIENT"},
                               {"IDENTITE", "IDENTITE"},
                               {"ADRESSE", "ADRESSE"},

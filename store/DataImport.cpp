@@ -126,22 +126,30 @@ DataImport::Outcome DataImport::load(Session &session, const Entry &entry, const
 
     Outcome outcome;
     const int total = int(rows.size()) - 1;
-    for (int i = 1; i < int(rows.size()); ++i) {
-        try {
-            QVariantList values;
-            for (const auto &[column, index] : mapping)
-                values << converted(rows[size_t(i)].value(index), column, record.field(column).metaType());
-            Session::Write write(session);
-            session.exec(insert, values);
-            write.commit();
-            ++outcome.loaded;
-        } catch (const StoreError &error) {
-            ++outcome.refused;
-            log << QStringLiteral("Ligne %1 : %2").arg(i + 1).arg(QString(error.message()).replace(u'\n', u' '))
-                << Qt::endl;
+    // Rows are committed by batches, each row behind a savepoint: a refused row is undone
+    // alone, and a commit per row would make large files slow.
+    constexpr int batch = 500;
+    for (int first = 1; first < int(rows.size()); first += batch) {
+        Session::Write write(session);
+        for (int i = first; i < std::min(first + batch, int(rows.size())); ++i) {
+            session.exec(QStringLiteral("SAVEPOINT LIGNE"));
+            try {
+                QVariantList values;
+                for (const auto &[column, index] : mapping)
+                    values << converted(rows[size_t(i)].value(index), column, record.field(column).metaType());
+                session.exec(insert, values);
+                ++outcome.loaded;
+            } catch (const StoreError &error) {
+                session.exec(QStringLiteral("ROLLBACK TO SAVEPOINT LIGNE"));
+                ++outcome.refused;
+                log << QStringLiteral("Ligne %1 : %2").arg(i + 1).arg(QString(error.message()).replace(u'\n', u' '))
+                    << Qt::endl;
+            }
+            session.exec(QStringLiteral("RELEASE SAVEPOINT LIGNE"));
+            if (progress)
+                progress(i, total);
         }
-        if (progress)
-            progress(i, total);
+        write.commit();
     }
     return outcome;
 }

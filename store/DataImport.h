@@ -32,9 +32,9 @@ struct Outcome {
     int refused = 0;
 };
 
-// Inserts each data row (the rows after the captions' row), each committed on its own:
-// good rows are kept, a refused row is written to `log` with its line in the file and
-// the database's reason. "Null" is no value, "True"/"False" are 1/0 in number columns,
+// Inserts each data row (the rows after the captions' row), committed by batches: good
+// rows are kept, a refused row is undone alone and written to `log` with its line in the
+// file and the database's reason. "Null" is no value, "True"/"False" are 1/0 in number columns,
 // dates are dd/mm/yyyy or yyyy-mm-dd, decimals take a comma or a dot. `progress` is told
 // each row done. Throws StoreError when nothing can be loaded (no column mapped).
 Outcome load(Session &session, const Entry &entry, const std::vector<QStringList> &rows, const Mapping &mapping,

@@ -419,6 +419,7 @@ const AgendaEntry agenda[] = {
     {"VISITE CLIENT", 50, 16.30, "Visite Hôtel Les Jasmins", "À replanifier", "Reportée", "Ordinaire"},
     {"RÉUNION", 30, 9.00, "Comité de direction mensuel", nullptr, "Annulée", "Ordinaire"},
     {"RELANCE", 5, 15.00, "Relance Dar d'Or, solde ancien", "Rendez-vous fixé", "bien réalisée", "Urgent"},
+    {"APPEL", 0, 10.00, "Confirmer la livraison Sotudis", nullptr, nullptr, "Urgent"},
     {"RENDEZ-VOUS", -7, 11.30, "Chargé de clientèle STB", nullptr, nullptr, "Urgent"},
     {"VISITE CLIENT", -14, 14.30, "Visite Sté Sfaxienne de Distribution", nullptr, nullptr, "Ordinaire"},
     {"ÉCHÉANCE", -15, 9.00, "Échéance chèque BIAT n° 4506", nullptr, nullptr, "Trés Urgent"},

@@ -13,6 +13,7 @@ struct Declaration {
     const char *table = nullptr;
     QStringList keys = {};
     QStringList required = {};
+    bool gestion = false; // over the commercial-management database
 };
 
 const Declaration declarations[] = {
@@ -77,6 +78,10 @@ const Declaration declarations[] = {
     {"Iutilisateurautorisation", "select * from UTILISATEURAUTORISATION where matricule = :matricule",
      "UTILISATEURAUTORISATION", {"MATRICULE", "MENU"}, {"MATRICULE", "MENU"}},
     {"Isociete", "select * from SOCIETE", "SOCIETE", {"CODE_SOCIETE"}, {"CODE_SOCIETE"}},
+    // The commercial-management database's customers and invoices, read in integrated mode.
+    {"IclientGestion", "select * from CLIENT order by client", "CLIENT", {"CLIENT"}, {"CLIENT"}, true},
+    {"IfactureClientGestion", "select * from CLIFACTURE order by Nfacture", "CLIFACTURE", {"NFACTURE"}, {"NFACTURE"},
+     true},
     // A work table without key: rows can be added, not changed.
     {"IEtat", "select * from ETAT", "ETAT"},
     // Number queries of the numbering rules and of callers that number for themselves.
@@ -86,10 +91,10 @@ const Declaration declarations[] = {
 
 } // namespace
 
-FinanceDatasets::FinanceDatasets(Session &session)
+FinanceDatasets::FinanceDatasets(Session &session, Session &gestion)
 {
     for (const Declaration &d : declarations) {
-        auto dataset = std::make_unique<Dataset>(QString::fromLatin1(d.name), session);
+        auto dataset = std::make_unique<Dataset>(QString::fromLatin1(d.name), d.gestion ? gestion : session);
         dataset->setSql(QString::fromLatin1(d.sql));
         if (d.table)
             dataset->setTable(QString::fromLatin1(d.table), d.keys);

@@ -11,7 +11,8 @@ class Session;
 // text, its table and key, looked up by the name the screens know them by ("Iclient").
 class FinanceDatasets {
 public:
-    explicit FinanceDatasets(Session &session);
+    // `gestion` is the commercial-management connection, read by the few datasets of its tables.
+    FinanceDatasets(Session &session, Session &gestion);
     ~FinanceDatasets();
     FinanceDatasets(const FinanceDatasets &) = delete;
     FinanceDatasets &operator=(const FinanceDatasets &) = delete;

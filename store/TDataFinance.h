@@ -7,7 +7,27 @@
 #include <QSqlDatabase>
 #include <QString>
 
-class TdataGestion;
+// The second data module: a connection to the commercial-management database,
+// left unconnected until the company settings or the data import open it.
+class TdataGestion {
+public:
+    // The connection the shared datasets of its tables read.
+    static inline const QString defaultName = QStringLiteral("IBDGestion");
+    explicit TdataGestion(QString connectionName = defaultName);
+    ~TdataGestion();
+    TdataGestion(const TdataGestion &) = delete;
+    TdataGestion &operator=(const TdataGestion &) = delete;
+    QSqlDatabase database() const;
+    // Closes the connection, points it at `path` and opens it with the credentials of
+    // `account` (the finance database's, which are settings), then starts its transaction.
+    bool ouvrir(const QString &path, const ConnectionSettings &account);
+    bool isOpen() const;
+    QString lastError() const { return failure; }
+
+private:
+    QString name;
+    QString failure;
+};
 
 // The data module: the one connection to the finance database for the whole run,
 // and the run state of the signed-in user.
@@ -54,25 +74,7 @@ private:
     QString failure;
     ConnectionSettings connection;
     Session sessionOfModule{name};
-    FinanceDatasets sharedDatasets{sessionOfModule};
+    Session sessionOfGestion{TdataGestion::defaultName};
+    FinanceDatasets sharedDatasets{sessionOfModule, sessionOfGestion};
 };
 
-// The second data module: a connection to the commercial-management database,
-// left unconnected until the company settings or the data import open it.
-class TdataGestion {
-public:
-    explicit TdataGestion(QString connectionName = QStringLiteral("IBDGestion"));
-    ~TdataGestion();
-    TdataGestion(const TdataGestion &) = delete;
-    TdataGestion &operator=(const TdataGestion &) = delete;
-    QSqlDatabase database() const;
-    // Closes the connection, points it at `path` and opens it with the credentials of
-    // `account` (the finance database's, which are settings), then starts its transaction.
-    bool ouvrir(const QString &path, const ConnectionSettings &account);
-    bool isOpen() const;
-    QString lastError() const { return failure; }
-
-private:
-    QString name;
-    QString failure;
-};

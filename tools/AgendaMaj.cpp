@@ -6,11 +6,13 @@
 #include "FinanceDatasets.h"
 #include "TDataFinance.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -76,6 +78,67 @@ bool AgendaScreens::isType(TDataFinance &finance, const QString &text)
            types.find({QStringLiteral("TYPEAGENDA")}, {text.trimmed()}) >= 0;
 }
 
+TFRMTYPEAGENDAselect::TFRMTYPEAGENDAselect(TDataFinance &finance, QWidget *parent)
+    : SelectionDialog(finance, AgendaScreens::typeSelection(), parent)
+{
+    auto *filtre = findChild<QLineEdit *>(QStringLiteral("Filtre"));
+    connect(filtre, &QLineEdit::textEdited, filtre, [filtre](const QString &text) {
+        const int at = filtre->cursorPosition();
+        filtre->setText(text.toUpper());
+        filtre->setCursorPosition(at);
+    });
+    auto *grid = findChild<QTableView *>();
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const std::pair<QString, void (TFRMTYPEAGENDAselect::*)()> commands[] = {
+        {QStringLiteral("Ajouter"), &TFRMTYPEAGENDAselect::ajouter},
+        {QStringLiteral("Modifier"), &TFRMTYPEAGENDAselect::modifier},
+        {QStringLiteral("Supprimer"), &TFRMTYPEAGENDAselect::supprimer},
+    };
+    for (const auto &[caption, slot] : commands) {
+        auto *action = new QAction(caption, grid);
+        connect(action, &QAction::triggered, this, slot);
+        grid->addAction(action);
+    }
+}
+
+void TFRMTYPEAGENDAselect::ajouter()
+{
+    if (dataset().append())
+        editer();
+}
+
+void TFRMTYPEAGENDAselect::modifier()
+{
+    if (!dataset().isEmpty() && dataset().edit())
+        editer();
+}
+
+void TFRMTYPEAGENDAselect::editer()
+{
+    static const EditDeclaration declaration{
+        .name = "TFRMTYPEAGENDAMAJ",
+        .caption = "Type Agenda",
+        .fields = {{.label = "Libelle Type",
+                    .field = "TYPEAGENDA",
+                    .maxLength = 30,
+                    .upperCase = true,
+                    .group = " Type Agenda "}},
+        .cancelCaption = "Annuler",
+    };
+    EditScreen editor(dataset(), declaration, this);
+    editor.exec();
+    dataset().cancel();
+}
+
+void TFRMTYPEAGENDAselect::supprimer()
+{
+    if (dataset().isEmpty() || !Dialogs::confirm(this, QStringLiteral("Confirmation"),
+                                                 QStringLiteral("Voulez-vous supprimer la ligne en cours ?")))
+        return;
+    if (!dataset().remove())
+        Dialogs::showError(this, dataset().lastError());
+}
+
 TFrmagendamaj::TFrmagendamaj(TDataFinance &finance, QWidget *parent)
     : EditScreen(finance.datasets()[QStringLiteral("iagenda")], agendaDeclaration(), parent), finance(finance)
 {
@@ -127,9 +190,9 @@ void TFrmagendamaj::verifierType()
     if (AgendaScreens::isType(finance, typed))
         return;
     choosing = true;
-    if (SelectionDialog::pick(finance, AgendaScreens::typeSelection(), this, QStringLiteral("Filtre"),
-                              typed.trimmed().toUpper()) &&
-        dataset().edit()) {
+    TFRMTYPEAGENDAselect picker(finance, this);
+    picker.setFilterText(QStringLiteral("Filtre"), typed.trimmed().toUpper());
+    if (picker.exec() == QDialog::Accepted && picker.dataset().currentRow() >= 0 && dataset().edit()) {
         const QString type =
             finance.datasets()[QStringLiteral("itypeagenda")].value(QStringLiteral("TYPEAGENDA")).toString();
         dataset().setValue(QStringLiteral("NATURE"), type);

@@ -17,6 +17,21 @@ bool isType(TDataFinance &finance, const QString &text);
 
 } // namespace AgendaScreens
 
+// The task types: a picker filtered by the beginning of the type, typed in upper case,
+// whose pop-up menu adds, changes and deletes types.
+class TFRMTYPEAGENDAselect : public SelectionDialog {
+    Q_OBJECT
+public:
+    explicit TFRMTYPEAGENDAselect(TDataFinance &finance, QWidget *parent = nullptr);
+
+    void ajouter();
+    void modifier();
+    void supprimer();
+
+private:
+    void editer();
+};
+
 // One task: its type must be a stored one (else the picker opens), and a task given
 // the verdict "Reportée" is copied, pending, to its report date when stored.
 class TFrmagendamaj : public EditScreen {

@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "GridModel.h"
+#include "Session.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
 
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextStream>
@@ -66,8 +69,14 @@ void TfmImpDlgIBX::choisirTable()
 {
     // The grid shows the table's own columns, those a file can fill.
     QList<GridColumn> columns;
-    for (const QString &column : entry().columns)
-        columns.push_back({.title = column, .field = column, .width = 110});
+    const QSqlRecord record = finance.session().database().record(entry().table);
+    for (const QString &column : entry().columns) {
+        const int type = record.field(column).metaType().id();
+        const ValueKind kind = type == QMetaType::Double  ? ValueKind::Money
+                               : type == QMetaType::QDate ? ValueKind::Date
+                                                          : ValueKind::Text;
+        columns.push_back({.title = column, .field = column, .width = 110, .kind = kind});
+    }
     delete view->model();
     rows->close();
     rows->setSql(QStringLiteral("select * from ") + entry().table);
@@ -113,6 +122,7 @@ std::optional<DataImport::Mapping> TfmImpDlgIBX::choisirColonnes(const DataImpor
         choices.emplace_back(column, box);
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto *layout = new QVBoxLayout(&dialog);

@@ -236,8 +236,12 @@ void TFrmUtilisateurMAJ::accept()
             throw StoreError(users.lastError());
         users.setValue(QStringLiteral("MATRICULE"), users.value(QStringLiteral("MATRICULE")).toString().trimmed());
         users.setValue(QStringLiteral("IDENTITE"), users.value(QStringLiteral("IDENTITE")).toString().trimmed());
+        const QString stored = users.value(QStringLiteral("MOTPASSE")).toString();
         if (!password.isEmpty())
             users.setValue(QStringLiteral("MOTPASSE"), PasswordHash::hash(password));
+        else if (!stored.isEmpty() && !PasswordHash::isHash(stored))
+            // A password an older program kept in clear is kept as its hash.
+            users.setValue(QStringLiteral("MOTPASSE"), PasswordHash::hash(stored.trimmed()));
         Users::saveProfile(users, formerMatricule, checkedMenus());
     } catch (const StoreError &error) {
         Dialogs::showError(this, error.message());

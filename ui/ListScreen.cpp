@@ -32,6 +32,13 @@ public:
 
 } // namespace
 
+Dataset &listDataset(TDataFinance &finance, QWidget *parent, const QString &name)
+{
+    if (auto *list = qobject_cast<ListScreen *>(parent))
+        return list->dataset();
+    return finance.datasets()[name];
+}
+
 ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory editorFactory, QWidget *parent)
     : QWidget(parent), declaration(std::move(d)), data(finance), shared(finance.datasets()[declaration.dataset]),
       editor(std::move(editorFactory))

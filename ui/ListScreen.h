@@ -43,6 +43,10 @@ struct ListDeclaration {
     QList<ListButton> extraButtons = {};
 };
 
+// The dataset of the list an edit screen is opened from, or else the shared dataset `name`:
+// a list in consult mode may show another database's rows.
+Dataset &listDataset(TDataFinance &finance, QWidget *parent, const QString &name);
+
 // A grid over one table with a search line, sorting by column title, and the commands
 // Ajouter, Modifier, Supprimer and Fermer; a child window of the main window.
 class ListScreen : public QWidget {

@@ -5,6 +5,8 @@
 #include "WidgetTesting.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,18 +124,34 @@ private slots:
 
     void consultModeRefusesChanges()
     {
-        base->exec("update SOCIETE set INTEGRATION = 'O'");
+        // The commercial-management database, with customers of its own.
+        const QString path = QDir(base->folder()).filePath("gestion.GDB");
+        QVERIFY(QFile::copy(qEnvironmentVariable("FINANCE_TEMPLATE"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            TDataFinance filling(QStringLiteral("filling"));
+            QVERIFY(filling.connect(ConnectionSettings::forDatabase(path)));
+            filling.session().exec("insert into CLIENT (CLIENT, IDENTITE) values (90, 'Client de la gestion')");
+        }
+        TdataGestion gestion;
+        base->module().gestion = &gestion;
+        base->exec("update SOCIETE set INTEGRATION = 'O', CHEMINBASE = ?", {path});
+        QVERIFY(base->module().ouvrirGestion());
         std::unique_ptr<QWidget> screen(ClientScreens::createList(base->module()));
         QVERIFY(showActive(screen.get()));
         auto *list = static_cast<ListScreen *>(screen.get());
         QVERIFY(list->consultMode());
+        QCOMPARE(list->dataset().rowCount(), 1);
+        QCOMPARE(list->dataset().value("IDENTITE").toString().trimmed(), QStringLiteral("Client de la gestion"));
         QCOMPARE(screen->findChildren<QPushButton *>().at(1)->text(), QStringLiteral("Consulter"));
         list->grid()->setFocus();
         QTest::keyClick(list->grid(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(list->grid(), Qt::Key_Delete);
-        QCOMPARE(clients().state(), Dataset::State::Browse);
+        QCOMPARE(list->dataset().state(), Dataset::State::Browse);
         QCOMPARE(base->value("select count(*) from CLIENT").toInt(), 3);
         QVERIFY(messages.texts.isEmpty());
+        screen.reset();
+        base->module().gestion = nullptr;
     }
 
     void editScreenNavigatesAndPosts()

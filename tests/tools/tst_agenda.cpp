@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Dataset.h"
 #include "DateEdit.h"
+#include "EditScreen.h"
 #include "HourEdit.h"
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
@@ -195,6 +196,29 @@ private slots:
         QTest::keyClicks(type, "vis");
         QTest::keyClick(type, Qt::Key_Return);
         QTRY_COMPARE(filtered, QStringLiteral("VIS"));
+    }
+
+    void typesAreKeptInThePicker()
+    {
+        TFRMTYPEAGENDAselect picker(base->module());
+        QVERIFY(showActive(&picker));
+        auto *filtre = picker.findChild<QLineEdit *>("Filtre");
+        QTest::keyClicks(filtre, "vi");
+        QCOMPARE(filtre->text(), QStringLiteral("VI"));
+        QCOMPARE(picker.dataset().rowCount(), 1);
+
+        onNextModal([](QWidget *editor) {
+            QTest::keyClicks(editor->findChild<QLineEdit *>("TYPEAGENDA"), "visite client");
+            static_cast<EditScreen *>(editor)->accept();
+        }, "TFRMTYPEAGENDAMAJ");
+        picker.ajouter();
+        QCOMPARE(base->value("select count(*) from TYPEAGENDA where TYPEAGENDA = 'VISITE CLIENT'").toInt(), 1);
+
+        filtre->clear();
+        QVERIFY(picker.dataset().locate({"TYPEAGENDA"}, {"APPEL"}));
+        picker.supprimer();
+        QCOMPARE(messages.texts, QStringList{"Voulez-vous supprimer la ligne en cours ?"});
+        QCOMPARE(base->value("select count(*) from TYPEAGENDA where TYPEAGENDA = 'APPEL'").toInt(), 0);
     }
 
     void reportsListThePeriod()

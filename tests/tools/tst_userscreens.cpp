@@ -183,11 +183,16 @@ private slots:
         QVERIFY(!Users::signIn(base->module(), "Eya", "Jasmin").has_value());
         QVERIFY(Users::signIn(base->module(), "Eya", "Olivier").has_value());
 
+        // A password an older program left in clear is hashed by the next save.
+        base->exec("insert into UTILISATEUR (MATRICULE, IDENTITE, MOTPASSE) values ('L', 'LEGS', 'vieux')");
+        profile("L")->accept();
+        QVERIFY(Users::signIn(base->module(), "Legs", "VIEUX").has_value());
+
         QSqlQuery all = base->exec("select MOTPASSE from UTILISATEUR");
         while (all.next()) {
             const QString value = all.value(0).toString();
             QVERIFY2(PasswordHash::isHash(value), qPrintable(value));
-            for (const char *clear : {"jasmin", "olivier", "maitre", "caisse"})
+            for (const char *clear : {"jasmin", "olivier", "maitre", "caisse", "vieux"})
                 QVERIFY(!value.contains(clear, Qt::CaseInsensitive));
         }
 
