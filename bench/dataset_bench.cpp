@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "Session.h"
 #include "TDataFinance.h"
+#include "Timing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,23 +24,6 @@ long memoryKb(const char *key)
         if (line.startsWith(key))
             return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toLong();
     return -1;
-}
-
-double milliseconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-template <typename F> double best(int runs, F work)
-{
-    double fastest = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        fastest = std::min(fastest, milliseconds(timer));
-    }
-    return fastest;
 }
 
 } // namespace
