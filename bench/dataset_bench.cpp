@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "Session.h"
 #include "TDataFinance.h"
+#include "Timing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,23 +24,6 @@ long memoryKb(const char *key)
         if (line.startsWith(key))
             return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toLong();
     return -1;
-}
-
-double milliseconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-template <typename F> double best(int runs, F work)
-{
-    double fastest = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        fastest = std::min(fastest, milliseconds(timer));
-    }
-    return fastest;
 }
 
 } // namespace
@@ -130,16 +114,20 @@ int main(int argc, char *argv[])
     detail.setParam(QStringLiteral("reglement"), payments.value(QStringLiteral("NREGLEMENT")));
     detail.open();
     const int posts = 200;
-    timer.restart();
-    for (int i = 0; i < posts; ++i) {
-        detail.append();
-        detail.setValue(QStringLiteral("MOTANT"), 10.5);
-        if (!detail.post()) {
-            std::fprintf(stderr, "%s\n", qPrintable(detail.lastError()));
-            return 1;
+    auto postLines = [&](int count) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < count; ++i) {
+            detail.append();
+            detail.setValue(QStringLiteral("MOTANT"), 10.5);
+            if (!detail.post()) {
+                std::fprintf(stderr, "%s\n", qPrintable(detail.lastError()));
+                std::exit(1);
+            }
         }
-    }
-    const double perSecond = posts / (milliseconds(timer) / 1000.0);
+        return count / (milliseconds(clock) / 1000.0);
+    };
+    const double perSecond = postLines(posts);
     // The engine alone: each line inserted and committed by itself, its write rules included.
     const QVariant payment = payments.value(QStringLiteral("NREGLEMENT"));
     timer.restart();
@@ -154,5 +142,11 @@ int main(int argc, char *argv[])
     std::printf("posts of payment lines with their cascade: %.0f per second; bare inserts, each committed: %.0f per "
                 "second; ratio %.2f\n",
                 perSecond, barePerSecond, barePerSecond / perSecond);
+    // As the payment screen has it: the cascade re-reads the list of every payment.
+    payments.setSql(QStringLiteral("select * from CLIENTREG Order by nreglement"));
+    payments.open();
+    payments.locate({QStringLiteral("NREGLEMENT")}, {payment});
+    std::printf("  the same with the list of all %d payments behind the screen: %.0f per second\n",
+                session.scalar(QStringLiteral("select count(*) from CLIENTREG")).toInt(), postLines(posts / 10));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "ReportLayout.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
+#include "Timing.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -20,21 +21,14 @@ const QString heavyName = QStringLiteral("Client du relevé");
 constexpr int heavyPayments = 2000;
 constexpr int linesPerPayment = 5;
 
-double seconds(const QElapsedTimer &timer)
+template <typename F> double bestSeconds(int runs, F work)
 {
-    return double(timer.nsecsElapsed()) / 1e9;
+    return best(runs, work) / 1000.0;
 }
 
-template <typename F> double best(int runs, F work)
+double seconds(const QElapsedTimer &timer)
 {
-    double fastest = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        fastest = std::min(fastest, seconds(timer));
-    }
-    return fastest;
+    return milliseconds(timer) / 1000.0;
 }
 
 // Every row of a query read as the report reads it: all values of all rows.
@@ -124,9 +118,10 @@ int main(int argc, char *argv[])
         const QDate today = QDate::currentDate();
         const ReportCriteria balances{.du = today};
         int pages = 0;
-        const double report = best(3, [&] { pages = preview(finance, QStringLiteral("Soldes Clients"), balances); });
+        const double report =
+            bestSeconds(3, [&] { pages = preview(finance, QStringLiteral("Soldes Clients"), balances); });
         int rows = 0;
-        const double bare = best(3, [&] {
+        const double bare = bestSeconds(3, [&] {
             rows =
                 readAll(finance,
                         QStringLiteral("select S.CLIENT, C.CLIENT1, C.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE, S.ENCOURS, "
@@ -137,7 +132,7 @@ int main(int argc, char *argv[])
         compare(qPrintable(QStringLiteral("\"Soldes Clients\", %1 customers listed, query and preview").arg(rows)),
                 report, bare, pages);
         // The same sums over every movement, as the report read them before.
-        const double former = best(1, [&] {
+        const double former = bestSeconds(1, [&] {
             readAll(finance,
                     QStringLiteral("select S.CLIENT, C.CLIENT1, C.IDENTITE, sum(S.DEBIT), sum(S.CREDIT), "
                                    "sum(S.DEBIT - S.CREDIT), sum(S.ENCOURS), "
@@ -152,8 +147,8 @@ int main(int argc, char *argv[])
                     former, former / bare);
         if (ReportCatalogue::find(QStringLiteral("Soldes Fournisseurs"))) {
             const double suppliers =
-                best(3, [&] { pages = preview(finance, QStringLiteral("Soldes Fournisseurs"), balances); });
-            const double bareSuppliers = best(3, [&] {
+                bestSeconds(3, [&] { pages = preview(finance, QStringLiteral("Soldes Fournisseurs"), balances); });
+            const double bareSuppliers = bestSeconds(3, [&] {
                 readAll(finance,
                         QStringLiteral("select S.FOURNIS, F.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE, S.ENCOURS, S.NECHU "
                                        "from SOLDES_FOURNIS(?) S left join FOURNIS F on F.FOURNIS = S.FOURNIS "
@@ -169,8 +164,9 @@ int main(int argc, char *argv[])
             session.scalar(QStringLiteral("select count(*) from SITUATION_CLIENT where CLIENT = ?"), {client}).toInt();
         std::printf("customer %d with %d movements (made in %.1f s if new)\n", client, movements, seconds(timer));
         const ReportCriteria period{.client = client, .du = QDate(2024, 1, 1), .au = today};
-        const double statement = best(3, [&] { pages = preview(finance, QStringLiteral("Relevé Client"), period); });
-        const double bareStatement = best(3, [&] {
+        const double statement =
+            bestSeconds(3, [&] { pages = preview(finance, QStringLiteral("Relevé Client"), period); });
+        const double bareStatement = bestSeconds(3, [&] {
             readAll(
                 finance,
                 QStringLiteral("select DATEE, TYPEE, NUMERO, DATEEECHE, PIECE, sum(DEBIT), sum(CREDIT), sum(ENCOURS) "

@@ -400,7 +400,8 @@ int Dataset::find(const QStringList &names, const QVariantList &values)
     // Asked of the database when the list allows it, rather than read row by row.
     if (const int sought = seek(names, values); sought != notSeekable)
         return sought;
-    for (int row = rowCount();; ++row) {
+    // Read on, and through the rows passed over by an earlier seek.
+    for (int row = sparse ? 0 : rowCount();; ++row) {
         if (row >= rowCount()) {
             if (!canFetchMore())
                 return -1;

@@ -254,6 +254,9 @@ private slots:
             return;
         QCOMPARE(sought->currentRow(), expected);
         QCOMPARE(sought->value("CLIENT").toInt(), codes[expected]);
+        // A calculated value is found among the rows passed over.
+        sought->addCalculated("DOUBLE", [](const Dataset &d, int row) { return d.value(row, "CLIENT").toInt() * 2; });
+        QCOMPARE(sought->find({"DOUBLE"}, {codes[expected / 3] * 2}), expected / 3);
         // The rows passed over, read when asked for, and the one after it.
         for (int row : {expected / 2, expected - 1})
             QCOMPARE(sought->value(row, "CLIENT").toInt(), codes[row]);
