@@ -5,6 +5,9 @@
 #include "MainWindow.h"
 #include "PaymentScreens.h"
 #include "ReportCatalogue.h"
+#include "SupplierDocuments.h"
+#include "SupplierPayments.h"
+#include "SupplierScreens.h"
 #include "TDataFinance.h"
 
 #include <QStringList>
@@ -47,10 +50,10 @@ std::vector<MenuCommand> buildMenu()
         {c, "Etat des Impayés", {}, {}, false, true},
         {c, "Etat des Impayés/Client"},
 
-        {s, "Liste des Fournisseurs"},
-        {s, "Factures Fournisseurs"},
-        {s, "Avoirs Fournisseurs"},
-        {s, "Règlements Fournisseurs"},
+        {s, "Liste des Fournisseurs", openList("TFrmFournisseur", &SupplierScreens::createList)},
+        {s, "Factures Fournisseurs", openList("TFrmFactureFournisseur", &SupplierDocuments::createInvoiceList)},
+        {s, "Avoirs Fournisseurs", openList("TFrmavoirfournis", &SupplierDocuments::createCreditNoteList)},
+        {s, "Règlements Fournisseurs", openList("TFrmRegFournisseur", &SupplierPayments::createList)},
         {s, "Relevé Fournisseur", {}, {}, false, true},
         {s, "Soldes Fournisseurs"},
         {s, "Engagements Fournisseurs"},

@@ -114,6 +114,23 @@ const std::tuple<const char *, const char *> paymentCascades[] = {
     {"IFrsRegDETAIL", "Ifrsreg"},
 };
 
+// What still names a party forbids its deletion: (table, what one row of it is, plural).
+struct Reference {
+    const char *table;
+    const char *one;
+    const char *many;
+};
+struct PartyReferences {
+    const char *dataset;
+    const char *column;
+    const char *party; // how the message names it
+    std::vector<Reference> references;
+};
+const PartyReferences partyReferences[] = {
+    {"Ifournisseur", "FOURNIS", "Le fournisseur",
+     {{"FRSFACTURE", "facture", "factures"}, {"FRSAVOIR", "avoir", "avoirs"}, {"FRSREG", "règlement", "règlements"}}},
+};
+
 bool isEmptyValue(const QVariant &value)
 {
     return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
@@ -204,6 +221,28 @@ public:
                             {book.value(QStringLiteral("NUMERO"))});
     }
 
+    // In the application, not in foreign keys: in integrated mode the parties come from
+    // the commercial-management database.
+    void refuseReferenced(Dataset &party, const PartyReferences &p) const
+    {
+        const QString column = QString::fromLatin1(p.column);
+        const QVariant code = party.value(column);
+        QStringList uses;
+        for (const Reference &r : p.references) {
+            const int count = party.session()
+                                  .scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                              .arg(QString::fromLatin1(r.table), column),
+                                          {code})
+                                  .toInt();
+            if (count > 0)
+                uses << QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count > 1 ? r.many : r.one));
+        }
+        if (!uses.isEmpty())
+            throw StoreError(QStringLiteral("%1 %2 ne peut pas être supprimé : %3 s'y rapportent encore.")
+                                 .arg(QString::fromUtf8(p.party), code.toString().trimmed(),
+                                      uses.join(QStringLiteral(", "))));
+    }
+
 private:
     static double chequeNumber(const QVariant &value)
     {
@@ -241,6 +280,9 @@ void DatasetRules::install(const FinanceDatasets &sets)
         for (Event event : {Event::AfterPost, Event::AfterDelete})
             on(lines).addRule(event, [rules, paymentsName](Dataset &d) { rules->recomputeAllocation(d, paymentsName); });
     }
+
+    for (const PartyReferences &p : partyReferences)
+        on(p.dataset).addRule(Event::BeforeDelete, [rules, &p](Dataset &d) { rules->refuseReferenced(d, p); });
 
     Dataset &books = on("ICarnetCheque");
     books.addRule(Event::BeforePost, [rules](Dataset &d) { rules->generateCheques(d); });

@@ -7,6 +7,7 @@
 #include "FieldBinder.h"
 #include "FieldNavigation.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,6 +36,19 @@ QWidget *createFieldWidget(ValueKind kind, QWidget *parent)
     return new QLineEdit(parent);
 }
 
+namespace {
+
+QWidget *choiceList(const QStringList &values, QWidget *parent)
+{
+    auto *list = new QComboBox(parent);
+    list->addItem(QString()); // no value yet
+    list->addItems(values);
+    list->setMaxVisibleItems(8);
+    return list;
+}
+
+} // namespace
+
 EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     : QDialog(parent), declaration(std::move(d)), record(dataset), binder(new FieldBinder(dataset, this)),
       navigation(new FieldNavigation(this))
@@ -54,7 +68,7 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     for (const EditField &f : declaration.fields) {
         QFormLayout *form = forms[f.group];
         QWidget *frame = form->parentWidget();
-        QWidget *widget = createFieldWidget(f.kind, frame);
+        QWidget *widget = f.choices ? choiceList(f.choices(), frame) : createFieldWidget(f.kind, frame);
         widget->setObjectName(f.field);
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (f.maxLength > 0)
@@ -120,6 +134,8 @@ void EditScreen::setConsultMode(bool consult)
     for (const auto &[name, widget] : widgets)
         if (auto *edit = qobject_cast<QLineEdit *>(widget))
             edit->setReadOnly(consult || edit->isReadOnly());
+        else if (auto *list = qobject_cast<QComboBox *>(widget))
+            list->setEnabled(!consult);
 }
 
 void EditScreen::accept()

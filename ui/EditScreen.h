@@ -3,6 +3,7 @@
 #include "GridModel.h"
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 class Dataset;
@@ -19,6 +20,8 @@ struct EditField {
     bool readOnly = false; // shown only, and skipped by Enter and Tab
     bool upperCase = false;
     QString group = {}; // the frame holding the field; fields without one share the first
+    // A drop-down list of these values, read when the screen opens, instead of a text field.
+    std::function<QStringList()> choices = {};
 };
 
 struct EditDeclaration {
