@@ -228,6 +228,7 @@ public:
         const QString column = QString::fromLatin1(p.column);
         const QVariant code = party.value(column);
         QStringList uses;
+        bool several = false;
         for (const Reference &r : p.references) {
             const int count = party.session()
                                   .scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
@@ -236,11 +237,14 @@ public:
                                   .toInt();
             if (count > 0)
                 uses << QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count > 1 ? r.many : r.one));
+            several = several || count > 1;
         }
         if (!uses.isEmpty())
-            throw StoreError(QStringLiteral("%1 %2 ne peut pas être supprimé : %3 s'y rapportent encore.")
+            throw StoreError(QStringLiteral("%1 %2 ne peut pas être supprimé : %3 %4 encore.")
                                  .arg(QString::fromUtf8(p.party), code.toString().trimmed(),
-                                      uses.join(QStringLiteral(", "))));
+                                      uses.join(QStringLiteral(", ")),
+                                      several || uses.size() > 1 ? QStringLiteral("s'y rapportent")
+                                                                 : QStringLiteral("s'y rapporte")));
     }
 
 private:
