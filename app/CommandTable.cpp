@@ -1,6 +1,7 @@
 #include "CommandTable.h"
 
 #include "ClientScreens.h"
+#include "Commitments.h"
 #include "InvoiceScreens.h"
 #include "MainWindow.h"
 #include "PaymentScreens.h"
@@ -63,7 +64,7 @@ std::vector<MenuCommand> buildMenu()
 
         {b, "Liste des Comptes"},
         {b, "Carnet de Chèques"},
-        {b, "Engagements Prévisionnels"},
+        {b, "Engagements Prévisionnels", openList("TfrmENGAGEMENT", &Commitments::createList)},
         {b, "Emissions Chèques", {}, {}, false, true},
         {b, "Emissions Effets"},
         {b, "Versement Espèce", {}, versements, true},

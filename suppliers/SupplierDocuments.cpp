@@ -1,6 +1,7 @@
 #include "SupplierDocuments.h"
 
 #include "Dataset.h"
+#include "ExpenseTypes.h"
 #include "SupplierScreens.h"
 #include "TDataFinance.h"
 
@@ -40,20 +41,6 @@ const ListDeclaration creditNotes{
     },
 };
 
-// The expense types, in alphabetical order, read again each time the screen opens.
-QStringList expenseTypes(TDataFinance &finance)
-{
-    Dataset &types = finance.datasets()[QStringLiteral("ItypeDepense")];
-    types.close();
-    types.open();
-    types.fetchAll();
-    QStringList labels;
-    for (int row = 0; row < types.rowCount(); ++row)
-        labels << types.value(row, QStringLiteral("LIBELLE")).toString().trimmed();
-    labels.sort(Qt::CaseInsensitive);
-    return labels;
-}
-
 EditDeclaration invoiceScreen(TDataFinance &finance)
 {
     return {
@@ -67,7 +54,7 @@ EditDeclaration invoiceScreen(TDataFinance &finance)
             {.label = "Identité", .field = "IDENTITE", .readOnly = true, .group = group},
             {.label = "Adresse", .field = "ADRESSE", .readOnly = true, .group = group},
             {.label = "Type de la Dépense", .field = "TYPEDEPENSE",
-             .choices = [&finance] { return expenseTypes(finance); }},
+             .choices = [&finance] { return ExpenseTypes::labels(finance); }},
             {.label = "Reférence chez\nle Fournisseur", .field = "REFERENCE", .maxLength = 15},
         },
     };

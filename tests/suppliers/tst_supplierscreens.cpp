@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "Commitments.h"
 #include "Dataset.h"
 #include "MessageRecorder.h"
 #include "SupplierDocuments.h"
@@ -236,6 +237,47 @@ private slots:
         QCOMPARE(types->itemText(1), QStringLiteral("Carburant"));
         types->setCurrentIndex(2);
         QCOMPARE(invoices.value("TYPEDEPENSE").toString(), QStringLiteral("Transport"));
+    }
+
+    // A commitment typed from the list: numbered, dated today, its expense type picked.
+    void commitmentAddedAndSearched()
+    {
+        base->exec("insert into ENGAGEMENTS (LG, DATELE, LIBELLE, MONTANT, DATEENGAGEMENT) "
+                   "values (4, '2026-03-01', 'Loyer mars', 900, '2026-03-31')");
+        std::unique_ptr<QWidget> widget(Commitments::createList(base->module()));
+        auto *list = static_cast<ListScreen *>(widget.get());
+        QVERIFY(showActive(list));
+        QCOMPARE(list->windowTitle(), QStringLiteral("Engagements Prévisionnels"));
+        bool typed = false;
+        WidgetTesting::onNextModal([&typed](QWidget *modal) {
+            QCOMPARE(modal->objectName(), QStringLiteral("TfrmENGAGEMENTmaj"));
+            QCOMPARE(qobject_cast<QLineEdit *>(focused())->text(), QStringLiteral("5"));
+            type("");
+            type("");
+            type("Assurance flotte");
+            qobject_cast<QComboBox *>(focused())->setCurrentText("Transport");
+            type("");
+            type("1250,500");
+            type("");
+            QCOMPARE(focused()->objectName(), QStringLiteral("ETAT"));
+            static_cast<QDialog *>(modal)->accept();
+            typed = true;
+        });
+        list->ajouter();
+        QVERIFY(typed);
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
+        QCOMPARE(base->value("select LIBELLE from ENGAGEMENTS where LG = 5").toString().trimmed(),
+                 QStringLiteral("Assurance flotte"));
+        QCOMPARE(base->value("select TYPEDEPENSE from ENGAGEMENTS where LG = 5").toString().trimmed(),
+                 QStringLiteral("Transport"));
+        QCOMPARE(base->value("select DATEENGAGEMENT from ENGAGEMENTS where LG = 5").toDate(), today);
+        QCOMPARE_MONEY(base->value("select MONTANT from ENGAGEMENTS where LG = 5").toDouble(), 1250.5);
+
+        list->trierPar(2);
+        QTest::keyClicks(list->findChild<QLineEdit *>("eValChampRech"), "Loy");
+        QCOMPARE(list->dataset().sql(),
+                 QStringLiteral("select * from ENGAGEMENTS Where Libelle LIKE :valeur Order by Libelle DESC"));
+        QCOMPARE(list->dataset().rowCount(), 1);
     }
 };
 
