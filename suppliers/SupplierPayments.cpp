@@ -25,7 +25,7 @@ const ReglementScreenDeclaration &screenDeclaration()
         .gridName = "GridFrsRegDetail",
         .lines = {
             .columns = {
-                {.title = "Libellé Pièce", .field = "PIECE", .width = 170},
+                {.title = "Libellé Pièce", .field = "PIECE", .width = 210},
                 {.title = "N°Pièce", .field = "NUMEROPIECE", .width = 85},
                 {.title = "Type", .field = "NATURE", .width = 80},
                 {.title = "Montant", .field = "MONTANT", .width = 110, .kind = ValueKind::Money},

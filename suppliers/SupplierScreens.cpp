@@ -13,7 +13,7 @@ const ListDeclaration &SupplierScreens::listDeclaration()
         .columns = {
             {.title = "Code", .field = "FOURNIS", .width = 81, .search = "Fournis", .kind = ValueKind::Integer},
             {.title = "Raison Sociale", .field = "IDENTITE", .width = 241, .search = "Identite"},
-            {.title = "Adresse", .field = "ADRESSE", .width = 260, .search = "Adresse"},
+            {.title = "Adresse", .field = "ADRESSE", .width = 330, .search = "Adresse"},
             {.title = "Téléphone", .field = "TELEPHONE", .width = 109, .search = "Telephone"},
             {.title = "Fax", .field = "TELFAX", .width = 130, .search = "Telfax"},
         },
