@@ -100,7 +100,7 @@ private slots:
     {
         QTest::addColumn<QString>("nature");
         QTest::addColumn<QList<int>>("order");
-        QTest::addColumn<QStringList>("typed"); // from column 3 on
+        QTest::addColumn<QStringList>("typed"); // from "Montant" on
         QTest::newRow("no type") << "" << QList<int>{0, 1, 2, 3, 4, 5} << QStringList{"100"};
         QTest::newRow("Espèce") << "Espèce" << QList<int>{0, 1, 2, 3, 4, 5} << QStringList{"100", "", "0401-22"};
         QTest::newRow("Chèque") << "Chèque" << QList<int>{0, 1, 2, 3, 4, 5, 6}
@@ -117,16 +117,13 @@ private slots:
         QFETCH(QList<int>, order);
         QFETCH(QStringList, typed);
         openNewPaymentInGrid();
-        QList<int> visited{column()};
-        type("Pièce 1");
-        visited << column();
-        type("N1");
-        visited << column();
-        type(nature);
-        for (int i = 0; lines().state() == Dataset::State::Insert && column() != 0 && i < 11; ++i) {
+        // Label, number and type, then the rest; until the line is saved and a new one waits.
+        const QStringList cells = QStringList{"Pièce 1", "N1", nature} + typed;
+        QList<int> visited;
+        do {
             visited << column();
-            type(typed.value(i));
-        }
+            type(cells.value(visited.size() - 1));
+        } while (column() != 0 && visited.size() < 11);
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
         QCOMPARE(visited, order);
         QCOMPARE(base->value("select count(*) from FRSREGDETAIL").toInt(), 1);

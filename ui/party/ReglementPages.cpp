@@ -21,6 +21,39 @@
 
 using ScreenParts::showOnly;
 
+namespace {
+
+QList<GridColumn> allocationColumns(const ReglementScreenDeclaration &declaration)
+{
+    QList<GridColumn> columns{
+        {.title = "N° Facture", .field = "NFACTURE", .width = 90, .kind = ValueKind::Integer},
+        {.title = "Date", .field = "DATELE", .width = 95, .kind = ValueKind::Date},
+        {.title = "Mt à Payer", .field = "MONTANTFACTURE", .width = 140, .kind = ValueKind::Money},
+        {.title = "Mt Reglé", .field = "MONTANTREGLE", .width = 140, .kind = ValueKind::Money},
+    };
+    if (declaration.allocationImputed)
+        columns.append({.title = "Mt Imputé", .field = "IMPUTATION", .width = 140, .kind = ValueKind::Money});
+    columns.append({.title = declaration.allocationReste, .field = "reste", .width = 140, .kind = ValueKind::Money});
+    return columns;
+}
+
+QList<GridColumn> openInvoiceColumns(const ReglementScreenDeclaration &declaration)
+{
+    QList<GridColumn> columns{
+        {.title = "-->", .field = "IMPUTATION", .width = 40},
+        {.title = "N° Fac", .field = "NFACTURE", .width = 80, .kind = ValueKind::Integer},
+        {.title = "Date", .field = "DATELE", .width = 95, .kind = ValueKind::Date},
+        {.title = "Mt à Payer", .field = "TOTAL", .width = 140, .kind = ValueKind::Money},
+        {.title = "Mt Reglé", .field = "REGLE", .width = 140, .kind = ValueKind::Money},
+        {.title = "Reste", .field = "RESTE", .width = 140, .kind = ValueKind::Money},
+    };
+    if (declaration.openInvoiceIdentity)
+        columns.append({.title = "Identité", .field = "IDENTITE", .width = 280});
+    return columns;
+}
+
+} // namespace
+
 QTableView *ReglementScreen::createPageGrid(Dataset &dataset, const QList<GridColumn> &columns, const QString &name,
                                             QWidget *parent)
 {
@@ -39,7 +72,7 @@ QWidget *ReglementScreen::buildPages()
 
     auto *current = new QWidget(pages);
     auto *currentLayout = new QVBoxLayout(current);
-    currentLayout->addWidget(createPageGrid(payment->allocations(), declaration.allocationColumns,
+    currentLayout->addWidget(createPageGrid(payment->allocations(), allocationColumns(declaration),
                                             QStringLiteral("GridReglementEnCours"), current));
     auto *annuler = new QPushButton(QStringLiteral("Annuler la dernière affectation"), current);
     annuler->setAutoDefault(false);
@@ -50,7 +83,7 @@ QWidget *ReglementScreen::buildPages()
 
     auto *open = new QWidget(pages);
     auto *openLayout = new QVBoxLayout(open);
-    invoiceGrid = createPageGrid(payment->openInvoices(), declaration.openInvoiceColumns,
+    invoiceGrid = createPageGrid(payment->openInvoices(), openInvoiceColumns(declaration),
                                  QStringLiteral("GridFacturesImpayees"), open);
     connect(invoiceGrid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { marquer(index.row()); });
     invoiceGrid->installEventFilter(this); // Space marks too, for the keyboard

@@ -34,8 +34,11 @@ struct ReglementScreenDeclaration {
     QString gridName;             // "GridCliLivDetail"
     InstrumentLines::Layout lines;
     int gridArea; // room for the grid: the widest type with its columns at full width
-    QList<GridColumn> allocationColumns;
-    QList<GridColumn> openInvoiceColumns;
+    // The pages' grids: a customer's show what each allocation put on its invoice, and
+    // the name on each open invoice.
+    bool allocationImputed = false;
+    QString allocationReste = QStringLiteral("Reste"); // the title of the rest column
+    bool openInvoiceIdentity = false;
     QString soldeInitialLabel; // "Solde Initial du Client"
     // Beside the opening balance: what earlier payments put on it ("Anciens Reg/Solde
     // Initial"), or what the party was paid in all ("Mt Total Règlé").
