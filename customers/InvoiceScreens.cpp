@@ -89,7 +89,9 @@ PartyPick customerPick(std::vector<std::pair<QString, QString>> copies)
 {
     return {.selection = ClientScreens::selection(),
             .parties = "Iclient",
+            .table = "CLIENT",
             .codeField = "CLIENT",
+            .unknown = "Aucun client ne porte le code %1.",
             .copies = std::move(copies)};
 }
 

@@ -75,8 +75,13 @@ const EditDeclaration creditNoteScreen{
 
 PartyPick supplierPick(std::vector<std::pair<QString, QString>> copies, bool nextAfterEnterPick)
 {
-    return {.selection = SupplierScreens::selection(), .parties = "Ifournisseur", .codeField = "FOURNIS",
-            .copies = std::move(copies), .nextAfterEnterPick = nextAfterEnterPick};
+    return {.selection = SupplierScreens::selection(),
+            .parties = "Ifournisseur",
+            .table = "FOURNIS",
+            .codeField = "FOURNIS",
+            .unknown = "Aucun fournisseur ne porte le code %1.",
+            .copies = std::move(copies),
+            .nextAfterEnterPick = nextAfterEnterPick};
 }
 
 ListScreen *documentList(TDataFinance &finance, const ListDeclaration &declaration,

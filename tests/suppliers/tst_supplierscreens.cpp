@@ -236,6 +236,25 @@ private slots:
         QCOMPARE(invoices.value("TYPEDEPENSE").toString(), QStringLiteral("Transport"));
     }
 
+    // A code typed by hand must name a supplier: the invoice would belong to no one.
+    void invoiceOfUnknownSupplierIsRefused()
+    {
+        Dataset &invoices = base->module().datasets()["IfactureFournisseur"];
+        QVERIFY(invoices.open());
+        QVERIFY(invoices.append());
+        TFrmFactureFournisseurMAJ edit(base->module());
+        QVERIFY(showActive(&edit));
+        edit.fieldWidget("FOURNIS")->setFocus();
+        QTest::keyClicks(focused(), "99");
+        edit.accept();
+        QCOMPARE(messages.texts, QStringList{"Aucun fournisseur ne porte le code 99."});
+        QCOMPARE(focused(), edit.fieldWidget("FOURNIS"));
+        QCOMPARE(base->value("select count(*) from FRSFACTURE").toInt(), 0);
+        qobject_cast<QLineEdit *>(focused())->setText("3");
+        edit.accept();
+        QCOMPARE(base->value("select FOURNIS from FRSFACTURE").toInt(), 3);
+    }
+
     // A commitment typed from the list: numbered, dated today, its expense type picked.
     void commitmentAddedAndSearched()
     {

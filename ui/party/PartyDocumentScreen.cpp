@@ -1,8 +1,10 @@
 #include "PartyDocumentScreen.h"
 
 #include "Dataset.h"
+#include "Dialogs.h"
 #include "FieldNavigation.h"
 #include "ListScreen.h"
+#include "Session.h"
 #include "TDataFinance.h"
 
 #include <QEvent>
@@ -45,6 +47,25 @@ bool PartyDocumentScreen::pickParty()
     for (const auto &[from, to] : pick.copies)
         dataset().setValue(to, party.value(from));
     return true;
+}
+
+void PartyDocumentScreen::accept()
+{
+    const QString code = static_cast<QLineEdit *>(codeField)->text().trimmed();
+    if (!consultMode() && !code.isEmpty()) {
+        bool number = false;
+        const int value = code.toInt(&number);
+        const bool known = number
+            && finance.session()
+                   .scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(pick.table, pick.codeField), {value})
+                   .toInt() > 0;
+        if (!known) {
+            Dialogs::showError(this, pick.unknown.arg(code));
+            codeField->setFocus();
+            return;
+        }
+    }
+    EditScreen::accept();
 }
 
 bool PartyDocumentScreen::eventFilter(QObject *watched, QEvent *event)

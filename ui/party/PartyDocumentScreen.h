@@ -10,7 +10,9 @@ class TDataFinance;
 struct PartyPick {
     SelectionDeclaration selection;
     QString parties;   // "Iclient"
+    QString table;     // "CLIENT", where a code typed by hand must be found
     QString codeField; // "CLIENT"
+    QString unknown;   // the message for a code of no party, "Aucun client ne porte le code %1."
     // Party column -> column of the document.
     std::vector<std::pair<QString, QString>> copies;
     bool nextAfterEnterPick = true; // a pick by Enter moves on to the next field
@@ -25,6 +27,9 @@ public:
     PartyDocumentScreen(TDataFinance &finance, Dataset &document, EditDeclaration declaration, PartyPick pick,
                         QWidget *parent);
     ~PartyDocumentScreen() override;
+
+    // A code typed by hand that names no party is refused: the document would belong to no one.
+    void accept() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
