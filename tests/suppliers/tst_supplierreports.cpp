@@ -4,6 +4,9 @@
 #include "SupplierReports.h"
 #include "TestDatabase.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -195,6 +198,35 @@ private slots:
         QVERIFY(one.contains(QStringList({"Etat des Impayés Fournisseur"})));
         QVERIFY(one.contains(QStringList({"Fournisseur:", "2", "Equilibre"})));
         QVERIFY(one.contains(QStringList({"Total Impayés Non Régularisés:", "0.000"})));
+    }
+
+    // The same reports headless, as "finance-admin report" prints them.
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("criteria");
+        const QStringList one{"--fournisseur", "1", "--du", "01/02/2026", "--au", "28/02/2026"};
+        QTest::newRow("statement") << "Relevé Fournisseur" << one;
+        QTest::newRow("balances") << "Soldes Fournisseurs" << QStringList{"--du", "28/02/2026", "--solde-nul"};
+        QTest::newRow("unpaid items") << "Impayés Fournisseurs" << QStringList{};
+        QTest::newRow("unpaid items of one") << "Impayés/Fournisseur" << QStringList{"--fournisseur", "1"};
+        QTest::newRow("commitments") << "Engagements Fournisseurs" << one.mid(2);
+        QTest::newRow("commitments of one") << "Engagements d'un Fournisseur" << one;
+    }
+    void commandLine()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QStringList, criteria);
+        const QString database = base->settings().databaseName();
+        base->module().database().close(); // the embedded engine gives the file to one process
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("report.pdf");
+        QProcess admin;
+        admin.start(qEnvironmentVariable("FINANCE_ADMIN"),
+                    QStringList{"report", caption, "--db", database} + criteria + QStringList{"--pdf", pdf});
+        QVERIFY(admin.waitForFinished(60000));
+        QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
+        QVERIFY(QFileInfo(pdf).size() > 1000);
     }
 };
 
