@@ -10,6 +10,8 @@
 namespace {
 
 const QString group = QStringLiteral("Fournisseur");
+// What follows the supplier's frame, in a frame of its own below it.
+const QString after = QStringLiteral(" ");
 
 const ListDeclaration invoices{
     .name = "TFrmFactureFournisseur",
@@ -53,9 +55,9 @@ EditDeclaration invoiceScreen(TDataFinance &finance)
             {.label = "Fournisseur", .field = "FOURNIS", .kind = ValueKind::Integer, .group = group},
             {.label = "Identité", .field = "IDENTITE", .readOnly = true, .group = group},
             {.label = "Adresse", .field = "ADRESSE", .readOnly = true, .group = group},
-            {.label = "Type de la Dépense", .field = "TYPEDEPENSE",
+            {.label = "Type de la Dépense", .field = "TYPEDEPENSE", .group = after,
              .choices = [&finance] { return ExpenseTypes::labels(finance); }},
-            {.label = "Reférence chez\nle Fournisseur", .field = "REFERENCE", .maxLength = 15},
+            {.label = "Reférence chez\nle Fournisseur", .field = "REFERENCE", .maxLength = 15, .group = after},
         },
     };
 }
@@ -68,8 +70,8 @@ const EditDeclaration creditNoteScreen{
         {.label = "Date", .field = "DATELE", .kind = ValueKind::Date},
         {.label = "Code", .field = "FOURNIS", .kind = ValueKind::Integer, .group = group},
         {.label = "Identité", .field = "IDENTITE", .readOnly = true, .group = group},
-        {.label = "Montant", .field = "TOTAL", .kind = ValueKind::Money},
-        {.label = "Reférence\nChez le Fournisseur", .field = "REFERENCE", .maxLength = 15},
+        {.label = "Montant", .field = "TOTAL", .kind = ValueKind::Money, .group = after},
+        {.label = "Reférence\nChez le Fournisseur", .field = "REFERENCE", .maxLength = 15, .group = after},
     },
 };
 
