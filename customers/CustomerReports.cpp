@@ -41,6 +41,7 @@ const PartyReports::Side &customers()
         .selection = ClientScreens::selection(),
         .partyLabel = "Client:",
         .chosen = &ReportCriteria::client,
+        .noneChosen = "Aucun client choisi.",
         .movements = "SITUATION_CLIENT",
         .headerTable = "CLIENTREG",
         .lineTable = "CLIENTREGDETAIL",

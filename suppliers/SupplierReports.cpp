@@ -36,6 +36,7 @@ const PartyReports::Side &suppliers()
         .selection = SupplierScreens::selection(),
         .partyLabel = "Fournisseur:",
         .chosen = &ReportCriteria::fournisseur,
+        .noneChosen = "Aucun fournisseur choisi.",
         .movements = "SITUATION_FOURNIS",
         .headerTable = "FRSREG",
         .lineTable = "FRSREGDETAIL",

@@ -22,7 +22,7 @@ Party party(const PartyReports::Side &side, TDataFinance &finance, const ReportC
 {
     const std::optional<int> chosen = criteria.*side.chosen;
     if (!chosen)
-        throw StoreError(QStringLiteral("Aucun tiers choisi."));
+        throw StoreError(side.noneChosen);
     const auto row = rowsOf(finance,
                             QStringLiteral("select %1 as CODE, IDENTITE from %2 where %3 = :code")
                                 .arg(side.codeColumn, side.partyTable, side.partyColumn),

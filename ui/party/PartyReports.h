@@ -19,6 +19,7 @@ struct Side {
     SelectionDeclaration selection;
     QString partyLabel; // "Client:" in the headers of the due-date and unpaid reports
     std::optional<int> ReportCriteria::*chosen; // where the criteria hold the chosen party
+    QString noneChosen;                         // "Aucun client choisi."
     // Its movements and payments.
     QString movements;    // "SITUATION_CLIENT"
     QString headerTable;  // "CLIENTREG"
