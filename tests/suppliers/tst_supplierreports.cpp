@@ -64,7 +64,8 @@ private slots:
         };
         for (const QVariantList &s : suppliers)
             base->exec("insert into FOURNIS (FOURNIS, IDENTITE, REPORT, DATEREPORT, REGLEMENT, REGSOLDEINITIAL) "
-                       "values (?, ?, ?, ?, 0, 0)", s);
+                       "values (?, ?, ?, ?, 0, 0)",
+                       s);
         const QVariantList invoices[] = {
             {1, 1, day(1, 10), 1200.0, "FA-1"},
             {2, 1, day(2, 5), 800.0, QVariant()},
@@ -73,7 +74,8 @@ private slots:
         };
         for (const QVariantList &i : invoices)
             base->exec("insert into FRSFACTURE (NFACTURE, FOURNIS, DATELE, TOTAL, REFERENCE, REGLE) "
-                       "values (?, ?, ?, ?, ?, 0)", i);
+                       "values (?, ?, ?, ?, ?, 0)",
+                       i);
         base->exec("insert into FRSAVOIR (NUMERO, FOURNIS, DATELE, TOTAL) values (1, 1, ?, 100)", {day(2, 10)});
         // 10: a bill given before February, due after it; 11: a cheque given before
         // February, due inside it; 12: a cheque given inside February, due after it, and
@@ -83,7 +85,8 @@ private slots:
         };
         for (const QVariantList &p : payments)
             base->exec("insert into FRSREG (NREGLEMENT, DATELE, FOURNIS, IDENTITE) values (?, ?, ?, "
-                       "(select IDENTITE from FOURNIS where FOURNIS = ?))", p + QVariantList{p[2]});
+                       "(select IDENTITE from FOURNIS where FOURNIS = ?))",
+                       p + QVariantList{p[2]});
         const QVariant none;
         const QVariantList lines[] = {
             {10, 1, "Effet EF-1", "EF-1", "Effet", 400.0, day(5, 1), none},
@@ -96,7 +99,8 @@ private slots:
         };
         for (const QVariantList &l : lines)
             base->exec("insert into FRSREGDETAIL (NREGLEMENT, LG, PIECE, NUMEROPIECE, NATURE, MONTANT, ECHEANCE, "
-                       "DATEREGIMPAYE, REMISE) values (?, ?, ?, ?, ?, ?, ?, ?, 0)", l);
+                       "DATEREGIMPAYE, REMISE) values (?, ?, ?, ?, ?, ?, ?, ?, 0)",
+                       l);
     }
     void cleanup()
     {
@@ -109,9 +113,9 @@ private slots:
         QStringList captions;
         for (const ReportCommand &c : SupplierReports::commands())
             captions << c.caption;
-        QCOMPARE(captions, (QStringList{"Relevé Fournisseur", "Soldes Fournisseurs", "Impayés Fournisseurs",
-                                        "Impayés/Fournisseur", "Engagements Fournisseurs",
-                                        "Engagements d'un Fournisseur"}));
+        QCOMPARE(captions,
+                 (QStringList{"Relevé Fournisseur", "Soldes Fournisseurs", "Impayés Fournisseurs",
+                              "Impayés/Fournisseur", "Engagements Fournisseurs", "Engagements d'un Fournisseur"}));
     }
 
     // February: owed 1 100,000 at its start (2 200 invoiced and carried, 1 100 given),
@@ -123,8 +127,7 @@ private slots:
         QVERIFY(lines.contains(QStringList({"Du : 01/02/2026", "Au : 28/02/2026", "Solde : ", "-1,100.000"})));
         QVERIFY(lines.contains(QStringList({"Fournisseur:", "1", "Echéances : ", "1,100.000"})));
         QVERIFY(lines.contains(QStringList({"Sotrapil"})));
-        QVERIFY(lines.contains(
-            QStringList({"Date", "Libelle mouvement", "N°Pièce", "Débit", "Crédit", "Echéance"})));
+        QVERIFY(lines.contains(QStringList({"Date", "Libelle mouvement", "N°Pièce", "Débit", "Crédit", "Echéance"})));
         // No running balance on any line.
         QVERIFY(lines.contains(QStringList({"05/02/2026", "Facture N°: 2", "800.000"})));
         QVERIFY(lines.contains(QStringList({"10/02/2026", "Avoir N°: 1", "100.000"})));
@@ -142,8 +145,9 @@ private slots:
         const QList<QStringList> listed{{"1", "Sotrapil", "1,700.000", "3,000.000", "-1,300.000", "700.000"},
                                         {"2", "Equilibre", "500.000", "500.000", "0.000", "0.000"}};
         QTest::newRow("without Solde Nul") << false << listed;
-        QTest::newRow("with Solde Nul")
-            << true << (listed + QList<QStringList>{{"4", "Facture Nulle", "0.000", "0.000", "0.000", "0.000"}});
+        QTest::newRow("with Solde Nul") << true
+                                        << (listed + QList<QStringList>{
+                                                         {"4", "Facture Nulle", "0.000", "0.000", "0.000", "0.000"}});
     }
     void balances()
     {
@@ -191,7 +195,8 @@ private slots:
         QVERIFY(all.contains(QStringList({"Etat des Impayés Fournisseurs"})));
         QVERIFY(all.contains(QStringList({"Situation du: 31/03/2026"})));
         QVERIFY(all.contains(QStringList({"05/03/2026", "1", "Sotrapil", "Chèque 4499 impayé", "150.000"})));
-        QVERIFY(all.contains(QStringList({"05/03/2026", "1", "Sotrapil", "Effet EF-0 impayé", "50.000", "08/03/2026"})));
+        QVERIFY(
+            all.contains(QStringList({"05/03/2026", "1", "Sotrapil", "Effet EF-0 impayé", "50.000", "08/03/2026"})));
         QVERIFY(all.contains(QStringList({"Total Impayés Non Régularisés:", "150.000"})));
         QVERIFY(all.contains(QStringList({"Total Impayés Régularisés:", "50.000"})));
         const auto one = print("Impayés/Fournisseur", {.fournisseur = 2});

@@ -87,7 +87,8 @@ private slots:
         QStringList titles;
         for (int i = 0; i < screen->pageControl()->count(); ++i)
             titles << screen->pageControl()->tabText(i);
-        QCOMPARE(titles, (QStringList{"Règlement en cours", "Liste des Factures Impayées", "Règlement sur Solde Initial"}));
+        QCOMPARE(titles,
+                 (QStringList{"Règlement en cours", "Liste des Factures Impayées", "Règlement sur Solde Initial"}));
         QCOMPARE(screen->grid()->model()->columnCount(), 11);
         QVERIFY(screen->button("Fermer"));
         QVERIFY(!screen->button("Visualiser") && !screen->button("Imprimer") && !screen->button("Annuler"));
@@ -182,7 +183,8 @@ private slots:
     // Deleting a supplier that invoices still name says so and keeps it.
     void supplierWithInvoicesIsKept()
     {
-        base->exec("insert into FRSFACTURE (NFACTURE, FOURNIS, DATELE, TOTAL, REGLE) values (1, 3, '2026-03-01', 10, 0)");
+        base->exec(
+            "insert into FRSFACTURE (NFACTURE, FOURNIS, DATELE, TOTAL, REGLE) values (1, 3, '2026-03-01', 10, 0)");
         std::unique_ptr<QWidget> list(SupplierScreens::createList(base->module()));
         QVERIFY(showActive(list.get()));
         static_cast<ListScreen *>(list.get())->supprimer();

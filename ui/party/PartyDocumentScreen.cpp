@@ -55,10 +55,12 @@ void PartyDocumentScreen::accept()
     if (!consultMode() && !code.isEmpty()) {
         bool number = false;
         const int value = code.toInt(&number);
-        const bool known = number
-            && finance.session()
-                   .scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(pick.table, pick.codeField), {value})
-                   .toInt() > 0;
+        const bool known =
+            number &&
+            finance.session()
+                    .scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(pick.table, pick.codeField),
+                            {value})
+                    .toInt() > 0;
         if (!known) {
             Dialogs::showError(this, pick.unknown.arg(code));
             codeField->setFocus();

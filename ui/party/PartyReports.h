@@ -17,7 +17,7 @@ struct Side {
     QString codeColumn;  // the code the statement and the balances print: "CLIENT1"
     QString parties;     // its shared dataset, "Iclient"
     SelectionDeclaration selection;
-    QString partyLabel; // "Client:" in the headers of the due-date and unpaid reports
+    QString partyLabel;                         // "Client:" in the headers of the due-date and unpaid reports
     std::optional<int> ReportCriteria::*chosen; // where the criteria hold the chosen party
     QString noneChosen;                         // "Aucun client choisi."
     // Its movements and payments.
@@ -42,9 +42,9 @@ struct Side {
     } statement;
 
     struct Balances {
-        QString title;      // "Etat des soldes Clients"
-        QString nonZero;    // what must not be 0 for a party listed without "Solde Nul"
-        QString rowMask;    // the amounts of the rows
+        QString title;           // "Etat des soldes Clients"
+        QString nonZero;         // what must not be 0 for a party listed without "Solde Nul"
+        QString rowMask;         // the amounts of the rows
         QString totalLabel = {}; // before the totals
     } balances;
 
@@ -56,7 +56,7 @@ struct Side {
     struct Unpaid {
         QString titleAll, titleOne;
         bool allByPeriod = true; // the list of all asks a period; otherwise all, as of today
-        QString situationLabel; // the heading of today's date
+        QString situationLabel;  // the heading of today's date
         QString amountMask;
     } unpaid;
 };

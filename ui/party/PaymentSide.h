@@ -14,15 +14,15 @@ struct PaymentSide {
     QString openInvoices; // "IfactureImpaye"
     QString parties;      // "Iclient"
     // Tables and columns.
-    QString partyTable;   // "CLIENT"
-    QString partyColumn;  // "CLIENT", the party's code in every table
-    QString partyOrder;   // "select * from CLIENT order by client"
-    QString headerTable;  // "CLIENTREG"
-    QString lineTable;    // "CLIENTREGDETAIL"
+    QString partyTable;      // "CLIENT"
+    QString partyColumn;     // "CLIENT", the party's code in every table
+    QString partyOrder;      // "select * from CLIENT order by client"
+    QString headerTable;     // "CLIENTREG"
+    QString lineTable;       // "CLIENTREGDETAIL"
     QString allocationTable; // "CLIENTREGFACT"
-    QString invoiceTable; // "CLIFACTURE"
-    QString amountColumn; // "MOTANT"
-    QString situation;    // "SITUATIONCLIENT"
+    QString invoiceTable;    // "CLIFACTURE"
+    QString amountColumn;    // "MOTANT"
+    QString situation;       // "SITUATIONCLIENT"
     // Columns of the party copied into the header with its code.
     QStringList copied;
     // Columns of a line that "Dupliquer" copies besides the amount and the due date.
