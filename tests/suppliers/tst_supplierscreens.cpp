@@ -9,6 +9,7 @@
 #include "WidgetTesting.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -236,6 +237,42 @@ private slots:
         QCOMPARE(types->itemText(1), QStringLiteral("Carburant"));
         types->setCurrentIndex(2);
         QCOMPARE(invoices.value("TYPEDEPENSE").toString(), QStringLiteral("Transport"));
+    }
+
+    // Enter on an empty code picks the supplier; the invoice keeps the focus on the code.
+    void pickByEnter_data()
+    {
+        QTest::addColumn<bool>("invoice");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("invoice") << true << "FOURNIS";
+        QTest::newRow("credit note") << false << "TOTAL";
+    }
+    void pickByEnter()
+    {
+        QFETCH(bool, invoice);
+        QFETCH(QString, after);
+        Dataset &documents = base->module().datasets()[invoice ? "IfactureFournisseur" : "Iavoirfrs"];
+        QVERIFY(documents.open());
+        QVERIFY(documents.append());
+        std::unique_ptr<EditScreen> edit;
+        if (invoice)
+            edit = std::make_unique<TFrmFactureFournisseurMAJ>(base->module());
+        else
+            edit = std::make_unique<TFrmavoirfournisMAJ>(base->module());
+        QVERIFY(showActive(edit.get()));
+        edit->fieldWidget("FOURNIS")->setFocus();
+        QString dialog;
+        WidgetTesting::onNextModal([&dialog](QWidget *modal) {
+            dialog = modal->objectName();
+            static_cast<QDialog *>(modal)->accept();
+        });
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(dialog, QStringLiteral("TFrmFournisSelect"));
+        QCOMPARE(documents.value("FOURNIS").toInt(), 3);
+        QCOMPARE(documents.value("IDENTITE").toString().trimmed(), QStringLiteral("Sotrapil"));
+        QCOMPARE(documents.value("ADRESSE").toString().trimmed(), invoice ? QStringLiteral("Sfax") : QString());
+        QVERIFY(edit->focusWidget());
+        QCOMPARE(edit->focusWidget()->objectName(), after);
     }
 
     // A code typed by hand must name a supplier: the invoice would belong to no one.
