@@ -3,6 +3,9 @@
 #include "AmountInWords.h"
 #include "BulkGenerator.h"
 #include "Clock.h"
+#include "CsvFile.h"
+#include "DataImport.h"
+#include "FirebirdAdmin.h"
 #include "ReportCatalogue.h"
 #include "DemoCompany.h"
 #include "Schema.h"
@@ -13,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -33,6 +37,14 @@ const QString usage = QStringLiteral(
     "         [--du dd/mm/yyyy] [--au dd/mm/yyyy] [--solde-nul] --pdf FILE\n"
     "                                 print a report of the main window to PDF; the database\n"
     "                                 is the one of ../CheminBase.ini unless --db names one\n"
+    "  backup PATH FILE               back the database up to FILE in the server's own format\n"
+    "  restore FILE PATH [--replace]  recreate the database PATH from the backup FILE; an\n"
+    "                                 existing database is replaced only with --replace\n"
+    "  import PATH ENTRY FILE [--log LOG]\n"
+    "                                 load a CSV file into the table of ENTRY (\"Clients\",\n"
+    "                                 \"Fournisseurs\"...), columns named by its first row;\n"
+    "                                 refused rows go to LOG (default: standard error);\n"
+    "                                 exits 1 when some rows were refused\n"
     "The database user and password come from ISC_USER and ISC_PASSWORD when set.\n");
 
 struct Context {
@@ -186,17 +198,64 @@ int report(Context &c)
     return 0;
 }
 
+int backup(Context &c)
+{
+    if (c.args.size() != 2)
+        throw StoreError(usage);
+    FirebirdAdmin::backup(ConnectionSettings::forDatabase(c.args[0]), c.args[1]);
+    c.out << "Sauvegarde écrite : " << c.args[1] << Qt::endl;
+    return 0;
+}
+
+int restore(Context &c)
+{
+    QStringList args = c.args;
+    const bool replace = args.removeAll(QStringLiteral("--replace")) > 0;
+    if (args.size() != 2)
+        throw StoreError(usage);
+    FirebirdAdmin::restore(args[0], ConnectionSettings::forDatabase(args[1]), replace);
+    c.out << "Base restaurée : " << args[1] << Qt::endl;
+    return 0;
+}
+
+int import(Context &c)
+{
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("log"), QStringLiteral("log"), QStringLiteral("FILE")});
+    if (!parser.parse(QStringList{QStringLiteral("import")} + c.args) || parser.positionalArguments().size() != 3)
+        throw StoreError(parser.errorText().isEmpty() ? usage : parser.errorText());
+    const QStringList args = parser.positionalArguments();
+    const DataImport::Entry *entry = DataImport::find(args[1]);
+    if (!entry)
+        throw StoreError(QStringLiteral("Aucune table d'importation ne s'appelle « %1 ».").arg(args[1]));
+    const CsvFile file = CsvFile::read(args[2]);
+    if (file.rows.empty())
+        throw StoreError(QStringLiteral("Fichier vide : %1").arg(args[2]));
+    Session session(args[0]);
+    QFile logFile(parser.value(QStringLiteral("log")));
+    QTextStream standardError(stderr);
+    QTextStream fileLog(&logFile);
+    if (parser.isSet(QStringLiteral("log")) &&
+        !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw StoreError(QStringLiteral("Journal impossible à écrire : %1").arg(logFile.fileName()));
+    QTextStream &log = parser.isSet(QStringLiteral("log")) ? fileLog : standardError;
+    const DataImport::Outcome outcome = DataImport::load(session.finance.session(), *entry, file.rows,
+                                                         DataImport::mapByCaptions(*entry, file.rows.front()), log);
+    c.out << outcome.loaded << " ligne(s) importée(s) dans " << entry->table << ", " << outcome.refused
+          << " refusée(s)." << Qt::endl;
+    return outcome.refused == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int AdminCommands::run(const QStringList &arguments, QTextStream &in, QTextStream &out, QTextStream &err)
 {
     const std::map<QString, std::function<int(Context &)>> commands = {
-        {QStringLiteral("create-db"), createDb},
-        {QStringLiteral("demo"), demo},
-        {QStringLiteral("generate"), generate},
-        {QStringLiteral("create-admin"), createAdmin},
-        {QStringLiteral("words"), words},
-        {QStringLiteral("report"), report},
+        {QStringLiteral("create-db"), createDb}, {QStringLiteral("demo"), demo},
+        {QStringLiteral("generate"), generate},  {QStringLiteral("create-admin"), createAdmin},
+        {QStringLiteral("words"), words},        {QStringLiteral("report"), report},
+        {QStringLiteral("backup"), backup},      {QStringLiteral("restore"), restore},
+        {QStringLiteral("import"), import},
     };
     const auto command = commands.find(arguments.value(0));
     if (command == commands.end() || arguments.size() < 2) {

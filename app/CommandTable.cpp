@@ -1,22 +1,45 @@
 #include "CommandTable.h"
 
+#include "Administration.h"
+#include "Agenda.h"
 #include "ClientScreens.h"
 #include "Commitments.h"
+#include "Importation.h"
 #include "InvoiceScreens.h"
 #include "MainWindow.h"
 #include "PaymentScreens.h"
+#include "Repertoire.h"
 #include "ReportCatalogue.h"
+#include "Societe.h"
 #include "SupplierDocuments.h"
 #include "SupplierPayments.h"
 #include "SupplierScreens.h"
 #include "TDataFinance.h"
+#include "UserScreens.h"
 
+#include <QDialog>
 #include <QStringList>
+#include <memory>
 
 namespace {
 
 Action openList(const QString &kind, QWidget *(*create)(TDataFinance &)) {
     return [kind, create](Tfrmmain &w) { w.openOrActivate(kind, [&w, create] { return create(w.finance()); }); };
+}
+
+// A child window of its own for each command.
+template <class Screen> Action openNew()
+{
+    return [](Tfrmmain &w) { w.openChild(new Screen(w.finance())); };
+}
+
+// A modal dialog created for one showing.
+Action openDialog(QDialog *(*create)(TDataFinance &, QWidget *))
+{
+    return [create](Tfrmmain &w) {
+        std::unique_ptr<QDialog> dialog(create(w.finance(), &w));
+        dialog->exec();
+    };
 }
 
 Action windows(void (Tfrmmain::*command)())
@@ -31,8 +54,8 @@ std::vector<MenuCommand> buildMenu()
                   a = QStringLiteral("Aide"), versements = QStringLiteral("Versements");
     return {
         {f, "Ouvrir"},
-        {f, "Utilisateurs && Droits"},
-        {f, "Société"},
+        {f, "Utilisateurs && Droits", openDialog(&UserScreens::createUsers)},
+        {f, "Société", [](Tfrmmain &w) { TFrmSociete(w.finance(), &w).exec(); }},
         {f, "Quitter", [](Tfrmmain &m) { m.quitter(); }, {}, true, true},
 
         {c, "Liste des Clients", openList("TFrmClient", &ClientScreens::createList)},
@@ -96,13 +119,14 @@ std::vector<MenuCommand> buildMenu()
         {w, "Suivant", windows(&Tfrmmain::suivant), {}, true},
         {w, "Précédent", windows(&Tfrmmain::precedent), {}, true},
         {w, "Fermer toutes les fenêtres", windows(&Tfrmmain::fermerToutes), {}, true},
-        {w, "Répertoire Téléphonique", {}, {}, false, true},
-        {w, "Agenda"},
-        {w, "Importation de données"},
-        {w, "Initialisation"},
-        {w, "Exécuter un Script"},
+        {w, "Répertoire Téléphonique", openNew<TFrmrepertoire>(), {}, false, true},
+        {w, "Agenda", openNew<TFrmAGENDA>()},
+        {w, "Importation de données", openNew<TfmImpDlgIBX>()},
+        {w, "Initialisation", [](Tfrmmain &w) { TFrminitialisation(w.finance(), &w).exec(); }},
+        {w, "Exécuter un Script",
+         [](Tfrmmain &w) { w.openOrActivate("TScriptArea", [&w] { return new TScriptArea(w.finance()); }); }},
 
-        {a, "About...", {}, {}, true},
+        {a, "About...", [](Tfrmmain &w) { TFrmSociete::about(&w); }, {}, true},
     };
 }
 
@@ -159,6 +183,13 @@ std::vector<ToolbarButton> buildToolbar()
         {o, "Initialisation", {}, "Initialisation"},
         {o, "Exécuter Script", {}, "Exécuter un Script"},
         {o, "Config Imprimante", {}, {}, [](Tfrmmain &m) { m.configImprimante(); }, {}, true},
+        {o,
+         "Sauvegarde",
+         "Sauvegarder la base ouverte dans un fichier daté",
+         {},
+         [](Tfrmmain &m) { Administration::sauvegarder(m.finance(), &m); },
+         {},
+         true},
         {o, "Users", {}, "Utilisateurs && Droits"},
         {o, "Paramètres Société", {}, "Société"},
         {o, "Retenues à la Source", {}, {}, {}, {}, false, true},

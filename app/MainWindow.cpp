@@ -23,11 +23,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QSet>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,6 +39,33 @@ QString comparable(const QString &caption)
     QString c = caption.trimmed();
     c.remove(u'&');
     return c.toCaseFolded();
+}
+
+// Gives a caption its Alt accelerator: the first letter of a word, else any letter, that
+// no other entry of the same menu uses; in a menu longer than the alphabet, its first
+// letter again (the key then goes round the entries sharing it). "&&" stays an ampersand.
+QString withAccelerator(const QString &caption, QSet<QChar> &taken)
+{
+    QList<qsizetype> wordStarts, others;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            ++i;
+            continue;
+        }
+        if (caption[i].unicode() >= 128 || !caption[i].isLetterOrNumber())
+            continue;
+        (i == 0 || !caption[i - 1].isLetterOrNumber() ? wordStarts : others) << i;
+    }
+    for (const auto &candidates : {wordStarts, others}) {
+        for (const qsizetype i : candidates) {
+            const QChar key = caption[i].toLower();
+            if (!taken.contains(key)) {
+                taken.insert(key);
+                return caption.left(i) + u'&' + caption.mid(i);
+            }
+        }
+    }
+    return wordStarts.isEmpty() ? caption : caption.left(wordStarts.first()) + u'&' + caption.mid(wordStarts.first());
 }
 
 // The frame's background, with the product name on it.
@@ -122,20 +149,23 @@ QAction *Tfrmmain::toolbarButton(const QString &textOrHint) const
 
 void Tfrmmain::buildMenus()
 {
+    // Menus and commands are found by their captions; only what is shown carries the "&".
+    QSet<QChar> topKeys;
+    std::map<QMenu *, QSet<QChar>> keys;
     for (const QString &title : CommandTable::topMenus())
-        menus[title] = menuBar()->addMenu(title);
+        menus[title] = menuBar()->addMenu(withAccelerator(title, topKeys));
     for (const MenuCommand &c : CommandTable::menu()) {
         QMenu *menu = menus[c.menu];
         if (!c.submenu.isEmpty()) {
             if (!menus.count(c.submenu)) {
-                menus[c.submenu] = menu->addMenu(c.submenu);
+                menus[c.submenu] = menu->addMenu(withAccelerator(c.submenu, keys[menu]));
                 menus[c.submenu]->menuAction()->setEnabled(false);
             }
             menu = menus[c.submenu];
         }
         if (c.separatorBefore)
             menu->addSeparator();
-        QAction *action = menu->addAction(c.caption);
+        QAction *action = menu->addAction(withAccelerator(c.caption, keys[menu]));
         action->setEnabled(c.alwaysEnabled);
         const Action run = c.run;
         connect(action, &QAction::triggered, this, [this, run] {
@@ -286,13 +316,14 @@ void Tfrmmain::openChild(QWidget *screen)
     window->showMaximized();
 }
 
-void Tfrmmain::showEvent(QShowEvent *event)
+void Tfrmmain::setVisible(bool visible)
 {
-    QMainWindow::showEvent(event);
-    if (!shown) {
+    // The splash and the sign-in come before the window is drawn for the first time.
+    if (visible && !shown) {
         shown = true;
-        QTimer::singleShot(0, this, &Tfrmmain::firstShowing);
+        firstShowing();
     }
+    QMainWindow::setVisible(visible);
 }
 
 void Tfrmmain::firstShowing()

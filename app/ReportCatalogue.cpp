@@ -1,11 +1,12 @@
 #include "ReportCatalogue.h"
 
+#include "AgendaReports.h"
 #include "CustomerReports.h"
 #include "SupplierReports.h"
 
 const ReportCommand *ReportCatalogue::find(const QString &caption)
 {
-    for (const auto *area : {&CustomerReports::commands(), &SupplierReports::commands()})
+    for (const auto *area : {&CustomerReports::commands(), &SupplierReports::commands(), &AgendaReports::commands()})
         for (const ReportCommand &command : *area)
             if (command.caption == caption)
                 return &command;

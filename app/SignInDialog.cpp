@@ -35,8 +35,12 @@ TFrmMotPasseUser::TFrmMotPasseUser(const QStringList &identities, QWidget *paren
     connect(fermer, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *navigation = new FieldNavigation(this);
-    for (QWidget *w : std::initializer_list<QWidget *>{eIdentite->lineEdit(), eMotPasse, valider})
+    for (QWidget *w : std::initializer_list<QWidget *>{eIdentite, eMotPasse, valider})
         navigation->watch(w);
+    // Enter follows what the dialog shows, top to bottom, whatever the order of creation.
+    setTabOrder(eIdentite, eMotPasse);
+    setTabOrder(eMotPasse, valider);
+    setTabOrder(valider, fermer);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Utilisateur"), eIdentite);

@@ -1,19 +1,47 @@
 #include "StartUp.h"
 
 #include "FirstAdministratorDialog.h"
+#include "Localisation.h"
 #include "MainWindow.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
 #include "Users.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QDir>
 #include <QMessageBox>
 
+void StartUp::prepare(QGuiApplication &application)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Finance"));
+    QGuiApplication::setWindowIcon(productIcon());
+    Localisation::apply(application);
+}
+
+QIcon StartUp::productIcon()
+{
+    // The product's initials on its blue, drawn rather than shipped as a file.
+    QPixmap picture(64, 64);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(31, 73, 125));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(30);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("KF"));
+    painter.end();
+    return QIcon(picture);
+}
+
 int StartUp::run(QApplication &application)
 {
-    QApplication::setApplicationName(QStringLiteral("Finance"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Finance"));
+    prepare(application);
 
     auto finance = std::make_unique<TDataFinance>();
     const ConnectionSettings settings =
@@ -21,6 +49,7 @@ int StartUp::run(QApplication &application)
     if (!finance->connect(settings))
         QMessageBox::critical(nullptr, QStringLiteral("Finance"), finance->lastError());
     auto gestion = std::make_unique<TdataGestion>();
+    finance->gestion = gestion.get();
 
     // A new database has no user yet: its administrator is created before the sign-in.
     if (finance->isConnected()) {
@@ -31,6 +60,10 @@ int StartUp::run(QApplication &application)
             QMessageBox::critical(nullptr, QStringLiteral("Finance"), error.message());
         }
     }
+    // An integrated company's screens read the commercial database from the first minute.
+    QString gestionError;
+    if (finance->isConnected() && !finance->ouvrirGestion(&gestionError))
+        QMessageBox::warning(nullptr, QStringLiteral("Finance"), gestionError);
     Tfrmmain window(*finance);
     window.showMaximized();
 

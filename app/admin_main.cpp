@@ -1,4 +1,5 @@
 #include "AdminCommands.h"
+#include "StartUp.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    StartUp::prepare(application);
     QTextStream in(stdin), out(stdout), err(stderr);
     return AdminCommands::run(application.arguments().mid(1), in, out, err);
 }

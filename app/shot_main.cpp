@@ -2,6 +2,7 @@
 // saves a picture of the screen: any screen can be looked at with one command.
 // The password is read from standard input.
 #include "MainWindow.h"
+#include "StartUp.h"
 #include "TDataFinance.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Finance"));
+    StartUp::prepare(application);
     QCommandLineParser parser;
     parser.addOptions({
         {"db", "database", "PATH"},
@@ -48,7 +49,8 @@ int main(int argc, char *argv[])
             return std::optional<Tfrmmain::Credentials>({user, password});
         };
     window.resize(1366, 768);
-    window.show();
+    // Showing signs in first, and the sign-in dialog may be what is pictured: from the loop.
+    QTimer::singleShot(0, &window, [&] { window.show(); });
 
     const QString out = parser.value("out");
     auto save = [&] {

@@ -24,6 +24,7 @@ const ListDeclaration &ClientScreens::listDeclaration()
             {.title = "Fax", .field = "TELEFAX", .width = 130, .search = "Telefax"},
             {.title = "Nom Représentant", .field = "NOMREPRESENTANT", .width = 171, .search = "NomRepresentant"},
         },
+        .fixedWidths = true,
     };
     return declaration;
 }
@@ -64,7 +65,7 @@ const SelectionDeclaration &ClientScreens::selection()
             {.title = "Code", .field = "CLIENT", .width = 70, .kind = ValueKind::Integer},
             {.title = "Ref Com.", .field = "CLIENT1", .width = 100},
             {.title = "Identité", .field = "IDENTITE", .width = 260},
-            {.title = "Adresse", .field = "ADRESSE", .width = 260},
+            {.title = "Adresse", .field = "ADRESSE", .width = 340},
         },
         .filters = {
             {.name = "ECODE", .label = "Code", .column = "CLIENT"},

@@ -114,21 +114,35 @@ const std::tuple<const char *, const char *> paymentCascades[] = {
     {"IFrsRegDETAIL", "Ifrsreg"},
 };
 
-// What still names a party forbids its deletion: (table, what one row of it is, plural).
+// A record that documents still name cannot be deleted: they would belong to no one.
+// The check is the application's, not the database's, because in integrated mode the
+// parties come from the commercial-management database.
 struct Reference {
     const char *table;
-    const char *one;
-    const char *many;
-};
-struct PartyReferences {
-    const char *dataset;
     const char *column;
-    const char *party; // how the message names it
+    const char *one;  // "facture"
+    const char *many; // "factures"
+};
+struct DeleteGuard {
+    const char *dataset;
+    const char *key;
+    const char *what; // "ce client"
     std::vector<Reference> references;
 };
-const PartyReferences partyReferences[] = {
-    {"Ifournisseur", "FOURNIS", "Le fournisseur",
-     {{"FRSFACTURE", "facture", "factures"}, {"FRSAVOIR", "avoir", "avoirs"}, {"FRSREG", "règlement", "règlements"}}},
+const DeleteGuard deleteGuards[] = {
+    {"Iclient", "CLIENT", "ce client",
+     {{"CLIFACTURE", "CLIENT", "facture", "factures"},
+      {"CLIAVOIR", "CLIENT", "avoir", "avoirs"},
+      {"CLIENTREG", "CLIENT", "règlement", "règlements"}}},
+    {"irepresentant", "CODE", "ce représentant",
+     {{"CLIENT", "REPRESENTANT", "client", "clients"},
+      {"CLIFACTURE", "REPRESENTANT", "facture", "factures"},
+      {"CLIAVOIR", "REPRESENTANT", "avoir", "avoirs"},
+      {"CLIENTREG", "REPRESENTANT", "règlement", "règlements"}}},
+    {"Ifournisseur", "FOURNIS", "ce fournisseur",
+     {{"FRSFACTURE", "FOURNIS", "facture", "factures"},
+      {"FRSAVOIR", "FOURNIS", "avoir", "avoirs"},
+      {"FRSREG", "FOURNIS", "règlement", "règlements"}}},
 };
 
 bool isEmptyValue(const QVariant &value)
@@ -215,36 +229,32 @@ public:
                                          QString::number(qint64(n))});
     }
 
+    static void refuseWhileNamed(const Dataset &d, const DeleteGuard &guard)
+    {
+        const QVariant key = d.value(QString::fromLatin1(guard.key));
+        QStringList named;
+        for (const Reference &r : guard.references) {
+            const int count = d.session()
+                                  .scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                              .arg(QString::fromLatin1(r.table), QString::fromLatin1(r.column)),
+                                          {key})
+                                  .toInt();
+            if (count > 0)
+                named << QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? r.one : r.many));
+        }
+        if (named.isEmpty())
+            return;
+        const QString list = named.size() == 1
+            ? named.first()
+            : named.mid(0, named.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" et ") + named.last();
+        throw StoreError(QStringLiteral("Suppression impossible : %1 est encore cité par %2.")
+                             .arg(QString::fromUtf8(guard.what), list));
+    }
+
     void deleteCheques(Dataset &book) const
     {
         book.session().exec(QStringLiteral("delete from CHEQUE where CODE_CARNET = ?"),
                             {book.value(QStringLiteral("NUMERO"))});
-    }
-
-    // In the application, not in foreign keys: in integrated mode the parties come from
-    // the commercial-management database.
-    void refuseReferenced(Dataset &party, const PartyReferences &p) const
-    {
-        const QString column = QString::fromLatin1(p.column);
-        const QVariant code = party.value(column);
-        QStringList uses;
-        bool several = false;
-        for (const Reference &r : p.references) {
-            const int count = party.session()
-                                  .scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
-                                              .arg(QString::fromLatin1(r.table), column),
-                                          {code})
-                                  .toInt();
-            if (count > 0)
-                uses << QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count > 1 ? r.many : r.one));
-            several = several || count > 1;
-        }
-        if (!uses.isEmpty())
-            throw StoreError(QStringLiteral("%1 %2 ne peut pas être supprimé : %3 %4 encore.")
-                                 .arg(QString::fromUtf8(p.party), code.toString().trimmed(),
-                                      uses.join(QStringLiteral(", ")),
-                                      several || uses.size() > 1 ? QStringLiteral("s'y rapportent")
-                                                                 : QStringLiteral("s'y rapporte")));
     }
 
 private:
@@ -285,8 +295,8 @@ void DatasetRules::install(const FinanceDatasets &sets)
             on(lines).addRule(event, [rules, paymentsName](Dataset &d) { rules->recomputeAllocation(d, paymentsName); });
     }
 
-    for (const PartyReferences &p : partyReferences)
-        on(p.dataset).addRule(Event::BeforeDelete, [rules, &p](Dataset &d) { rules->refuseReferenced(d, p); });
+    for (const DeleteGuard &guard : deleteGuards)
+        on(guard.dataset).addRule(Event::BeforeDelete, [&guard](Dataset &d) { Rules::refuseWhileNamed(d, guard); });
 
     Dataset &books = on("ICarnetCheque");
     books.addRule(Event::BeforePost, [rules](Dataset &d) { rules->generateCheques(d); });

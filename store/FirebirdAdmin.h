@@ -2,10 +2,11 @@
 
 #include "ConnectionSettings.h"
 
+#include <QDateTime>
 #include <QStringList>
 
-// Creation of databases and execution of schema scripts. Schema statements are
-// run in SQL dialect 1, which the database's own dialect requires for metadata.
+// Creation of databases, execution of schema scripts, and backups. Schema statements
+// are run in SQL dialect 1, which the database's own dialect requires for metadata.
 namespace FirebirdAdmin {
 
 // Creates an empty dialect-1 database with the UTF8 character set, whose text sorts in
@@ -15,5 +16,20 @@ void createDatabase(const ConnectionSettings &settings);
 // Runs the statements one by one, each committed before the next. Throws StoreError
 // naming the statement that failed.
 void execute(const ConnectionSettings &settings, const QStringList &statements);
+
+// Backups are in the server's own format, made through its services, so that they also
+// work on a database the running program holds open.
+
+// Writes a backup of the database to `file` (on the machine of the database). Throws
+// StoreError with the server's message.
+void backup(const ConnectionSettings &database, const QString &file);
+
+// Recreates the database of `database` from the backup `file`. An existing database is
+// replaced only when `replace` is true; otherwise the restore is refused. Throws StoreError.
+void restore(const QString &file, const ConnectionSettings &database, bool replace = false);
+
+// A dated file beside the database, as the database's machine names it:
+// /srv/finance/finance-20261213-041200.fbk.
+QString datedFile(const ConnectionSettings &database, const QDateTime &at);
 
 } // namespace FirebirdAdmin

@@ -4,6 +4,24 @@
 
 #include <QStringList>
 
+namespace {
+
+// A typed value is compared as text wider than every column of the schema, so that a
+// value of any length can be typed: one longer than its column simply finds nothing.
+constexpr int likeWidth = 255;
+
+QString like(const QString &column, const QString &param)
+{
+    return QStringLiteral("%1 LIKE cast(:%2 as varchar(%3))").arg(column, param).arg(likeWidth);
+}
+
+QString prefix(const QString &value)
+{
+    return value.left(likeWidth - 1) + u'%';
+}
+
+} // namespace
+
 ListQuery ListQuery::sorted(const QString &table, const QString &column)
 {
     return {QStringLiteral("select * from %1 Order by %2").arg(table, column), {}};
@@ -14,8 +32,8 @@ ListQuery ListQuery::search(const QString &table, const QString &column, const Q
     const QString by = order.isEmpty() ? column + QStringLiteral(" DESC") : order;
     if (value.isEmpty())
         return {QStringLiteral("select * from %1 Order by %2").arg(table, by), {}};
-    return {QStringLiteral("select * from %1 Where %2 LIKE :valeur Order by %3").arg(table, column, by),
-            {{QStringLiteral("valeur"), QString(value + u'%')}}};
+    return {QStringLiteral("select * from %1 Where %2 Order by %3").arg(table, like(column, QStringLiteral("valeur")), by),
+            {{QStringLiteral("valeur"), prefix(value)}}};
 }
 
 ListQuery ListQuery::filter(const QString &table, const QList<Filter> &filters, const QString &descendingOrder)
@@ -26,8 +44,8 @@ ListQuery ListQuery::filter(const QString &table, const QList<Filter> &filters, 
         if (f.value.isEmpty())
             continue;
         const QString name = QStringLiteral("f%1").arg(params.size() + 1);
-        conditions << QStringLiteral("%1 LIKE :%2").arg(f.column, name);
-        params[name] = QString(f.value + u'%');
+        conditions << like(f.column, name);
+        params[name] = prefix(f.value);
     }
     const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" Where ") + conditions.join(QStringLiteral(" and "));
     return {QStringLiteral("select * from %1%2 Order by %3 DESC").arg(table, where, descendingOrder), params};

@@ -18,12 +18,9 @@ void initialise()
         throw StoreError(QStringLiteral("La bibliothèque de chiffrement n'a pas pu être initialisée."));
 }
 
-} // namespace
-
-QString PasswordHash::hash(const QString &password)
+QString hashBytes(const QByteArray &clear)
 {
     initialise();
-    const QByteArray clear = normalised(password);
     char out[crypto_pwhash_STRBYTES];
     // Interactive limits: a sign-in must answer at once.
     if (crypto_pwhash_str(out, clear.constData(), clear.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -33,6 +30,30 @@ QString PasswordHash::hash(const QString &password)
     return QString::fromLatin1(out);
 }
 
+bool verifyBytes(const QString &stored, const QByteArray &clear)
+{
+    initialise();
+    const QByteArray hashed = stored.trimmed().toLatin1();
+    return crypto_pwhash_str_verify(hashed.constData(), clear.constData(), clear.size()) == 0;
+}
+
+} // namespace
+
+QString PasswordHash::hash(const QString &password)
+{
+    return hashBytes(normalised(password));
+}
+
+QString PasswordHash::hashExact(const QString &secret)
+{
+    return hashBytes(secret.toUtf8());
+}
+
+bool PasswordHash::verifyExact(const QString &stored, const QString &secret)
+{
+    return verifyBytes(stored, secret.toUtf8());
+}
+
 bool PasswordHash::isHash(const QString &stored)
 {
     return stored.startsWith(QStringLiteral("$argon2"));
@@ -40,8 +61,5 @@ bool PasswordHash::isHash(const QString &stored)
 
 bool PasswordHash::verify(const QString &stored, const QString &password)
 {
-    initialise();
-    const QByteArray clear = normalised(password);
-    const QByteArray hashed = stored.trimmed().toLatin1();
-    return crypto_pwhash_str_verify(hashed.constData(), clear.constData(), clear.size()) == 0;
+    return verifyBytes(stored, normalised(password));
 }

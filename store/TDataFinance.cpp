@@ -3,6 +3,7 @@
 #include "ConnectionFailure.h"
 #include "Dataset.h"
 #include "DatasetRules.h"
+#include "Initialisation.h"
 #include "StoreError.h"
 #include "Users.h"
 
@@ -36,6 +37,7 @@ TDataFinance::TDataFinance(QString connectionName) : name(std::move(connectionNa
 {
     addConnection(name);
     DatasetRules::install(sharedDatasets);
+    Users::installRules(*this);
 }
 
 TDataFinance::~TDataFinance()
@@ -48,6 +50,7 @@ bool TDataFinance::connect(const ConnectionSettings &settings)
 {
     QSqlDatabase db = database();
     db.close();
+    connection = settings;
     db.setDatabaseName(settings.databaseName());
     db.setUserName(settings.user);
     db.setPassword(settings.password);
@@ -55,6 +58,7 @@ bool TDataFinance::connect(const ConnectionSettings &settings)
         failure.clear();
         try {
             Users::widenPasswordColumn(*this, settings);
+            Initialisation::addSettingsTable(*this, settings);
         } catch (const StoreError &error) {
             failure = error.message();
         }
@@ -81,6 +85,26 @@ bool TDataFinance::integratedMode()
     return societe.open() && societe.value(QStringLiteral("INTEGRATION")).toString().trimmed() == QLatin1String("O");
 }
 
+bool TDataFinance::ouvrirGestion(QString *error)
+{
+    Dataset &societe = sharedDatasets[QStringLiteral("Isociete")];
+    societe.close();
+    if (!societe.open()) {
+        if (error)
+            *error = societe.lastError();
+        return false;
+    }
+    const QString path = societe.value(QStringLiteral("CHEMINBASE")).toString().trimmed();
+    const bool integrated = societe.value(QStringLiteral("INTEGRATION")).toString().trimmed() == QLatin1String("O");
+    if (!gestion || !integrated || path.isEmpty())
+        return true;
+    if (gestion->ouvrir(path, connection))
+        return true;
+    if (error)
+        *error = gestion->lastError();
+    return false;
+}
+
 TdataGestion::TdataGestion(QString connectionName) : name(std::move(connectionName))
 {
     addConnection(name);
@@ -94,4 +118,25 @@ TdataGestion::~TdataGestion()
 QSqlDatabase TdataGestion::database() const
 {
     return QSqlDatabase::database(name, false);
+}
+
+bool TdataGestion::ouvrir(const QString &path, const ConnectionSettings &account)
+{
+    QSqlDatabase db = database();
+    db.close();
+    db.setDatabaseName(path);
+    db.setUserName(account.user);
+    db.setPassword(account.password);
+    if (!db.open() || !db.transaction()) {
+        failure = ConnectionFailure::explain(db.lastError().text(), path);
+        db.close();
+        return false;
+    }
+    failure.clear();
+    return true;
+}
+
+bool TdataGestion::isOpen() const
+{
+    return database().isOpen();
 }

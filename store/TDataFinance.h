@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class TdataGestion;
+
 // The data module: the one connection to the finance database for the whole run,
 // and the run state of the signed-in user.
 class TDataFinance {
@@ -25,6 +27,8 @@ public:
     // The company works with its commercial-management database (SOCIETE.INTEGRATION
     // "O"); read afresh, as the setting may have changed since.
     bool integratedMode();
+    // Where and as whom the module connected.
+    const ConnectionSettings &settings() const { return connection; }
     Session &session() { return sessionOfModule; }
     // The shared datasets by name: finance.datasets()["Iclient"].
     FinanceDatasets &datasets() { return sharedDatasets; }
@@ -34,10 +38,17 @@ public:
     bool signedIn = false;
     // The representative last picked in the representatives screen.
     QString pickedRepresentative;
+    // The commercial-management module of the run, when there is one.
+    TdataGestion *gestion = nullptr;
+    // Re-points the commercial-management connection at the database the company
+    // settings name, when they say the application is integrated; true when nothing
+    // had to be opened or the connection is open, false with its error otherwise.
+    bool ouvrirGestion(QString *error = nullptr);
 
 private:
     QString name;
     QString failure;
+    ConnectionSettings connection;
     Session sessionOfModule{name};
     FinanceDatasets sharedDatasets{sessionOfModule};
 };
@@ -51,7 +62,13 @@ public:
     TdataGestion(const TdataGestion &) = delete;
     TdataGestion &operator=(const TdataGestion &) = delete;
     QSqlDatabase database() const;
+    // Closes the connection, points it at `path` and opens it with the credentials of
+    // `account` (the finance database's, which are settings), then starts its transaction.
+    bool ouvrir(const QString &path, const ConnectionSettings &account);
+    bool isOpen() const;
+    QString lastError() const { return failure; }
 
 private:
     QString name;
+    QString failure;
 };

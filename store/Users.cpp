@@ -18,6 +18,23 @@ void run(QSqlQuery &query)
         throw StoreError(query.lastError().text());
 }
 
+// Users holding the right to manage users, counting `matricule` as one whatever its
+// user row says yet.
+int administrators(const Session &session, const QString &matricule)
+{
+    return session
+        .scalar(
+            QStringLiteral("select count(*) from UTILISATEURAUTORISATION a where a.MENU = ? and (a.MATRICULE = ? or "
+                           "exists (select 1 from UTILISATEUR u where u.MATRICULE = a.MATRICULE))"),
+            {Users::rightsAdministration, matricule})
+        .toInt();
+}
+
+void refuse(const QString &message)
+{
+    throw StoreError(message);
+}
+
 } // namespace
 
 bool Users::isEmpty(const QSqlDatabase &db)
@@ -131,4 +148,37 @@ void Users::widenPasswordColumn(TDataFinance &finance, const ConnectionSettings 
     if (length.isNull() || length.toInt() >= 128)
         return;
     FirebirdAdmin::execute(settings, {QStringLiteral("ALTER TABLE UTILISATEUR ALTER MOTPASSE TYPE VARCHAR(128)")});
+}
+
+void Users::saveProfile(Dataset &users, const QString &formerMatricule, const QStringList &menus)
+{
+    const Session &session = users.session();
+    Session::Write write(users.session());
+    const QString code = users.value(QStringLiteral("MATRICULE")).toString().trimmed();
+    session.exec(QStringLiteral("delete from UTILISATEURAUTORISATION where MATRICULE = ? or MATRICULE = ?"),
+                 {formerMatricule.trimmed(), code});
+    for (const QString &menu : menus)
+        session.exec(QStringLiteral("insert into UTILISATEURAUTORISATION (MATRICULE, MENU) values (?, ?)"),
+                     {code, menu});
+    if (administrators(session, code) == 0)
+        refuse(QStringLiteral("Au moins un utilisateur doit garder le droit « %1 ».").arg(rightsAdministration));
+    // The user row last: when it is refused, the record stays as typed.
+    if (!users.post())
+        refuse(users.lastError());
+    write.commit();
+}
+
+void Users::installRules(TDataFinance &finance)
+{
+    finance.datasets()[QStringLiteral("IUTILISATEUR")].addRule(
+        Dataset::Event::BeforeDelete, [&finance](Dataset &users) {
+            const QString code = users.value(QStringLiteral("MATRICULE")).toString().trimmed();
+            if (finance.signedIn && code == finance.matricule.trimmed())
+                refuse(QStringLiteral("L'utilisateur connecté ne peut pas être supprimé."));
+            const Session &session = users.session();
+            session.exec(QStringLiteral("delete from UTILISATEURAUTORISATION where MATRICULE = ?"), {code});
+            if (administrators(session, QString()) == 0)
+                refuse(QStringLiteral("Le dernier utilisateur qui détient le droit « %1 » ne peut pas être supprimé.")
+                           .arg(rightsAdministration));
+        });
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+class Dataset;
 class TDataFinance;
 struct ConnectionSettings;
 
@@ -31,6 +32,20 @@ std::optional<SignedIn> signIn(TDataFinance &finance, const QString &identite, c
 
 // The menu captions granted to a user, trimmed.
 QStringList rights(TDataFinance &finance, const QString &matricule);
+
+// The right that opens the users screen: the last user holding it can neither lose it
+// nor be deleted, or nobody could manage users again.
+inline const QString rightsAdministration = QStringLiteral("Utilisateurs && Droits");
+
+// Stores the user being inserted or edited in IUTILISATEUR together with its rights, in
+// one transaction: the rights rows of its former code and of its code are replaced by
+// `menus`, so that no row stays under an old code. A refused post changes nothing and
+// leaves the record in editing. Throws StoreError.
+void saveProfile(Dataset &users, const QString &formerMatricule, const QStringList &menus);
+
+// Guards the deletion of a user: never the signed-in one nor the last administrator of
+// users; its rights rows go with it in the same transaction.
+void installRules(TDataFinance &finance);
 
 // Widens the password column of a database made by an older program, which held
 // passwords in clear in ten characters, so that it can hold a hash.

@@ -18,7 +18,7 @@ EditDeclaration editDeclaration(TDataFinance &finance)
             {.label = "Date", .field = "DATELE", .kind = ValueKind::Date},
             {.label = "Libéllé", .field = "LIBELLE", .maxLength = 80},
             {.label = "Type de\n la Dépense", .field = "TYPEDEPENSE",
-             .choices = [&finance] { return ExpenseTypes::labels(finance); }},
+             .lookup = [&finance] { return ExpenseTypes::labels(finance); }},
             {.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money},
             {.label = "Date\nEngagement", .field = "DATEENGAGEMENT", .kind = ValueKind::Date},
             {.label = "Etat", .field = "ETAT", .maxLength = 20},

@@ -56,7 +56,7 @@ EditDeclaration invoiceScreen(TDataFinance &finance)
             {.label = "Identité", .field = "IDENTITE", .readOnly = true, .group = group},
             {.label = "Adresse", .field = "ADRESSE", .readOnly = true, .group = group},
             {.label = "Type de la Dépense", .field = "TYPEDEPENSE", .group = after,
-             .choices = [&finance] { return ExpenseTypes::labels(finance); }},
+             .lookup = [&finance] { return ExpenseTypes::labels(finance); }},
             {.label = "Reférence chez\nle Fournisseur", .field = "REFERENCE", .maxLength = 15, .group = after},
         },
     };

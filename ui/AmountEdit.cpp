@@ -1,6 +1,5 @@
 #include "AmountEdit.h"
 
-#include "Dialogs.h"
 #include "Money.h"
 
 #include <QAction>
@@ -81,13 +80,12 @@ std::optional<double> evaluateArithmetic(const QString &expression)
     return Arithmetic(expression).result();
 }
 
-AmountEdit::AmountEdit(QWidget *parent) : QLineEdit(parent)
+AmountEdit::AmountEdit(QWidget *parent) : CheckedEdit(parent)
 {
     setAlignment(Qt::AlignRight);
     calculatorAction = addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QLineEdit::TrailingPosition);
     calculatorAction->setToolTip(QStringLiteral("Calculatrice (F4)"));
     connect(calculatorAction, &QAction::triggered, this, &AmountEdit::showCalculator);
-    connect(this, &QLineEdit::returnPressed, this, &AmountEdit::takeText);
 }
 
 void AmountEdit::setAmount(const QVariant &amount)
@@ -107,46 +105,52 @@ void AmountEdit::display()
     if (!value.isValid())
         setText(QString());
     else if (hasFocus())
-        setText(QLocale::system().toString(value.toDouble(), 'f', 3).remove(QLocale::system().groupSeparator()));
+        setText(QLocale().toString(value.toDouble(), 'f', 3).remove(QLocale().groupSeparator()));
     else
         setText(Money::format(value.toDouble()));
 }
 
-void AmountEdit::takeText()
+bool AmountEdit::takeText()
 {
     if (text().trimmed().isEmpty()) {
         setAmount({});
-        return;
+        return true;
     }
     auto typed = Money::parse(text());
     if (!typed)
         typed = evaluateArithmetic(text());
-    if (!typed) {
-        Dialogs::showError(this, QStringLiteral("'%1' n'est pas un montant valide.").arg(text()));
-        display();
-        return;
-    }
+    if (!typed)
+        return false;
     setAmount(std::round(*typed * 1000.0) / 1000.0);
+    return true;
+}
+
+QString AmountEdit::rejection() const
+{
+    return QStringLiteral("'%1' n'est pas un montant valide.").arg(text());
 }
 
 void AmountEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    display();
+    if (!holdsRefusedText())
+        display();
     selectAll();
 }
 
 void AmountEdit::focusOutEvent(QFocusEvent *event)
 {
-    takeText();
-    QLineEdit::focusOutEvent(event);
-    display();
+    CheckedEdit::focusOutEvent(event);
+    // Grouped again once left, unless the clerk was kept in it to correct it.
+    if (!hasFocus())
+        display();
 }
 
 void AmountEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        takeText();
+    // Enter takes the typed amount, where no field navigation has done it already.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !commitText())
+        return;
     if (event->key() == Qt::Key_F4 && !isReadOnly()) {
         showCalculator();
         return;

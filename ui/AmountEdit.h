@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QLineEdit>
+#include "CheckedEdit.h"
+
 #include <QVariant>
 
 // An amount field: three decimals grouped as "# ##0.000" while it is not being typed
 // in, and a calculator for working an amount out.
-class AmountEdit : public QLineEdit {
+class AmountEdit : public CheckedEdit {
     Q_OBJECT
     Q_PROPERTY(QVariant amount READ amount WRITE setAmount NOTIFY amountChanged USER true)
 public:
@@ -23,10 +24,11 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool takeText() override;
+    QString rejection() const override;
 
 private:
     QAction *calculatorAction;
-    void takeText();
     void display();
 
     QVariant value;

@@ -1,7 +1,6 @@
 #include "DateEdit.h"
 
 #include "Clock.h"
-#include "Dialogs.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -10,13 +9,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
+DateEdit::DateEdit(QWidget *parent) : CheckedEdit(parent)
 {
     setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
     calendarAction = addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
     calendarAction->setToolTip(calendarTitle);
     connect(calendarAction, &QAction::triggered, this, &DateEdit::showCalendar);
-    connect(this, &QLineEdit::returnPressed, this, &DateEdit::takeText);
 }
 
 QDate DateEdit::parse(const QString &text)
@@ -43,32 +41,33 @@ void DateEdit::setDate(const QVariant &date)
     emit dateChanged(value);
 }
 
-void DateEdit::takeText()
+bool DateEdit::takeText()
 {
     if (text().trimmed().isEmpty()) {
+        if (dateRequired)
+            return false;
         setDate({});
-        return;
+        return true;
     }
     const QDate typed = parse(text());
-    if (!typed.isValid()) {
-        Dialogs::showError(this, QStringLiteral("'%1' n'est pas une date valide (jj/mm/aaaa).").arg(text()));
-        setText(value.isValid() ? value.toDate().toString(QStringLiteral("dd/MM/yyyy")) : QString());
-        return;
-    }
+    if (!typed.isValid())
+        return false;
     setDate(typed);
+    return true;
 }
 
-void DateEdit::focusOutEvent(QFocusEvent *event)
+QString DateEdit::rejection() const
 {
-    takeText();
-    QLineEdit::focusOutEvent(event);
+    if (text().trimmed().isEmpty())
+        return QStringLiteral("Veuillez saisir une date (jj/mm/aaaa).");
+    return QStringLiteral("'%1' n'est pas une date valide (jj/mm/aaaa).").arg(text());
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
 {
-    // Enter is the field navigation's: the typed date is taken first.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        takeText();
+    // Enter takes the typed date, where no field navigation has done it already.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !commitText())
+        return;
     if (!isReadOnly() && (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier))) {
         showCalendar();
         return;

@@ -1,11 +1,24 @@
 #include "Dialogs.h"
 
-#include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
 Dialogs::Answerer answerer;
+Dialogs::FileChooser chooser;
+} // namespace
+
+void Dialogs::chooseFilesWith(FileChooser c)
+{
+    chooser = std::move(c);
+}
+
+QString Dialogs::openFile(QWidget *parent, const QString &title, const QString &filter)
+{
+    if (chooser)
+        return chooser(title);
+    return QFileDialog::getOpenFileName(parent, title, {}, filter);
 }
 
 void Dialogs::answerWith(Answerer a)
@@ -39,5 +52,5 @@ void Dialogs::showError(QWidget *parent, const QString &text)
         answerer(text);
         return;
     }
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(parent, QStringLiteral("Finance"), text);
 }

@@ -15,9 +15,16 @@ void inform(QWidget *parent, const QString &title, const QString &text);
 // The text of an error from the database or the data layer.
 void showError(QWidget *parent, const QString &text);
 
+// The file chosen in an open-file dialog; empty when cancelled. `filter` as Qt writes
+// it: "Fichiers de base de donnee (*.gdb)".
+QString openFile(QWidget *parent, const QString &title, const QString &filter);
+
 // Tests: every box is answered by this function instead of being shown; it receives
 // the box's text and returns the answer to a question (ignored for messages).
 using Answerer = std::function<bool(const QString &text)>;
 void answerWith(Answerer answerer); // an empty function shows the boxes again
+// Tests: open-file dialogs are answered by this function, given the dialog's title.
+using FileChooser = std::function<QString(const QString &title)>;
+void chooseFilesWith(FileChooser chooser); // an empty function shows the dialogs again
 
 } // namespace Dialogs

@@ -1,11 +1,13 @@
 #include "EditScreen.h"
 
 #include "AmountEdit.h"
+#include "CheckedEdit.h"
 #include "Dataset.h"
 #include "DateEdit.h"
 #include "Dialogs.h"
 #include "FieldBinder.h"
 #include "FieldNavigation.h"
+#include "HourEdit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -25,6 +27,8 @@ QWidget *createFieldWidget(ValueKind kind, QWidget *parent)
         return new AmountEdit(parent);
     case ValueKind::Date:
         return new DateEdit(parent);
+    case ValueKind::Hour:
+        return new HourEdit(parent);
     case ValueKind::Integer: {
         auto *edit = new QLineEdit(parent);
         edit->setValidator(new QIntValidator(edit));
@@ -36,15 +40,25 @@ QWidget *createFieldWidget(ValueKind kind, QWidget *parent)
     return new QLineEdit(parent);
 }
 
+QWidget *createChoiceWidget(const QStringList &choices, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setEditable(true);
+    box->addItems(choices);
+    box->setCurrentIndex(-1);
+    return box;
+}
+
 namespace {
 
-QWidget *choiceList(const QStringList &values, QWidget *parent)
+// Only the values of a table, as they are when the screen opens.
+QWidget *createLookupWidget(const QStringList &values, QWidget *parent)
 {
-    auto *list = new QComboBox(parent);
-    list->addItem(QString()); // no value yet
-    list->addItems(values);
-    list->setMaxVisibleItems(8);
-    return list;
+    auto *box = new QComboBox(parent);
+    box->addItem(QString()); // no value yet
+    box->addItems(values);
+    box->setMaxVisibleItems(8);
+    return box;
 }
 
 } // namespace
@@ -68,7 +82,9 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     for (const EditField &f : declaration.fields) {
         QFormLayout *form = forms[f.group];
         QWidget *frame = form->parentWidget();
-        QWidget *widget = f.choices ? choiceList(f.choices(), frame) : createFieldWidget(f.kind, frame);
+        QWidget *widget = f.lookup            ? createLookupWidget(f.lookup(), frame)
+            : f.choices.isEmpty() ? createFieldWidget(f.kind, frame)
+                                  : createChoiceWidget(f.choices, frame);
         widget->setObjectName(f.field);
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (f.maxLength > 0)
@@ -80,7 +96,9 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
                     edit->setText(text.toUpper());
                     edit->setCursorPosition(at);
                 });
-            edit->setMinimumWidth(f.maxLength > 30 ? 320 : 160);
+            // Long texts, and shown values whose length nothing bounds, get the wide field.
+            const bool wide = f.maxLength > 30 || (f.readOnly && f.kind == ValueKind::Text && f.maxLength == 0);
+            edit->setMinimumWidth(wide ? 320 : 160);
         }
         if (f.readOnly) {
             widget->setFocusPolicy(Qt::NoFocus);
@@ -140,7 +158,7 @@ void EditScreen::setConsultMode(bool consult)
 
 void EditScreen::accept()
 {
-    if (consulting)
+    if (consulting || !CheckedEdit::commitAll(this))
         return;
     // A field being typed in gives its value before the post.
     QWidget *focused = focusWidget();

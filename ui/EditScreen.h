@@ -19,9 +19,10 @@ struct EditField {
     int maxLength = 0;     // characters a text field accepts
     bool readOnly = false; // shown only, and skipped by Enter and Tab
     bool upperCase = false;
-    QString group = {}; // the frame holding the field; fields without one share the first
-    // A drop-down list of these values, read when the screen opens, instead of a text field.
-    std::function<QStringList()> choices = {};
+    QString group = {};       // the frame holding the field; fields without one share the first
+    QStringList choices = {}; // offered in a drop-down list that also takes free text
+    // A drop-down list of these only, read again each time the screen opens.
+    std::function<QStringList()> lookup = {};
 };
 
 struct EditDeclaration {
@@ -71,3 +72,5 @@ private:
 
 // Creates the widget for a kind of value: line edit, amount or date field.
 QWidget *createFieldWidget(ValueKind kind, QWidget *parent);
+// An editable drop-down list offering `choices`.
+QWidget *createChoiceWidget(const QStringList &choices, QWidget *parent);

@@ -72,6 +72,9 @@ void EntryGrid::modifier()
 
 void EntryGrid::supprimer()
 {
+    if (!declaration.deleteQuestion.isEmpty() &&
+        !Dialogs::confirm(this, QStringLiteral("Confirmation"), declaration.deleteQuestion))
+        return;
     if (!shared.remove())
         Dialogs::showError(this, shared.lastError());
 }

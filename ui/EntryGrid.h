@@ -13,7 +13,8 @@ struct EntryGridDeclaration {
     QString caption; // "Représentants"
     QString dataset; // "irepresentant"
     QList<GridColumn> columns;
-    QString keyField; // a row whose key is empty is never posted
+    QString keyField;            // a row whose key is empty is never posted
+    QString deleteQuestion = {}; // asked in "Confirmation" before a deletion; empty: none
 };
 
 // A small table edited in place, row after row: Enter moves along the row and, on

@@ -4,6 +4,7 @@
 #include "StoreError.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QWidget>
 #include <functional>
@@ -75,7 +76,12 @@ void FieldBinder::load()
         } else if (property.typeId() == QMetaType::QString) {
             value = value.toString();
         }
+        auto *edit = qobject_cast<QLineEdit *>(b.widget);
+        const QString before = edit ? edit->text() : QString();
         property.write(b.widget, value);
+        // A value only shown reads from its start when it is wider than its field.
+        if (edit && edit->isReadOnly() && edit->text() != before)
+            edit->setCursorPosition(0);
     }
     loading = false;
 }

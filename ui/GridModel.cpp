@@ -1,11 +1,16 @@
 #include "GridModel.h"
 
+#include "HourEdit.h"
+
 #include "Money.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -17,17 +22,73 @@ QList<DatasetModel::Column> modelColumns(const QList<GridColumn> &columns)
     return result;
 }
 
+// Gives a grid's spare width to the columns that need it, whenever the grid is resized
+// or its rows change; the declared widths stay the least each column gets.
+class ColumnFitter : public QObject {
+public:
+    ColumnFitter(QTableView *view, GridModel *model) : QObject(view), view(view), model(model)
+    {
+        view->viewport()->installEventFilter(this);
+        connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::schedule);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::schedule);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::schedule);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            schedule();
+        return false;
+    }
+
+private:
+    void schedule()
+    {
+        if (!pending) {
+            pending = true;
+            QTimer::singleShot(0, this, &ColumnFitter::fit);
+        }
+    }
+    void fit()
+    {
+        pending = false;
+        const QList<GridColumn> &columns = model->gridColumns();
+        int spare = view->viewport()->width();
+        for (const GridColumn &c : columns)
+            spare -= c.width;
+        for (int i = 0; i + 1 < columns.size(); ++i) {
+            const int needed = static_cast<QAbstractItemView *>(view)->sizeHintForColumn(i);
+            const int wanted = std::max(0, needed - columns[i].width);
+            const int given = std::clamp(wanted, 0, std::max(spare, 0));
+            view->setColumnWidth(i, columns[i].width + given);
+            spare -= given;
+        }
+    }
+
+    QTableView *view;
+    GridModel *model;
+    bool pending = false;
+};
+
 } // namespace
 
+void fitColumnsToGrid(QTableView *view)
+{
+    new ColumnFitter(view, static_cast<GridModel *>(view->model()));
+}
+
 GridModel::GridModel(Dataset &dataset, QList<GridColumn> columns, QObject *parent)
-    : DatasetModel(dataset, modelColumns(columns), parent), grid(std::move(columns)), headerColours(grid.size())
+    : DatasetModel(dataset, modelColumns(columns), parent), grid(std::move(columns)), columnColours(grid.size())
 {
 }
 
-void GridModel::setHeaderColour(int section, const QColor &colour)
+void GridModel::setColumnColour(int column, const QColor &colour)
 {
-    headerColours[section] = colour;
-    emit headerDataChanged(Qt::Horizontal, section, section);
+    columnColours[column] = colour;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::BackgroundRole});
 }
 
 QString GridModel::display(const QVariant &value, ValueKind kind)
@@ -39,6 +100,8 @@ QString GridModel::display(const QVariant &value, ValueKind kind)
         return Money::format(value.toDouble());
     case ValueKind::Date:
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case ValueKind::Hour:
+        return HourEdit::format(value);
     default:
         return value.toString();
     }
@@ -54,14 +117,16 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole)
         return int((kind == ValueKind::Money || kind == ValueKind::Integer ? Qt::AlignRight : Qt::AlignLeft)
                    | Qt::AlignVCenter);
+    if (role == Qt::BackgroundRole && columnColours[index.column()].isValid())
+        return columnColours[index.column()];
     return DatasetModel::data(index, role);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section >= 0 && section < grid.size()) {
-        if (role == Qt::BackgroundRole && headerColours[section].isValid())
-            return headerColours[section];
+        if (role == Qt::BackgroundRole && columnColours[section].isValid())
+            return columnColours[section];
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
     }
@@ -87,6 +152,8 @@ int setUpGrid(QTableView *view, GridModel *model, bool readOnly)
         view->setColumnWidth(i, model->gridColumns()[i].width);
         width += model->gridColumns()[i].width;
     }
+    // The declared widths stay; the last column takes what is left of the grid.
+    view->horizontalHeader()->setStretchLastSection(true);
     model->follow(view->selectionModel());
     return width;
 }

@@ -7,7 +7,7 @@
 class QTableView;
 
 // How a value is shown and typed.
-enum class ValueKind { Text, Integer, Money, Date };
+enum class ValueKind { Text, Integer, Money, Date, Hour };
 
 // One column of a grid: title, field, width in pixels, the column name its searches
 // and sorts use (empty: not searchable), and how its values read.
@@ -22,14 +22,14 @@ struct GridColumn {
 };
 
 // A dataset model as the screens show it: amounts "# ##0.000" to the right, dates
-// dd/mm/yyyy, and column titles that can be coloured.
+// dd/mm/yyyy, and columns (cells and title) that can be coloured.
 class GridModel : public DatasetModel {
     Q_OBJECT
 public:
     GridModel(Dataset &dataset, QList<GridColumn> columns, QObject *parent = nullptr);
 
     const QList<GridColumn> &gridColumns() const { return grid; }
-    void setHeaderColour(int section, const QColor &colour);
+    void setColumnColour(int column, const QColor &colour);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -38,10 +38,14 @@ public:
 
 private:
     QList<GridColumn> grid;
-    QList<QColor> headerColours;
+    QList<QColor> columnColours;
 };
 
 // Sets a grid up the way every screen shows one: the declared widths, no row numbers,
 // and its current row kept as the dataset's. A read-only grid selects whole rows; an
 // editable one edits the dataset in place. Returns the width of the columns.
 int setUpGrid(QTableView *view, GridModel *model, bool readOnly = true);
+
+// Lets the columns of a grid wider than their declared widths use the room left: columns
+// whose texts are cut widen as far as they need, the last takes the rest.
+void fitColumnsToGrid(QTableView *view);

@@ -66,12 +66,14 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     view = new QTableView(this);
     view->setObjectName(declaration.gridName);
     setUpGrid(view, model);
+    if (!declaration.fixedWidths)
+        fitColumnsToGrid(view);
     QFont gridFont = view->font();
     gridFont.setPixelSize(13);
     gridFont.setBold(true);
     view->setFont(gridFont);
     for (int i = 0; i < declaration.columns.size(); ++i)
-        model->setHeaderColour(i, plainColour);
+        model->setColumnColour(i, plainColour);
     view->horizontalHeader()->setSectionsClickable(true);
     connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListScreen::trierPar);
     connect(view, &QTableView::doubleClicked, this, &ListScreen::modifier);
@@ -97,7 +99,6 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     view->addAction(fermer);
 
     auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("Recherche :"), this));
     search->addWidget(LabChpRech);
     search->addWidget(eValChampRech, 1);
     QList<QPushButton *> row{buttonAjouter, buttonModifier, buttonSupprimer, buttonFermer};
@@ -201,10 +202,10 @@ void ListScreen::trierPar(int column)
 {
     const GridColumn &c = declaration.columns[column];
     for (int i = 0; i < declaration.columns.size(); ++i)
-        model->setHeaderColour(i, plainColour);
+        model->setColumnColour(i, plainColour);
     apply(ListQuery::sorted(declaration.table, !c.order.isEmpty() ? c.order : !c.search.isEmpty() ? c.search : c.field));
     LabChpRech->setText(c.title);
-    model->setHeaderColour(column, highlightColour);
+    model->setColumnColour(column, highlightColour);
 }
 
 void ListScreen::FiltrerAffichage()

@@ -38,6 +38,7 @@ struct ListDeclaration {
     bool upperCaseSearch = false; // the search value is turned to upper case as it is typed
     bool buttonsBelowGrid = false;
     bool openAtLastRow = false;
+    bool fixedWidths = false; // widths the system sets: only the last column takes the room left
     QString addSql = {}; // the text re-opened before a new record; empty: the current one
     QList<ListButton> extraButtons = {};
 };

@@ -497,6 +497,13 @@ CREATE TABLE CAUTION (
 
 /* The company record, users and their rights */
 
+/* Settings of the whole company, by name; secrets are stored as hashes. */
+CREATE TABLE PARAMETRE (
+    CLE               VARCHAR(30) NOT NULL,
+    VALEUR            VARCHAR(200),
+    CONSTRAINT PK_PARAMETRE PRIMARY KEY (CLE)
+);
+
 CREATE TABLE SOCIETE (
     CODE_SOCIETE      CHAR(30) NOT NULL,
     RAISON_SOCIAL     CHAR(40),

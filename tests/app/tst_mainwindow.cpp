@@ -1,4 +1,6 @@
 #include "MainWindow.h"
+#include "SignInDialog.h"
+#include "WidgetTesting.h"
 #include "PasswordHash.h"
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
@@ -6,6 +8,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 // Sign-in, rights and the commands of the main window.
@@ -107,6 +110,42 @@ private slots:
         QVERIFY(signIn("BAYA", "motdepasse", false)); // and the hash now answers
     }
 
+    void signInWithTheKeyboardAlone()
+    {
+        TFrmMotPasseUser dialog({"ALI", "BAYA"});
+        QVERIFY(WidgetTesting::showActive(&dialog));
+        QTest::keyClicks(QApplication::focusWidget(), "ali");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget *>("eMotPasse"));
+        QTest::keyClicks(QApplication::focusWidget(), "secret");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto *valider = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QVERIFY(valider);
+        QCOMPARE(valider->text(), QStringLiteral("Valider"));
+        QTest::keyClick(valider, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.identite(), QStringLiteral("ALI"));
+        QCOMPARE(dialog.password(), QStringLiteral("secret"));
+    }
+
+    // Every top menu opens with Alt and a letter of its own, every command with a letter
+    // of its menu; the rights still match the captions.
+    void menusHaveAccelerators()
+    {
+        QSet<QChar> topKeys;
+        for (QAction *top : window->menuBar()->actions()) {
+            const qsizetype mark = top->text().indexOf('&');
+            QVERIFY2(mark >= 0, qPrintable(top->text()));
+            const QChar key = top->text()[mark + 1].toLower();
+            QVERIFY2(!topKeys.contains(key), qPrintable(top->text()));
+            topKeys << key;
+            for (QAction *entry : top->menu()->actions())
+                QVERIFY2(entry->isSeparator() || QString(entry->text()).remove("&&").contains('&'), qPrintable(entry->text()));
+        }
+        QVERIFY(signIn("ALI", "secret"));
+        QVERIFY(enabled("Utilisateurs && Droits"));
+    }
+
     void openOrActivateKeepsOneWindow()
     {
         QVERIFY(signIn("ALI", "secret"));
@@ -116,7 +155,7 @@ private slots:
         QCOMPARE(window->area()->subWindowList().size(), 1);
         QMenu *fenetres = nullptr;
         for (QAction *top : window->menuBar()->actions())
-            if (top->text() == "Fenêtres")
+            if (top->text().remove('&') == "Fenêtres")
                 fenetres = top->menu();
         emit fenetres->aboutToShow();
         QVERIFY(fenetres->actions().last()->text() == QStringLiteral("Client"));

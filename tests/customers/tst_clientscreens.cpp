@@ -69,10 +69,13 @@ private slots:
         auto *model = static_cast<GridModel *>(list->grid()->model());
         QCOMPARE(model->headerData(2, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), ListScreen::highlightColour);
         QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), ListScreen::plainColour);
+        // The cells follow their column's colour, not only the titles.
+        QCOMPARE(model->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), ListScreen::highlightColour);
+        QCOMPARE(model->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), ListScreen::plainColour);
 
         search->clear();
         QTest::keyClicks(search, "Dar d'");
-        QCOMPARE(clients().sql(), QStringLiteral("select * from client Where Identite LIKE :valeur Order by Identite DESC"));
+        QCOMPARE(clients().sql(), QStringLiteral("select * from client Where Identite LIKE cast(:valeur as varchar(255)) Order by Identite DESC"));
         QCOMPARE(names(clients()), QStringList{"Dar d'Or"});
         QCOMPARE(QApplication::focusWidget() == search || !QApplication::focusWidget(), true);
 
@@ -85,6 +88,23 @@ private slots:
         list->trierPar(0);
         search->setText("2");
         QCOMPARE(names(clients()), QStringList{"Sotudis"});
+    }
+
+    void searchOfAnyLength()
+    {
+        const QString full = QString(40, u'X');
+        base->exec("insert into CLIENT (CLIENT, IDENTITE, REPORT, REGLEMENT, REGSOLDEINITIAL) values (4, ?, 0, 0, 0)", {full});
+        std::unique_ptr<QWidget> screen(ClientScreens::createList(base->module()));
+        auto *list = static_cast<ListScreen *>(screen.get());
+        auto *search = screen->findChild<QLineEdit *>("eValChampRech");
+        list->trierPar(2);
+        search->setText(full); // as wide as its column
+        QCOMPARE(names(clients()), QStringList{full});
+        search->setText(full + "Y"); // wider: finds nothing, and no error
+        QCOMPARE(names(clients()), QStringList{});
+        search->setText(QString(400, u'X'));
+        QCOMPARE(names(clients()), QStringList{});
+        QCOMPARE(messages.texts, QStringList{});
     }
 
     void listDeletesAfterConfirmation()
@@ -148,6 +168,58 @@ private slots:
         QCOMPARE(screen.result(), int(QDialog::Accepted));
         QCOMPARE(base->value("select REPORT from CLIENT where CLIENT = 10").toDouble(), 1250.5);
         QCOMPARE(base->value("select DATEREPORT from CLIENT where CLIENT = 10").toDate(), QDate(2025, 12, 31));
+    }
+
+    void enterWalksToValider()
+    {
+        QVERIFY(clients().open());
+        QVERIFY(clients().edit());
+        TFrmClientMAJ screen(base->module());
+        QVERIFY(showActive(&screen));
+        const QWidgetList met = enterWalk(screen.valider());
+        QVERIFY(met.size() > 5);
+        QCOMPARE(met.first(), screen.fieldWidget("CLIENT"));
+        QVERIFY(inVisualOrder(met));
+    }
+
+    void refusedValueIsNeverSaved_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("corrected");
+        QTest::newRow("date") << "DATEREPORT" << "31/02/2026" << "28/02/2026";
+        QTest::newRow("amount") << "REPORT" << "douze" << "12,5";
+    }
+    void refusedValueIsNeverSaved()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, corrected);
+        QVERIFY(clients().open());
+        QVERIFY(clients().edit());
+        TFrmClientMAJ screen(base->module());
+        QVERIFY(showActive(&screen));
+        auto *edit = static_cast<QLineEdit *>(screen.fieldWidget(field));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(messages.texts.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->selectedText(), typed);
+        // Neither F10 nor "Valider" saves the record without the value.
+        QTest::keyClick(edit, Qt::Key_F10);
+        screen.valider()->click();
+        QVERIFY(screen.isVisible());
+        QCOMPARE(clients().state(), Dataset::State::Edit);
+        QCOMPARE(messages.texts.size(), 3);
+
+        QTest::keyClicks(edit, corrected);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != edit);
+        screen.valider()->click();
+        QVERIFY(!screen.isVisible());
+        QVERIFY(!base->value("select " + field + " from CLIENT where CLIENT = 1").isNull());
     }
 
     void failedPostKeepsTheScreenOpen()
@@ -214,7 +286,7 @@ private slots:
         // Opening re-runs the shared dataset's current text.
         QCOMPARE(names(clients()), (QStringList{"Dar d'Or", "Sotudis", "Dar Zitouna"}));
         QTest::keyClicks(name, "Dar");
-        QCOMPARE(clients().sql(), QStringLiteral("select * from Client Where identite LIKE :f1 Order by CLient DESC"));
+        QCOMPARE(clients().sql(), QStringLiteral("select * from Client Where identite LIKE cast(:f1 as varchar(255)) Order by CLient DESC"));
         QCOMPARE(names(clients()), (QStringList{"Dar Zitouna", "Dar d'Or"}));
         QTest::keyClicks(code, "1");
         QCOMPARE(names(clients()), QStringList{"Dar d'Or"});

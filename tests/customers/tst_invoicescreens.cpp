@@ -1,6 +1,8 @@
+#include "ClientScreens.h"
 #include "Clock.h"
 #include "Dataset.h"
 #include "InvoiceScreens.h"
+#include "ListScreen.h"
 #include "SelectionDialog.h"
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
@@ -85,6 +87,53 @@ private slots:
         QVERIFY(showActive(&screen));
         QTest::keyClick(screen.valider(), Qt::Key_Return);
         QCOMPARE(base->value("select CLIENT from CLIFACTURE where NFACTURE = 42").toInt(), 7);
+    }
+
+    // Enter alone goes from the first field to "Valider", down the screen.
+    void enterWalksToValider_data()
+    {
+        QTest::addColumn<QString>("dataset");
+        QTest::addColumn<bool>("invoice");
+        QTest::newRow("invoice") << "IfactureClient" << true;
+        QTest::newRow("credit note") << "Iavoirclient" << false;
+    }
+    void enterWalksToValider()
+    {
+        QFETCH(QString, dataset);
+        QFETCH(bool, invoice);
+        Dataset &documents = base->module().datasets()[dataset];
+        QVERIFY(documents.open());
+        QVERIFY(documents.append());
+        documents.setValue("CLIENT", 7); // a code typed: Enter does not open the selection
+        std::unique_ptr<EditScreen> screen;
+        if (invoice)
+            screen = std::make_unique<TFrmFactureclientMAJ>(base->module());
+        else
+            screen = std::make_unique<TFrmavoirclientMAJ>(base->module());
+        QVERIFY(showActive(screen.get()));
+        const QWidgetList met = enterWalk(screen->valider());
+        QCOMPARE(met.size(), 5); // number, reference, date, amount, customer
+        QVERIFY(inVisualOrder(met));
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    // Room left in a list goes to the texts it would cut; widths the system fixes stay.
+    void columnsUseTheRoomLeft()
+    {
+        base->exec("update CLIFACTURE set ADRESSE = 'Rue du Lac Léman, Les Berges du Lac, 1053 Tunis' where NFACTURE = 41");
+        std::unique_ptr<QWidget> invoices(InvoiceScreens::createInvoiceList(base->module()));
+        std::unique_ptr<QWidget> customers(ClientScreens::createList(base->module()));
+        for (QWidget *list : {invoices.get(), customers.get()}) {
+            list->resize(1600, 600);
+            QVERIFY(showActive(list));
+        }
+        auto *grid = static_cast<ListScreen *>(invoices.get())->grid();
+        QTRY_VERIFY(grid->columnWidth(6) > 240);
+        QCOMPARE(grid->columnWidth(6), static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(6));
+        QCOMPARE(grid->columnWidth(0), 80);
+        auto *fixed = static_cast<ListScreen *>(customers.get())->grid();
+        QCOMPARE(fixed->columnWidth(3), 229);
+        QVERIFY(fixed->columnWidth(6) > 171); // the last column takes the rest
     }
 
     void typedCodeIsKeptAsTyped()

@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(payments().sql(), QStringLiteral("select * from CLIENTREG Order by CLIENT"));
         QTest::keyClicks(search, "7");
         QCOMPARE(payments().sql(),
-                 QStringLiteral("select * from CLIENTREG Where Client LIKE :valeur Order by Client,NREGLEMENT DESC"));
+                 QStringLiteral("select * from CLIENTREG Where Client LIKE cast(:valeur as varchar(255)) Order by Client,NREGLEMENT DESC"));
         payments().fetchAll();
         QCOMPARE(payments().rowCount(), 3);
         QCOMPARE(payments().value(0, "NREGLEMENT").toInt(), 3);
@@ -180,18 +180,18 @@ private slots:
         QCOMPARE(search->text(), QStringLiteral("SOT"));
         QCOMPARE(
             payments().sql(),
-            QStringLiteral("select * from CLIENTREG Where IDENTITE LIKE :valeur Order by IDENTITE,NREGLEMENT DESC"));
+            QStringLiteral("select * from CLIENTREG Where IDENTITE LIKE cast(:valeur as varchar(255)) Order by IDENTITE,NREGLEMENT DESC"));
         search->clear();
         screen->trierPar(0);
         QTest::keyClicks(search, "2");
         QCOMPARE(payments().sql(),
-                 QStringLiteral("select * from CLIENTREG Where NREGLEMENT LIKE :valeur Order by NREGLEMENT DESC"));
+                 QStringLiteral("select * from CLIENTREG Where NREGLEMENT LIKE cast(:valeur as varchar(255)) Order by NREGLEMENT DESC"));
         QCOMPARE(payments().rowCount(), 1);
         search->clear();
         screen->trierPar(1);
         QTest::keyClicks(search, "2026");
         QCOMPARE(payments().sql(),
-                 QStringLiteral("select * from CLIENTREG Where DATELE LIKE :valeur Order by DATELE DESC"));
+                 QStringLiteral("select * from CLIENTREG Where DATELE LIKE cast(:valeur as varchar(255)) Order by DATELE DESC"));
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
 
         // Deleting asks with a blank before the question mark and leaves the lines.

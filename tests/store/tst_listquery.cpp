@@ -18,23 +18,23 @@ private slots:
         QTest::newRow("title click") << ListQuery::sorted("client", "Identite")
                                      << "select * from client Order by Identite" << QVariantMap{};
         QTest::newRow("search") << ListQuery::search("client", "Identite", "SO")
-                                << "select * from client Where Identite LIKE :valeur Order by Identite DESC"
+                                << "select * from client Where Identite LIKE cast(:valeur as varchar(255)) Order by Identite DESC"
                                 << QVariantMap{{"valeur", "SO%"}};
         QTest::newRow("quote kept as typed") << ListQuery::search("client", "Identite", "Dar d'")
-                                             << "select * from client Where Identite LIKE :valeur Order by Identite DESC"
+                                             << "select * from client Where Identite LIKE cast(:valeur as varchar(255)) Order by Identite DESC"
                                              << QVariantMap{{"valeur", "Dar d'%"}};
         QTest::newRow("blank kept") << ListQuery::search("client", "Identite", "a ")
-                                    << "select * from client Where Identite LIKE :valeur Order by Identite DESC"
+                                    << "select * from client Where Identite LIKE cast(:valeur as varchar(255)) Order by Identite DESC"
                                     << QVariantMap{{"valeur", "a %"}};
         QTest::newRow("empty search lists all, descending")
             << ListQuery::search("client", "Identite", "") << "select * from client Order by Identite DESC" << QVariantMap{};
         QTest::newRow("own search order")
             << ListQuery::search("CLIENTREG", "Client", "4", "Client,NREGLEMENT DESC")
-            << "select * from CLIENTREG Where Client LIKE :valeur Order by Client,NREGLEMENT DESC"
+            << "select * from CLIENTREG Where Client LIKE cast(:valeur as varchar(255)) Order by Client,NREGLEMENT DESC"
             << QVariantMap{{"valeur", "4%"}};
         QTest::newRow("filters, empty ones left out")
             << ListQuery::filter("Client", {{"CLIENT", "1"}, {"client1", ""}, {"identite", "Dar"}}, "CLient")
-            << "select * from Client Where CLIENT LIKE :f1 and identite LIKE :f2 Order by CLient DESC"
+            << "select * from Client Where CLIENT LIKE cast(:f1 as varchar(255)) and identite LIKE cast(:f2 as varchar(255)) Order by CLient DESC"
             << QVariantMap{{"f1", "1%"}, {"f2", "Dar%"}};
         QTest::newRow("no filter") << ListQuery::filter("Client", {{"CLIENT", ""}}, "CLient")
                                    << "select * from Client Order by CLient DESC" << QVariantMap{};

@@ -287,6 +287,43 @@ private slots:
         QCOMPARE(base->value("select count(*) from CHEQUE").toInt(), 1);
     }
 
+    // A party or representative that documents still name stays, with the reason.
+    void namedRecordsCannotBeDeleted_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("message"); // empty: deleted
+        const QString client = "insert into CLIENT (CLIENT, IDENTITE, REPRESENTANT) values (5, 'Sotudis', 'R1')";
+        QTest::newRow("customer with documents")
+            << "Iclient"
+            << QStringList{client, "insert into CLIFACTURE (NFACTURE, CLIENT) values (1, 5)",
+                           "insert into CLIFACTURE (NFACTURE, CLIENT) values (2, 5)",
+                           "insert into CLIENTREG (NREGLEMENT, CLIENT) values (1, 5)"}
+            << "Suppression impossible : ce client est encore cité par 2 factures et 1 règlement.";
+        QTest::newRow("customer without") << "Iclient" << QStringList{client} << "";
+        QTest::newRow("representative of a customer")
+            << "irepresentant" << QStringList{"insert into REPRESENTANT (CODE) values ('R1')", client}
+            << "Suppression impossible : ce représentant est encore cité par 1 client.";
+        QTest::newRow("supplier with a credit note")
+            << "Ifournisseur"
+            << QStringList{"insert into FOURNIS (FOURNIS) values (3)", "insert into FRSAVOIR (NUMERO, FOURNIS) values (1, 3)"}
+            << "Suppression impossible : ce fournisseur est encore cité par 1 avoir.";
+    }
+    void namedRecordsCannotBeDeleted()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, message);
+        for (const QString &row : rows)
+            base->exec(row);
+        Dataset &d = opened(name);
+        QCOMPARE(d.rowCount(), 1);
+        QCOMPARE(d.remove(), message.isEmpty());
+        QCOMPARE(d.lastError(), message);
+        d.close();
+        QCOMPARE(opened(name).rowCount(), message.isEmpty() ? 0 : 1);
+    }
+
     void queryMaxForOwnNumbering()
     {
         base->exec("insert into AGENDA (NUMERO, HEURE) values (8, 9.5)");

@@ -184,8 +184,8 @@ private slots:
         QVERIFY(suppliers.open());
         QVERIFY(suppliers.locate({"FOURNIS"}, {3}));
         QVERIFY(!suppliers.remove());
-        QCOMPARE(suppliers.lastError(), QStringLiteral("Le fournisseur 3 ne peut pas être supprimé : 2 factures, "
-                                                       "1 avoir, 1 règlement s'y rapportent encore."));
+        QCOMPARE(suppliers.lastError(), QStringLiteral("Suppression impossible : ce fournisseur est encore cité par 2 "
+                                                       "factures, 1 avoir et 1 règlement."));
         QCOMPARE(value("select count(*) from FOURNIS where FOURNIS = 3").toInt(), 1);
         QVERIFY(suppliers.locate({"FOURNIS"}, {4}));
         QVERIFY2(suppliers.remove(), qPrintable(suppliers.lastError()));

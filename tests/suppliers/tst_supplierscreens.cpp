@@ -190,8 +190,7 @@ private slots:
         QVERIFY(showActive(list.get()));
         static_cast<ListScreen *>(list.get())->supprimer();
         QCOMPARE(messages.texts, (QStringList{"Voulez-vous supprimer la ligne en cours?",
-                                              "Le fournisseur 3 ne peut pas être supprimé : 1 facture s'y rapporte "
-                                              "encore."}));
+                                              "Suppression impossible : ce fournisseur est encore cité par 1 facture."}));
         QCOMPARE(base->value("select count(*) from FOURNIS").toInt(), 1);
     }
 
@@ -331,7 +330,7 @@ private slots:
         list->trierPar(2);
         QTest::keyClicks(list->findChild<QLineEdit *>("eValChampRech"), "Loy");
         QCOMPARE(list->dataset().sql(),
-                 QStringLiteral("select * from ENGAGEMENTS Where Libelle LIKE :valeur Order by Libelle DESC"));
+                 QStringLiteral("select * from ENGAGEMENTS Where Libelle LIKE cast(:valeur as varchar(255)) Order by Libelle DESC"));
         QCOMPARE(list->dataset().rowCount(), 1);
     }
 };

@@ -1,4 +1,5 @@
 #include "AmountEdit.h"
+#include "Localisation.h"
 #include "Clock.h"
 #include "DateEdit.h"
 #include "FieldNavigation.h"
@@ -76,6 +77,17 @@ private slots:
         QCOMPARE(Money::format(-0.0004, french), QStringLiteral("0,000"));
     }
 
+    // A workstation without regional settings of its own gets French ones; Qt speaks French.
+    void workstationConventions()
+    {
+        QCOMPARE(Localisation::workstationLocale(QLocale::c()), QLocale(QLocale::French, QLocale::France));
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QCOMPARE(Localisation::workstationLocale(german), german);
+        Localisation::apply(*qApp);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+        QLocale::setDefault(QLocale::c());
+    }
+
     void dates_data()
     {
         QTest::addColumn<QString>("typed");
@@ -102,8 +114,10 @@ private slots:
         QVERIFY(WidgetTesting::showActive(&edit));
         edit.setText("31/02/2026");
         QTest::keyClick(&edit, Qt::Key_Return);
+        // Refused: the value stays, the typed text stays selected for correction.
         QCOMPARE(edit.date(), QVariant(QDate(2026, 1, 31)));
-        QCOMPARE(edit.text(), QStringLiteral("31/01/2026"));
+        QCOMPARE(edit.text(), QStringLiteral("31/02/2026"));
+        QCOMPARE(edit.selectedText(), QStringLiteral("31/02/2026"));
         QCOMPARE(messages.texts.size(), 1);
         edit.clear();
         QTest::keyClick(&edit, Qt::Key_Return);

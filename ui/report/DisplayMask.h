@@ -10,8 +10,8 @@
 // d, m, y ("dd/mm/yyyy"), with n for minutes. Amounts round half away from zero.
 namespace DisplayMask {
 
-QString format(const QVariant &value, const QString &mask, const QLocale &locale = QLocale::system());
-QString formatNumber(double value, const QString &mask, const QLocale &locale = QLocale::system());
+QString format(const QVariant &value, const QString &mask, const QLocale &locale = QLocale());
+QString formatNumber(double value, const QString &mask, const QLocale &locale = QLocale());
 
 bool isNumberMask(const QString &mask);
 // Decimals a number mask shows at most.

@@ -3,6 +3,9 @@
 #include "DisplayMask.h"
 #include "RowSource.h"
 
+#include <QFontMetricsF>
+#include <cmath>
+
 namespace {
 
 // Bands are placed by adding heights: a tolerance keeps rounding from pushing the last
@@ -136,6 +139,26 @@ ReportFont ReportLayout::fontOf(const ReportElement &element) const
     return font;
 }
 
+double ReportLayout::textWidth(const QString &text, const ReportFont &font)
+{
+    // Measured at ten units to the point, then turned into millimetres.
+    QFont f(font.family);
+    f.setPixelSize(qRound(font.pointSize * 10));
+    f.setBold(font.bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return QFontMetricsF(f).horizontalAdvance(text) / 10.0 * 25.4 / 72.0;
+}
+
+ReportFont ReportLayout::fitted(const QString &text, ReportFont font, double width)
+{
+    // A figure never runs into its neighbour: a figure wider than its cell is printed
+    // smaller, with a little room kept for the printer's own rounding.
+    const double needed = textWidth(text, font) * 1.04;
+    if (needed > width && width > 0)
+        font.pointSize = std::floor(font.pointSize * width / needed * 10) / 10;
+    return font;
+}
+
 void ReportLayout::place(const ReportBand &band, double top)
 {
     const QPointF origin(definition.margins.left, top);
@@ -163,9 +186,12 @@ void ReportLayout::place(const ReportBand &band, double top)
             continue;
         const bool numberOrDate = element.kind != ReportElement::Text && element.kind != ReportElement::PageNumber
                                   && value.typeId() != QMetaType::QString;
+        ReportFont font = fontOf(element);
+        if (numberOrDate)
+            font = fitted(text, font, rect.width());
         page().texts.push_back({.rect = rect,
                                 .text = text,
-                                .font = fontOf(element),
+                                .font = font,
                                 .align = element.align,
                                 .value = numberOrDate ? value : QVariant(),
                                 .mask = element.mask});

@@ -40,7 +40,7 @@ struct PrintedReport {
 // rows still gives one page, with its headers and zero totals.
 class ReportLayout {
 public:
-    ReportLayout(const ReportDefinition &definition, const RowSource &rows, const QLocale &locale = QLocale::system());
+    ReportLayout(const ReportDefinition &definition, const RowSource &rows, const QLocale &locale = QLocale());
     // Sums are kept by element of the layout's own copy of the definition.
     ReportLayout(const ReportLayout &) = delete;
     ReportLayout &operator=(const ReportLayout &) = delete;
@@ -48,10 +48,15 @@ public:
     PrintedReport run();
 
     static PrintedReport layOut(const ReportDefinition &definition, const RowSource &rows,
-                                const QLocale &locale = QLocale::system())
+                                const QLocale &locale = QLocale())
     {
         return ReportLayout(definition, rows, locale).run();
     }
+
+    // The width in millimetres of a text as printed in a font.
+    static double textWidth(const QString &text, const ReportFont &font);
+    // The font, made smaller where the text would be wider than `width` millimetres.
+    static ReportFont fitted(const QString &text, ReportFont font, double width);
 
 private:
     void startPage();

@@ -20,7 +20,7 @@ public:
 
     // The rows must outlive the preview.
     ReportPreview(ReportDefinition definition, const RowSource &rows, QWidget *parent = nullptr,
-                  const QLocale &locale = QLocale::system());
+                  const QLocale &locale = QLocale());
 
     // Shows the report modally; returns when the user closes it.
     static void preview(const ReportDefinition &definition, const RowSource &rows, QWidget *parent = nullptr);

@@ -1,10 +1,10 @@
 #include "TFrmSelDateDuAu.h"
 
 #include "Clock.h"
+#include "DateEdit.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -83,11 +83,11 @@ TFrmSelDateDuAu::TFrmSelDateDuAu(QWidget *parent, Options options) : QDialog(par
     setSoldeNulVisible(options.soldeNul);
 }
 
-QDateEdit *TFrmSelDateDuAu::addDateField(const QString &name)
+DateEdit *TFrmSelDateDuAu::addDateField(const QString &name)
 {
-    auto *field = new QDateEdit(this);
+    auto *field = new DateEdit(this);
     field->setObjectName(name);
-    field->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    field->setRequired(true);
     field->setDate(Clock::today());
     field->installEventFilter(this);
     return field;
@@ -103,8 +103,9 @@ std::optional<TFrmSelDateDuAu::Periode> TFrmSelDateDuAu::ask(QWidget *parent, Op
 
 TFrmSelDateDuAu::Periode TFrmSelDateDuAu::periode() const
 {
-    return {.du = asDateDu->date(),
-            .au = asDateAu->isHidden() ? asDateDu->date() : asDateAu->date(),
+    const QDate du = asDateDu->date().toDate();
+    return {.du = du,
+            .au = asDateAu->isHidden() ? du : asDateAu->date().toDate(),
             .soldeNul = !soldeNul->isHidden() && soldeNul->isChecked()};
 }
 
@@ -134,22 +135,27 @@ bool TFrmSelDateDuAu::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
-    auto *field = qobject_cast<QDateEdit *>(watched);
+    auto *field = qobject_cast<DateEdit *>(watched);
     if (field && (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier))) {
         showCalendar(field);
         return true;
     }
     // Enter moves to the next field, as in every entry screen; it validates only from the buttons.
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-        if (field)
-            field->interpretText();
-        focusNextChild();
+        if (!field || field->commitText())
+            focusNextChild();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TFrmSelDateDuAu::showCalendar(QDateEdit *field)
+void TFrmSelDateDuAu::accept()
+{
+    if (CheckedEdit::commitAll(this))
+        QDialog::accept();
+}
+
+void TFrmSelDateDuAu::showCalendar(DateEdit *field)
 {
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("Calendrier"));
@@ -159,7 +165,7 @@ void TFrmSelDateDuAu::showCalendar(QDateEdit *field)
     calendar->setObjectName(QStringLiteral("Calendar"));
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setGridVisible(true);
-    calendar->setSelectedDate(field->date());
+    calendar->setSelectedDate(field->date().isValid() ? field->date().toDate() : Clock::today());
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(calendar);
     connect(calendar, &QCalendarWidget::activated, dialog, [dialog, field](QDate date) {

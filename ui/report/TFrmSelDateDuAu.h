@@ -5,7 +5,7 @@
 #include <optional>
 
 class QCheckBox;
-class QDateEdit;
+class DateEdit;
 class QLabel;
 
 // The period prompt of the reports: "Du:" and "Au :", both today each time it shows,
@@ -36,17 +36,21 @@ public:
 
     // The calendar of a date field, opened without blocking; it sets the field when a
     // day is picked.
-    void showCalendar(QDateEdit *field);
+    void showCalendar(DateEdit *field);
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
-    QDateEdit *addDateField(const QString &name);
+public:
+    // "Valider": only with two dates that are dates.
+    void accept() override;
 
-    QDateEdit *asDateDu;
-    QDateEdit *asDateAu;
+private:
+    DateEdit *addDateField(const QString &name);
+
+    DateEdit *asDateDu;
+    DateEdit *asDateAu;
     QLabel *labAu;
     QWidget *calendarAu;
     QCheckBox *soldeNul;

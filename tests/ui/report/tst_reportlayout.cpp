@@ -131,6 +131,33 @@ private slots:
             QCOMPARE(textsOf(second.pages[p]), textsOf(first.pages[p]));
     }
 
+    // A figure wider than its cell is printed smaller, never over its neighbour.
+    void figuresFitTheirCells_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("nine digits") << 127068184.175 << true;
+        QTest::newRow("fits") << 12.5 << false;
+    }
+    void figuresFitTheirCells()
+    {
+        QFETCH(double, amount);
+        QFETCH(bool, smaller);
+        ReportDefinition definition = SampleStatement::definition();
+        definition.summary.elements = {{.kind = ReportElement::Expression,
+                                        .rect = QRectF(100, 0, 22, 5),
+                                        .expression = [amount](ReportContext &) { return QVariant(amount); },
+                                        .mask = "#,##0.000",
+                                        .align = Qt::AlignRight,
+                                        .font = {.bold = true}}};
+        const TableRows rows = SampleStatement::rows(0);
+        const PrintedReport report = ReportLayout::layOut(definition, rows, english);
+        const PrintedText *figure = find(report.pages[0], english.toString(amount, 'f', 3));
+        QVERIFY(figure);
+        QCOMPARE(figure->font.pointSize < definition.font.pointSize, smaller);
+        QVERIFY(ReportLayout::textWidth(figure->text, figure->font) <= figure->rect.width());
+    }
+
     void emptyRowsGiveOnePageWithZeroTotals()
     {
         const TableRows rows = SampleStatement::rows(0);

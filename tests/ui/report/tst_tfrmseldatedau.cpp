@@ -1,9 +1,10 @@
 #include "Clock.h"
+#include "DateEdit.h"
+#include "MessageRecorder.h"
 #include "TFrmSelDateDuAu.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -36,18 +37,18 @@ private slots:
         TFrmSelDateDuAu prompt;
         QCOMPARE(prompt.windowTitle(), QStringLiteral("Selection Période"));
         prompt.show();
-        auto *du = child<QDateEdit>(prompt, "AsDateDu");
-        auto *au = child<QDateEdit>(prompt, "AsDateAu");
-        QCOMPARE(du->date(), today);
-        QCOMPARE(au->date(), today);
-        QCOMPARE(du->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+        auto *du = child<DateEdit>(prompt, "AsDateDu");
+        auto *au = child<DateEdit>(prompt, "AsDateAu");
+        QCOMPARE(du->date().toDate(), today);
+        QCOMPARE(au->date().toDate(), today);
+        QCOMPARE(du->text(), QStringLiteral("15/03/2026"));
 
         du->setDate(QDate(2026, 1, 1));
         prompt.hide();
         Clock::setToday(today.addDays(1));
         prompt.show();
-        QCOMPARE(du->date(), today.addDays(1));
-        QCOMPARE(au->date(), today.addDays(1));
+        QCOMPARE(du->date().toDate(), today.addDays(1));
+        QCOMPARE(au->date().toDate(), today.addDays(1));
     }
 
     void visibleParts_data()
@@ -67,8 +68,8 @@ private slots:
         QCOMPARE(child<QLabel>(prompt, "LabDu")->text(), QStringLiteral("Du:"));
         QCOMPARE(child<QLabel>(prompt, "LabAu")->text(), QStringLiteral("Au :"));
         QCOMPARE(child<QLabel>(prompt, "LabAu")->isVisible(), au);
-        QCOMPARE(child<QDateEdit>(prompt, "AsDateAu")->isVisible(), au);
-        QVERIFY(child<QDateEdit>(prompt, "AsDateDu")->isVisible());
+        QCOMPARE(child<DateEdit>(prompt, "AsDateAu")->isVisible(), au);
+        QVERIFY(child<DateEdit>(prompt, "AsDateDu")->isVisible());
         auto *nul = child<QCheckBox>(prompt, "SoldeNul");
         QCOMPARE(nul->text(), QStringLiteral("Solde Nul"));
         QCOMPARE(nul->isVisible(), soldeNul);
@@ -77,7 +78,7 @@ private slots:
         // A fixed dialog.
         QCOMPARE(prompt.minimumSize(), prompt.maximumSize());
 
-        child<QDateEdit>(prompt, "AsDateDu")->setDate(QDate(2026, 2, 28));
+        child<DateEdit>(prompt, "AsDateDu")->setDate(QDate(2026, 2, 28));
         nul->setChecked(true);
         const TFrmSelDateDuAu::Periode periode = prompt.periode();
         QCOMPARE(periode.du, QDate(2026, 2, 28));
@@ -90,8 +91,8 @@ private slots:
         TFrmSelDateDuAu prompt;
         prompt.show();
         QVERIFY(QTest::qWaitForWindowActive(&prompt));
-        auto *du = child<QDateEdit>(prompt, "AsDateDu");
-        auto *au = child<QDateEdit>(prompt, "AsDateAu");
+        auto *du = child<DateEdit>(prompt, "AsDateDu");
+        auto *au = child<DateEdit>(prompt, "AsDateAu");
         QVERIFY(du->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(au->hasFocus());
@@ -102,6 +103,43 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!prompt.isVisible());
         QCOMPARE(prompt.result(), int(QDialog::Accepted));
+    }
+
+    void refusedDateKeepsTheClerkInTheField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such day") << "31/02/2026" << "'31/02/2026' n'est pas une date valide (jj/mm/aaaa).";
+        QTest::newRow("empty") << "" << "Veuillez saisir une date (jj/mm/aaaa).";
+    }
+    void refusedDateKeepsTheClerkInTheField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        MessageRecorder messages;
+        messages.start();
+        TFrmSelDateDuAu prompt;
+        prompt.show();
+        QVERIFY(QTest::qWaitForWindowActive(&prompt));
+        auto *du = child<DateEdit>(prompt, "AsDateDu");
+        du->selectAll();
+        QTest::keyClick(du, Qt::Key_Delete);
+        QTest::keyClicks(du, typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(messages.texts, QStringList{message});
+        QVERIFY(du->hasFocus());
+        QCOMPARE(du->text(), typed);
+        QCOMPARE(du->selectedText(), typed);
+        // Nor does "Valider" take it: the prompt stays, with the same message.
+        child<QPushButton>(prompt, "BtnValider")->click();
+        QVERIFY(prompt.isVisible());
+        QCOMPARE(messages.texts.size(), 2);
+        // Corrected, it goes on.
+        du->setText("28/02/2026");
+        child<QPushButton>(prompt, "BtnValider")->click();
+        QCOMPARE(prompt.result(), int(QDialog::Accepted));
+        QCOMPARE(prompt.periode().du, QDate(2026, 2, 28));
+        messages.stop();
     }
 
     void calendarSetsTheField()
@@ -117,7 +155,7 @@ private slots:
         QCOMPARE(days->selectedDate(), today);
         days->setSelectedDate(QDate(2026, 3, 31));
         emit days->activated(days->selectedDate());
-        QCOMPARE(child<QDateEdit>(prompt, "AsDateAu")->date(), QDate(2026, 3, 31));
+        QCOMPARE(child<DateEdit>(prompt, "AsDateAu")->date().toDate(), QDate(2026, 3, 31));
         QVERIFY(!calendar->isVisible());
     }
 
@@ -137,7 +175,7 @@ private slots:
         QTimer::singleShot(0, this, [buttonName] {
             auto *prompt = qobject_cast<TFrmSelDateDuAu *>(QApplication::activeModalWidget());
             QVERIFY(prompt);
-            child<QDateEdit>(*prompt, "AsDateDu")->setDate(QDate(2026, 1, 1));
+            child<DateEdit>(*prompt, "AsDateDu")->setDate(QDate(2026, 1, 1));
             child<QCheckBox>(*prompt, "SoldeNul")->setChecked(true);
             QTest::mouseClick(child<QPushButton>(*prompt, buttonName), Qt::LeftButton);
         });

@@ -1,0 +1,190 @@
+#include "Administration.h"
+#include "Dataset.h"
+#include "FirebirdAdmin.h"
+#include "Initialisation.h"
+#include "MessageRecorder.h"
+#include "ScriptRunner.h"
+#include "Societe.h"
+#include "StoreError.h"
+#include "TestDatabase.h"
+#include "WidgetTesting.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+
+// Company settings, initialisation, scripts and backups.
+using namespace WidgetTesting;
+
+class TestAdministration : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> base;
+    MessageRecorder messages;
+
+    int count(const QString &table) { return base->value("select count(*) from " + table).toInt(); }
+
+private slots:
+    void init()
+    {
+        base = std::make_unique<TestDatabase>();
+        base->exec(
+            "insert into CLIENT (CLIENT, IDENTITE, REPORT, REGLEMENT, REGSOLDEINITIAL) values (1, 'Sotudis', 0, 0, 0)");
+        base->exec("insert into CAISSE (LIBELLE) values ('Principale')");
+        messages.start();
+    }
+    void cleanup()
+    {
+        messages.stop();
+        Dialogs::chooseFilesWith({});
+        base.reset();
+    }
+
+    void theInitialisationPasswordIsExact_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the word") << "bluepiano" << true;
+        QTest::newRow("one capital") << "Bluepiano" << false;
+        QTest::newRow("trailing blank") << "bluepiano " << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void theInitialisationPasswordIsExact()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QCOMPARE(Initialisation::checkPassword(base->module(), typed), accepted);
+    }
+
+    void theInitialisationPasswordCanBeChanged()
+    {
+        Initialisation::changePassword(base->module(), "Clavier-7");
+        QVERIFY(Initialisation::checkPassword(base->module(), "Clavier-7"));
+        QVERIFY(!Initialisation::checkPassword(base->module(), "bluepiano"));
+        const QString stored = base->value("select VALEUR from PARAMETRE where CLE = 'INITIALISATION'").toString();
+        QVERIFY(!stored.contains("Clavier"));
+        QVERIFY_THROWS_EXCEPTION(StoreError, Initialisation::changePassword(base->module(), ""));
+    }
+
+    void initialisationBacksUpFirst()
+    {
+        TFrminitialisation window(base->module());
+        QVERIFY(showActive(&window));
+        QCOMPARE(window.types()->checkedId(), int(Initialisation::Kind::Mouvements));
+        window.accept();
+        QCOMPARE(messages.texts, QStringList{"Mot de Passe Incorrect"});
+        QVERIFY(window.isVisible());
+
+        window.types()->button(int(Initialisation::Kind::Complete))->setChecked(true);
+        window.motPasse()->setText("bluepiano");
+        window.accept();
+        QCOMPARE(messages.texts.size(), 2);
+        QVERIFY2(messages.texts.last().startsWith("Initialisation efféctuée"), qPrintable(messages.texts.last()));
+        QCOMPARE(count("CLIENT"), 0);
+        QCOMPARE(count("CAISSE"), 0);
+        QCOMPARE(count("SOCIETE"), 1);
+        const QStringList backups = QDir(base->folder()).entryList({"finance-*.fbk"});
+        QCOMPARE(backups.size(), 1);
+        QVERIFY(messages.texts.last().contains(backups.first()));
+
+        // What was wiped comes back from that backup.
+        const QString restored = QDir(base->folder()).filePath("restauree.GDB");
+        FirebirdAdmin::restore(QDir(base->folder()).filePath(backups.first()),
+                               ConnectionSettings::forDatabase(restored));
+        TDataFinance copy(QStringLiteral("restauree"));
+        QVERIFY(copy.connect(ConnectionSettings::forDatabase(restored)));
+        QCOMPARE(copy.session().scalar("select IDENTITE from CLIENT where CLIENT = 1").toString().trimmed(),
+                 QStringLiteral("Sotudis"));
+    }
+
+    void aScriptRunsWholeOrNotAtAll()
+    {
+        try {
+            runSqlScript(base->module().session(), "insert into CAISSE (LIBELLE) values ('Annexe');\n"
+                                                   "insert into CAISSE (LIBELLE) values ('Principale');\n"
+                                                   "delete from CLIENT");
+            QFAIL("the duplicate was accepted");
+        } catch (const StoreError &error) {
+            QVERIFY2(error.message().contains("Instruction 2"), qPrintable(error.message()));
+            QVERIFY2(error.message().contains("values ('Principale')"), qPrintable(error.message()));
+        }
+        QCOMPARE(count("CAISSE"), 1);
+        QCOMPARE(count("CLIENT"), 1);
+
+        TScriptArea area(base->module());
+        area.script()->setPlainText("update CAISSE set LIBELLE = 'Centrale'; select LIBELLE, 2 as DEUX from CAISSE");
+        area.executer();
+        QCOMPARE(messages.texts, QStringList{"Sql Exécuté"});
+        QCOMPARE(area.rows()->rowCount(), 1);
+        QCOMPARE(area.rows()->item(0, 0)->text().trimmed(), QStringLiteral("Centrale"));
+        QCOMPARE(count("CAISSE where LIBELLE = 'Centrale'"), 1);
+    }
+
+    void backupThenRestoreGivesTheSameRows()
+    {
+        const QString file = QDir(base->folder()).filePath("copie.fbk");
+        FirebirdAdmin::backup(base->settings(), file);
+        QVERIFY(QFile::exists(file));
+        // An existing database is never overwritten unless asked.
+        QVERIFY_THROWS_EXCEPTION(StoreError, FirebirdAdmin::restore(file, base->settings()));
+        const QString copy = QDir(base->folder()).filePath("copie.GDB");
+        FirebirdAdmin::restore(file, ConnectionSettings::forDatabase(copy));
+        TDataFinance restored(QStringLiteral("copie"));
+        QVERIFY(restored.connect(ConnectionSettings::forDatabase(copy)));
+        QCOMPARE(restored.session().scalar("select LIBELLE from CAISSE").toString().trimmed(),
+                 QStringLiteral("Principale"));
+        QCOMPARE(restored.session().scalar("select count(*) from CLIENT").toInt(), 1);
+    }
+
+    void companySettings()
+    {
+        Dialogs::chooseFilesWith([](const QString &title) {
+            return title == "Selection de la base de donnee" ? QStringLiteral("/srv/gestion/GESTION.GDB") : QString();
+        });
+        {
+            TFrmSociete screen(base->module());
+            QVERIFY(showActive(&screen));
+            QVERIFY(!screen.integration()->isChecked());
+            screen.choisirBase();
+            QCOMPARE(qobject_cast<QLineEdit *>(screen.fieldWidget("CHEMINBASE"))->text(),
+                     QStringLiteral("/srv/gestion/GESTION.GDB"));
+            screen.reject();
+        }
+        QCOMPARE(base->value("select CHEMINBASE from SOCIETE").toString().trimmed(), QString());
+
+        TdataGestion gestion(QStringLiteral("gestion-test"));
+        base->module().gestion = &gestion;
+        TFrmSociete screen(base->module());
+        QVERIFY(showActive(&screen));
+        qobject_cast<QLineEdit *>(screen.fieldWidget("CODE_SOCIETE"))->clear();
+        QTest::keyClick(screen.fieldWidget("CODE_SOCIETE"), Qt::Key_F10);
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY(screen.isVisible());
+
+        // Stored even when the commercial database cannot be opened; its error is shown.
+        QTest::keyClicks(screen.fieldWidget("CODE_SOCIETE"), "02");
+        screen.choisirBase();
+        screen.integration()->setChecked(true);
+        QTest::keyClick(screen.fieldWidget("CODE_SOCIETE"), Qt::Key_F10);
+        QCOMPARE(messages.texts.size(), 2);
+        QVERIFY2(messages.texts.last().contains("GESTION.GDB"), qPrintable(messages.texts.last()));
+        QCOMPARE(base->value("select INTEGRATION from SOCIETE").toString().trimmed(), QStringLiteral("O"));
+        QCOMPARE(base->value("select CODE_SOCIETE from SOCIETE").toString().trimmed(), QStringLiteral("02"));
+        QVERIFY(!gestion.isOpen());
+
+        // Pointed at a real database, the connection opens.
+        base->exec("update SOCIETE set CHEMINBASE = ?", {base->settings().databaseName()});
+        QString error;
+        QVERIFY2(base->module().ouvrirGestion(&error), qPrintable(error));
+        QVERIFY(gestion.isOpen());
+        base->module().gestion = nullptr;
+    }
+};
+
+QTEST_MAIN(TestAdministration)
+#include "tst_administration.moc"

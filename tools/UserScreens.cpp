@@ -1,0 +1,251 @@
+#include "UserScreens.h"
+
+#include "Dataset.h"
+#include "Dialogs.h"
+#include "FieldNavigation.h"
+#include "ListScreen.h"
+#include "PasswordHash.h"
+#include "RightsList.h"
+#include "StoreError.h"
+#include "TDataFinance.h"
+#include "Users.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+const ListDeclaration &usersDeclaration()
+{
+    // No password column: the table holds hashes, and nobody needs to see them.
+    static const ListDeclaration declaration{
+        .name = "ListeUtilisateurs",
+        .caption = "Utilisateurs",
+        .dataset = "IUTILISATEUR",
+        .table = "UTILISATEUR",
+        .columns =
+            {
+                {.title = "Matricule", .field = "MATRICULE", .width = 90, .search = "Matricule"},
+                {.title = "Identité", .field = "IDENTITE", .width = 320, .search = "Identite"},
+            },
+        .gridName = "GridSortie",
+        .buttonsBelowGrid = true,
+    };
+    return declaration;
+}
+
+// The users list as a modal dialog: its "Fermer" closes the dialog.
+class TFrmUtilisateur : public QDialog {
+public:
+    TFrmUtilisateur(TDataFinance &finance, QWidget *parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("TFrmUtilisateur"));
+        setWindowTitle(QStringLiteral("Utilisateurs"));
+        // Each showing starts from the whole list in name order.
+        finance.datasets()[QStringLiteral("IUTILISATEUR")].setSql(
+            QStringLiteral("select * from UTILISATEUR order by IDENTITE"));
+        list = new ListScreen(
+            finance, usersDeclaration(),
+            [&finance](QWidget *editorParent) { return new TFrmUtilisateurMAJ(finance, editorParent); }, this);
+        list->setAttribute(Qt::WA_DeleteOnClose, false);
+        list->installEventFilter(this);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(list);
+        resize(520, 420);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == list && event->type() == QEvent::Close) {
+            event->ignore();
+            accept();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+private:
+    ListScreen *list;
+};
+
+const EditDeclaration &profileDeclaration()
+{
+    const QString group = QStringLiteral(" Utilisateur ");
+    static const EditDeclaration declaration{
+        .name = "TFrmUtilisateurMAJ",
+        .caption = "Gestion Profil",
+        .fields =
+            {
+                {.label = "Matricule", .field = "MATRICULE", .maxLength = 2, .group = group},
+                {.label = "Identité", .field = "IDENTITE", .maxLength = 40, .upperCase = true, .group = group},
+            },
+        .cancelCaption = "Annuler",
+    };
+    return declaration;
+}
+
+QLineEdit *passwordField(const QString &name, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setMaxLength(64);
+    return edit;
+}
+
+} // namespace
+
+QDialog *UserScreens::createUsers(TDataFinance &finance, QWidget *parent)
+{
+    return new TFrmUtilisateur(finance, parent);
+}
+
+TFrmUtilisateurMAJ::TFrmUtilisateurMAJ(TDataFinance &finance, QWidget *parent)
+    : EditScreen(finance.datasets()[QStringLiteral("IUTILISATEUR")], profileDeclaration(), parent), finance(finance)
+{
+    valider()->setText(QStringLiteral("OK"));
+    if (!inserting())
+        formerMatricule = dataset().value(QStringLiteral("MATRICULE")).toString().trimmed();
+
+    // The password fields join the user's frame, after the name.
+    QWidget *identite = fieldWidget(QStringLiteral("IDENTITE"));
+    auto *form = qobject_cast<QFormLayout *>(identite->parentWidget()->layout());
+    motPasse = passwordField(QStringLiteral("MOTPASSE"), identite->parentWidget());
+    confirmation = passwordField(QStringLiteral("CONFIRMATION"), identite->parentWidget());
+    form->addRow(QStringLiteral("Mot de Passe"), motPasse);
+    form->addRow(QStringLiteral("Confirmation"), confirmation);
+    if (!inserting()) {
+        motPasse->setPlaceholderText(QStringLiteral("inchangé"));
+        confirmation->setPlaceholderText(QStringLiteral("inchangé"));
+    }
+    auto *navigation = new FieldNavigation(this);
+    navigation->watch(motPasse);
+    navigation->watch(confirmation);
+    setTabOrder(identite, motPasse);
+    setTabOrder(motPasse, confirmation);
+
+    auto *attributions = new QGroupBox(QStringLiteral(" Attributions "), this);
+    ListMenu = new QListWidget(attributions);
+    ListMenu->setObjectName(QStringLiteral("ListMenu"));
+    ListMenu->setMinimumSize(320, 380);
+    for (const RightsEntry &entry : rightsList()) {
+        auto *item = new QListWidgetItem(entry.caption, ListMenu);
+        if (entry.header) {
+            // Section titles: red on light grey, never granted.
+            item->setFlags(Qt::ItemIsEnabled);
+            item->setForeground(Qt::red);
+            item->setBackground(QColor(230, 230, 230));
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        } else {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    }
+    auto *selectTout = new QPushButton(QStringLiteral("Select. Tout"), attributions);
+    auto *aucun = new QPushButton(QStringLiteral("Aucun"), attributions);
+    connect(selectTout, &QPushButton::clicked, this, &TFrmUtilisateurMAJ::selectTout);
+    connect(aucun, &QPushButton::clicked, this, &TFrmUtilisateurMAJ::aucun);
+    auto *choices = new QHBoxLayout;
+    choices->addWidget(selectTout);
+    choices->addWidget(aucun);
+    choices->addStretch();
+    auto *column = new QVBoxLayout(attributions);
+    column->addWidget(ListMenu);
+    column->addLayout(choices);
+    if (auto *main = qobject_cast<QBoxLayout *>(layout()))
+        main->insertWidget(1, attributions);
+
+    if (!inserting())
+        checkStored();
+    fieldWidget(QStringLiteral("MATRICULE"))->setFocus();
+}
+
+bool TFrmUtilisateurMAJ::inserting() const
+{
+    return dataset().state() == Dataset::State::Insert;
+}
+
+void TFrmUtilisateurMAJ::checkStored()
+{
+    try {
+        for (const QString &menu : Users::rights(finance, formerMatricule)) {
+            for (int row = 0; row < ListMenu->count(); ++row) {
+                QListWidgetItem *item = ListMenu->item(row);
+                if ((item->flags() & Qt::ItemIsUserCheckable) && item->text().compare(menu, Qt::CaseInsensitive) == 0) {
+                    item->setCheckState(Qt::Checked);
+                    break;
+                }
+            }
+        }
+    } catch (const StoreError &error) {
+        Dialogs::showError(this, error.message());
+    }
+}
+
+QStringList TFrmUtilisateurMAJ::checkedMenus() const
+{
+    QStringList menus;
+    for (int row = 0; row < ListMenu->count(); ++row)
+        if (ListMenu->item(row)->checkState() == Qt::Checked)
+            menus << ListMenu->item(row)->text();
+    return menus;
+}
+
+void TFrmUtilisateurMAJ::selectTout()
+{
+    for (int row = 0; row < ListMenu->count(); ++row)
+        if (ListMenu->item(row)->flags() & Qt::ItemIsUserCheckable)
+            ListMenu->item(row)->setCheckState(Qt::Checked);
+}
+
+void TFrmUtilisateurMAJ::aucun()
+{
+    for (int row = 0; row < ListMenu->count(); ++row)
+        if (ListMenu->item(row)->flags() & Qt::ItemIsUserCheckable)
+            ListMenu->item(row)->setCheckState(Qt::Unchecked);
+}
+
+void TFrmUtilisateurMAJ::accept()
+{
+    // A field being typed in gives its value first.
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    const QString password = motPasse->text().trimmed();
+    if (password.isEmpty() && inserting()) {
+        Dialogs::inform(this, windowTitle(),
+                        QStringLiteral("Le mot de passe est obligatoire pour un nouvel utilisateur."));
+        motPasse->setFocus();
+        return;
+    }
+    if (password != confirmation->text().trimmed()) {
+        Dialogs::inform(this, windowTitle(), QStringLiteral("Le mot de passe et sa confirmation diffèrent."));
+        confirmation->setFocus();
+        return;
+    }
+    try {
+        Dataset &users = dataset();
+        if (!users.edit())
+            throw StoreError(users.lastError());
+        users.setValue(QStringLiteral("MATRICULE"), users.value(QStringLiteral("MATRICULE")).toString().trimmed());
+        users.setValue(QStringLiteral("IDENTITE"), users.value(QStringLiteral("IDENTITE")).toString().trimmed());
+        if (!password.isEmpty())
+            users.setValue(QStringLiteral("MOTPASSE"), PasswordHash::hash(password));
+        Users::saveProfile(users, formerMatricule, checkedMenus());
+    } catch (const StoreError &error) {
+        Dialogs::showError(this, error.message());
+        fieldWidget(QStringLiteral("MATRICULE"))->setFocus();
+        return;
+    }
+    // The signed-in user keeps being recognised under a changed code.
+    if (!formerMatricule.isEmpty() && finance.matricule.trimmed() == formerMatricule)
+        finance.matricule = dataset().value(QStringLiteral("MATRICULE")).toString().trimmed();
+    QDialog::accept();
+}
