@@ -3,6 +3,7 @@
 #include "Administration.h"
 #include "Agenda.h"
 #include "ClientScreens.h"
+#include "Commitments.h"
 #include "Importation.h"
 #include "InvoiceScreens.h"
 #include "MainWindow.h"
@@ -10,6 +11,9 @@
 #include "Repertoire.h"
 #include "ReportCatalogue.h"
 #include "Societe.h"
+#include "SupplierDocuments.h"
+#include "SupplierPayments.h"
+#include "SupplierScreens.h"
 #include "TDataFinance.h"
 #include "UserScreens.h"
 
@@ -70,10 +74,10 @@ std::vector<MenuCommand> buildMenu()
         {c, "Etat des Impayés", {}, {}, false, true},
         {c, "Etat des Impayés/Client"},
 
-        {s, "Liste des Fournisseurs"},
-        {s, "Factures Fournisseurs"},
-        {s, "Avoirs Fournisseurs"},
-        {s, "Règlements Fournisseurs"},
+        {s, "Liste des Fournisseurs", openList("TFrmFournisseur", &SupplierScreens::createList)},
+        {s, "Factures Fournisseurs", openList("TFrmFactureFournisseur", &SupplierDocuments::createInvoiceList)},
+        {s, "Avoirs Fournisseurs", openList("TFrmavoirfournis", &SupplierDocuments::createCreditNoteList)},
+        {s, "Règlements Fournisseurs", openList("TFrmRegFournisseur", &SupplierPayments::createList)},
         {s, "Relevé Fournisseur", {}, {}, false, true},
         {s, "Soldes Fournisseurs"},
         {s, "Engagements Fournisseurs"},
@@ -83,7 +87,7 @@ std::vector<MenuCommand> buildMenu()
 
         {b, "Liste des Comptes"},
         {b, "Carnet de Chèques"},
-        {b, "Engagements Prévisionnels"},
+        {b, "Engagements Prévisionnels", openList("TfrmENGAGEMENT", &Commitments::createList)},
         {b, "Emissions Chèques", {}, {}, false, true},
         {b, "Emissions Effets"},
         {b, "Versement Espèce", {}, versements, true},

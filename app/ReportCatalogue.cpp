@@ -2,10 +2,11 @@
 
 #include "AgendaReports.h"
 #include "CustomerReports.h"
+#include "SupplierReports.h"
 
 const ReportCommand *ReportCatalogue::find(const QString &caption)
 {
-    for (const auto *area : {&CustomerReports::commands(), &AgendaReports::commands()})
+    for (const auto *area : {&CustomerReports::commands(), &SupplierReports::commands(), &AgendaReports::commands()})
         for (const ReportCommand &command : *area)
             if (command.caption == caption)
                 return &command;

@@ -2,13 +2,7 @@
 
 #include "ClientScreens.h"
 #include "Dataset.h"
-#include "FieldNavigation.h"
-#include "SelectionDialog.h"
 #include "TDataFinance.h"
-
-#include <QEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
 
 namespace {
 
@@ -91,6 +85,16 @@ void reopen(Dataset &d)
     d.open();
 }
 
+PartyPick customerPick(std::vector<std::pair<QString, QString>> copies)
+{
+    return {.selection = ClientScreens::selection(),
+            .parties = "Iclient",
+            .table = "CLIENT",
+            .codeField = "CLIENT",
+            .unknown = "Aucun client ne porte le code %1.",
+            .copies = std::move(copies)};
+}
+
 } // namespace
 
 QWidget *InvoiceScreens::createInvoiceList(TDataFinance &finance)
@@ -120,74 +124,25 @@ QWidget *InvoiceScreens::createCreditNoteList(TDataFinance &finance)
     return list;
 }
 
-CustomerDocumentScreen::CustomerDocumentScreen(TDataFinance &finance, Dataset &document, EditDeclaration declaration,
-                                               Copies copies, QWidget *parent)
-    : EditScreen(document, std::move(declaration), parent), finance(finance), copies(std::move(copies)),
-      customerField(fieldWidget(QStringLiteral("CLIENT")))
-{
-    customerField->installEventFilter(this);
-    reopen(finance.datasets()[QStringLiteral("Iclient")]);
-    if (auto *list = qobject_cast<ListScreen *>(parent))
-        setConsultMode(list->consultMode());
-}
-
-CustomerDocumentScreen::~CustomerDocumentScreen()
-{
-    finance.datasets()[QStringLiteral("Iclient")].close();
-}
-
-bool CustomerDocumentScreen::pickCustomer()
-{
-    if (!SelectionDialog::pick(finance, ClientScreens::selection(), this))
-        return false;
-    const Dataset &client = finance.datasets()[QStringLiteral("Iclient")];
-    if (!dataset().edit())
-        return false;
-    for (const auto &[from, to] : copies)
-        dataset().setValue(to, client.value(from));
-    return true;
-}
-
-bool CustomerDocumentScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == customerField && !consultMode()) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            pickCustomer();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter)
-                && static_cast<QLineEdit *>(customerField)->text().trimmed().isEmpty()) {
-                // An empty code opens the selection; a typed one is kept as typed.
-                if (pickCustomer())
-                    FieldNavigation::PassageChampSuiv(customerField);
-                return true;
-            }
-        }
-    }
-    return EditScreen::eventFilter(watched, event);
-}
-
 TFrmFactureclientMAJ::TFrmFactureclientMAJ(TDataFinance &finance, QWidget *parent)
-    : CustomerDocumentScreen(finance, listDataset(finance, parent, QStringLiteral("IfactureClient")), invoiceScreen,
-                             {{"CLIENT", "CLIENT"},
-                              {"IDENTITE", "IDENTITE"},
-                              {"ADRESSE", "ADRESSE"},
-                              {"REPRESENTANT", "REPRESENTANT"},
-                              {"NOMREPRESENTANT", "NOMREPRESENTANT"},
-                              {"CLIENT1", "CLIENT1"}},
-                             parent)
+    : PartyDocumentScreen(finance, listDataset(finance, parent, QStringLiteral("IfactureClient")), invoiceScreen,
+                          customerPick({{"CLIENT", "CLIENT"},
+                                        {"IDENTITE", "IDENTITE"},
+                                        {"ADRESSE", "ADRESSE"},
+                                        {"REPRESENTANT", "REPRESENTANT"},
+                                        {"NOMREPRESENTANT", "NOMREPRESENTANT"},
+                                        {"CLIENT1", "CLIENT1"}}),
+                          parent)
 {
 }
 
 TFrmavoirclientMAJ::TFrmavoirclientMAJ(TDataFinance &finance, QWidget *parent)
-    : CustomerDocumentScreen(finance, finance.datasets()[QStringLiteral("Iavoirclient")], creditNoteScreen,
-                             {{"CLIENT", "CLIENT"},
-                              {"IDENTITE", "IDENTITE"},
-                              {"REPRESENTANT", "REPRESENTANT"},
-                              {"NOMREPRESENTANT", "NOMREPRESENTANT"},
-                              {"CLIENT1", "REFERENCECOM"}},
-                             parent)
+    : PartyDocumentScreen(finance, finance.datasets()[QStringLiteral("Iavoirclient")], creditNoteScreen,
+                          customerPick({{"CLIENT", "CLIENT"},
+                                        {"IDENTITE", "IDENTITE"},
+                                        {"REPRESENTANT", "REPRESENTANT"},
+                                        {"NOMREPRESENTANT", "NOMREPRESENTANT"},
+                                        {"CLIENT1", "REFERENCECOM"}}),
+                          parent)
 {
 }

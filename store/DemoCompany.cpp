@@ -251,6 +251,8 @@ const std::vector<Payment> supplierPayments = {
     {2, 50, {{.nature = "Virement", .amount = 3250.000, .account = "STB"}}, {9}},
     {6, 40, {{"Effet", 3560.000, 0, -30, "EF-0002", nullptr, "AMEN"}}, {7}},
     {5, 38, {{"Effet", 2340.800, 0, -25, "EF-0003", nullptr, "BIAT"}}, {5}},
+    // The cheque of payment 4 came back unpaid: the supplier claims it again.
+    {3, 30, {{"Impayé", 6470.000, 0, noDate, "7302", "AMEN"}}},
     {1, 25, {{"Chèque", 7500.000, 0, -15, "4506", nullptr, "BIAT"}, {.nature = "Avoir", .creditNote = 1}}, {6}},
 };
 

@@ -49,6 +49,20 @@ QWidget *createChoiceWidget(const QStringList &choices, QWidget *parent)
     return box;
 }
 
+namespace {
+
+// Only the values of a table, as they are when the screen opens.
+QWidget *createLookupWidget(const QStringList &values, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->addItem(QString()); // no value yet
+    box->addItems(values);
+    box->setMaxVisibleItems(8);
+    return box;
+}
+
+} // namespace
+
 EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     : QDialog(parent), declaration(std::move(d)), record(dataset), binder(new FieldBinder(dataset, this)),
       navigation(new FieldNavigation(this))
@@ -68,7 +82,9 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     for (const EditField &f : declaration.fields) {
         QFormLayout *form = forms[f.group];
         QWidget *frame = form->parentWidget();
-        QWidget *widget = f.choices.isEmpty() ? createFieldWidget(f.kind, frame) : createChoiceWidget(f.choices, frame);
+        QWidget *widget = f.lookup            ? createLookupWidget(f.lookup(), frame)
+            : f.choices.isEmpty() ? createFieldWidget(f.kind, frame)
+                                  : createChoiceWidget(f.choices, frame);
         widget->setObjectName(f.field);
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (f.maxLength > 0)
@@ -136,6 +152,8 @@ void EditScreen::setConsultMode(bool consult)
     for (const auto &[name, widget] : widgets)
         if (auto *edit = qobject_cast<QLineEdit *>(widget))
             edit->setReadOnly(consult || edit->isReadOnly());
+        else if (auto *list = qobject_cast<QComboBox *>(widget))
+            list->setEnabled(!consult);
 }
 
 void EditScreen::accept()

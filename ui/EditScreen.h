@@ -3,6 +3,7 @@
 #include "GridModel.h"
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 class Dataset;
@@ -20,6 +21,8 @@ struct EditField {
     bool upperCase = false;
     QString group = {};       // the frame holding the field; fields without one share the first
     QStringList choices = {}; // offered in a drop-down list that also takes free text
+    // A drop-down list of these only, read again each time the screen opens.
+    std::function<QStringList()> lookup = {};
 };
 
 struct EditDeclaration {

@@ -356,6 +356,20 @@ private slots:
         QCOMPARE(code->text(), QStringLiteral("99"));
     }
 
+    // "Ref. Com." comes after the address and the customer's three figures.
+    void commercialCodeAfterTheFigures()
+    {
+        openNewPayment();
+        const auto at = [this](const char *field) {
+            QWidget *w = screen->fieldWidget(field);
+            return w->mapTo(screen.get(), QPoint(0, 0));
+        };
+        QVERIFY(at("CLIENT1").y() > at("ADRESSE").y());
+        QVERIFY(at("CLIENT1").y() > at("ENCOURS").y()
+                || (at("CLIENT1").y() == at("ENCOURS").y() && at("CLIENT1").x() > at("ENCOURS").x()));
+        QVERIFY(at("ENCOURS").x() > at("ECHEANCE").x() && at("ECHEANCE").x() > at("SOLDE").x());
+    }
+
     void headerFieldsGoOnWithEnter()
     {
         payments().close();

@@ -11,47 +11,12 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <map>
 
 using InstrumentLines::InstrumentType;
 
 namespace {
 
-// Columns 0 to 12 of the instrument grid; 5 to 12 are shown as the line's type asks.
-const QList<GridColumn> lineColumns = {
-    {.title = "Libellé Pièce", .field = "PIECE", .width = 160},
-    {.title = "N°Pièce", .field = "NUMEROPIECE", .width = 85},
-    {.title = "Type", .field = "NATURE", .width = 80},
-    {.title = "Montant", .field = "MOTANT", .width = 110, .kind = ValueKind::Money},
-    {.title = "Remise", .field = "REMISE", .width = 90, .kind = ValueKind::Money},
-    {.title = "Compte", .field = "LIBELLECOMPTE", .width = 120},
-    {.title = "Echéance", .field = "ECHEANCE", .width = 74, .kind = ValueKind::Date},
-    {.title = "Dt Virement", .field = "DTVIREMENT", .width = 75, .kind = ValueKind::Date},
-    {.title = "N° Avoir", .field = "NUMEROAVOIR", .width = 74},
-    {.title = "Dt Avoir", .field = "DATEAVOIR", .width = 81, .kind = ValueKind::Date},
-    {.title = "Date Regl.", .field = "DATEREGIMPAYE", .width = 93, .kind = ValueKind::Date},
-    {.title = "Banque", .field = "BANQUE", .width = 214},
-    {.title = "Titulaire Chèque/Effet", .field = "TITULAIRECHEQUE", .width = 198},
-};
-
-// Characters each text column of a line takes.
-const std::map<QString, int> lineLengths = {
-    {"PIECE", 40},       {"NUMEROPIECE", 20}, {"NATURE", 30},          {"LIBELLECOMPTE", 30},
-    {"NUMEROAVOIR", 15}, {"BANQUE", 30},      {"TITULAIRECHEQUE", 30},
-};
-
 const QStringList allNatures = {"Espèce", "Chèque", "Effet", "Virement", "Avoir", "Impayé"};
-
-const InstrumentType instrumentTypes[] = {
-    {.natures = {"Espèce"}, .enterOrder = {0, 1, 2, 3, 4, 5}, .shown = {{5, 120}}, .gridWidth = 850},
-    {.natures = {"Chèque", "Effet"},
-     .enterOrder = {0, 1, 2, 3, 4, 5, 6, 11, 12},
-     .shown = {{5, 120}, {6, 74}, {11, 214}, {12, 198}},
-     .gridWidth = 934},
-    {.natures = {"Virement"}, .enterOrder = {0, 1, 2, 3, 4, 5, 6, 7}, .shown = {{5, 120}, {7, 75}}, .gridWidth = 925},
-    {.natures = {"Avoir"}, .enterOrder = {0, 1, 2, 3, 4, 5, 8, 9}, .shown = {{8, 74}, {9, 81}}, .gridWidth = 941},
-    {.natures = {"Impayé"}, .enterOrder = {0, 1, 2, 3, 4, 5, 10}, .shown = {{10, 93}}, .gridWidth = 943},
-};
 
 // An editor's calculator or calendar button takes room a grid cell has not; F4 opens them.
 void withoutButtons(QLineEdit *edit)
@@ -62,26 +27,21 @@ void withoutButtons(QLineEdit *edit)
 
 } // namespace
 
-const QList<GridColumn> &InstrumentLines::columns()
-{
-    return lineColumns;
-}
-
-int InstrumentLines::length(const QString &field)
-{
-    const auto it = lineLengths.find(field);
-    return it == lineLengths.end() ? 0 : it->second;
-}
-
 const QStringList &InstrumentLines::natures()
 {
     return allNatures;
 }
 
-const InstrumentType *InstrumentLines::instrumentType(const QString &nature)
+int InstrumentLines::Layout::length(const QString &field) const
+{
+    const auto it = lengths.find(field);
+    return it == lengths.end() ? 0 : it->second;
+}
+
+const InstrumentType *InstrumentLines::Layout::instrumentType(const QString &nature) const
 {
     const QString type = nature.trimmed();
-    for (const InstrumentType &t : instrumentTypes)
+    for (const InstrumentType &t : types)
         if (t.natures.contains(type))
             return &t;
     return nullptr;
@@ -105,8 +65,8 @@ bool InstrumentDelegate::sameCell(const QVariant &before, const QVariant &after,
 
 QWidget *InstrumentDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    const GridColumn &column = lineColumns[index.column()];
-    const int length = InstrumentLines::length(column.field);
+    const GridColumn &column = layout.columns[index.column()];
+    const int length = layout.length(column.field);
     if (const auto list = pickList ? pickList(index.column()) : std::nullopt) {
         auto *combo = new QComboBox(parent);
         combo->setEditable(true);
@@ -153,7 +113,7 @@ void InstrumentDelegate::setEditorData(QWidget *editor, const QModelIndex &index
 
 void InstrumentDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    const ValueKind kind = lineColumns[index.column()].kind;
+    const ValueKind kind = layout.columns[index.column()].kind;
     const QVariant before = index.data(Qt::EditRole);
     QVariant after;
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
@@ -183,8 +143,7 @@ void InstrumentDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
             const QDate date = DateEdit::parse(text);
             if (!date.isValid()) {
                 edit->setText(before.toDate().toString(QStringLiteral("dd/MM/yyyy")));
-                Dialogs::showError(editor,
-                                   QStringLiteral("'%1' n'est pas une date valide (jj/mm/aaaa).").arg(text));
+                Dialogs::showError(editor, QStringLiteral("'%1' n'est pas une date valide (jj/mm/aaaa).").arg(text));
                 return;
             }
             after = date;
@@ -234,8 +193,8 @@ bool InstrumentDelegate::eventFilter(QObject *watched, QEvent *event)
 
 QModelIndex InstrumentDelegate::editorIndex(QWidget *editor)
 {
-    auto *view = qobject_cast<QAbstractItemView *>(editor->parentWidget() ? editor->parentWidget()->parentWidget()
-                                                                          : nullptr);
+    auto *view =
+        qobject_cast<QAbstractItemView *>(editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr);
     return view ? view->currentIndex() : QModelIndex();
 }
 
