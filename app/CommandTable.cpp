@@ -1,6 +1,7 @@
 #include "CommandTable.h"
 
 #include "ClientScreens.h"
+#include "CompteScreens.h"
 #include "InvoiceScreens.h"
 #include "MainWindow.h"
 #include "PaymentScreens.h"
@@ -58,7 +59,7 @@ std::vector<MenuCommand> buildMenu()
         {s, "Impayés Fournisseurs", {}, {}, false, true},
         {s, "Impayés/Fournisseur"},
 
-        {b, "Liste des Comptes"},
+        {b, "Liste des Comptes", openList("TFrmCompte", &CompteScreens::createList)},
         {b, "Carnet de Chèques"},
         {b, "Engagements Prévisionnels"},
         {b, "Emissions Chèques", {}, {}, false, true},

@@ -3,6 +3,7 @@
 #include "ClientScreens.h"
 #include "Clock.h"
 #include "Dataset.h"
+#include "ListReport.h"
 #include "ReportContext.h"
 #include "SelectionDialog.h"
 #include "StoreError.h"
@@ -14,200 +15,12 @@
 
 namespace {
 
-const QString amountMask = QStringLiteral("#,##0.000");
-const QString dateMask = QStringLiteral("dd/mm/yyyy");
-constexpr double pageWidth = 190; // A4 portrait inside its 10 mm margins
-constexpr double lineHeight = 5;
-constexpr double amountWidth = 26;
-
-using Elements = std::vector<ReportElement>;
-using Params = QVariantMap;
-
-QString shortDate(const QDate &date)
-{
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-// Amounts are compared to the millime: sums of doubles leave dust such as -2e-13.
-bool isZero(double amount)
-{
-    return std::llround(amount * 1000) == 0;
-}
-
-ReportElement text(double x, double y, double width, const QString &caption, Qt::Alignment align = Qt::AlignLeft)
-{
-    return {.kind = ReportElement::Text, .rect = {x, y, width, lineHeight}, .text = caption, .align = align};
-}
-
-ReportElement field(const QString &name)
-{
-    return {.kind = ReportElement::Field, .field = name};
-}
-
-ReportElement computed(std::function<QVariant(ReportContext &)> expression)
-{
-    return {.kind = ReportElement::Expression, .expression = std::move(expression)};
-}
-
-QString trimmedRight(QString text)
-{
-    while (text.endsWith(u' '))
-        text.chop(1);
-    return text;
-}
-
-// A value known when the report is built: a criterion, a total read beforehand. Fixed-width
-// columns come padded, as fields of a row do.
-ReportElement fixed(const QVariant &value)
-{
-    const QVariant shown = value.typeId() == QMetaType::QString ? QVariant(trimmedRight(value.toString())) : value;
-    return computed([shown](ReportContext &) { return shown; });
-}
-
-ReportElement placed(ReportElement element, double x, double y, double width, const QString &mask = {},
-                     Qt::Alignment align = Qt::AlignLeft)
-{
-    element.rect = {x, y, width, lineHeight};
-    element.mask = mask;
-    element.align = align;
-    return element;
-}
-
-ReportElement bold(ReportElement element)
-{
-    element.font.bold = true;
-    return element;
-}
-
-ReportElement rule(double x, double y, double width)
-{
-    return {.kind = ReportElement::Line, .rect = {x, y, width, 0}};
-}
-
-// A caption and its amount on one line, the amount right-aligned after the caption.
-Elements labelledAmount(double x, double y, double labelWidth, const QString &label, ReportElement amount)
-{
-    return {text(x, y, labelWidth, label),
-            placed(std::move(amount), x + labelWidth, y, amountWidth, amountMask, Qt::AlignRight)};
-}
+using namespace ListReport;
 
 // A caption followed by a customer's code and name.
 Elements customerLine(double y, const QString &label, const QVariant &code, const QVariant &name)
 {
     return {text(0, y, 16, label), placed(fixed(code), 16, y, 23), placed(fixed(name), 40, y, 100)};
-}
-
-Elements joined(std::initializer_list<Elements> parts)
-{
-    Elements all;
-    for (const Elements &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-// A column of a list: its title in the page header, what each row prints under it,
-// and whether the summary totals it.
-struct Column {
-    QString title;
-    double x = 0;
-    double width = 0;
-    ReportElement value{};
-    bool total = false;
-
-    ReportElement heading(double y) const { return bold(text(x, y, width, title, value.align)); }
-    ReportElement cell() const { return placed(value, x, 0, width, value.mask, value.align); }
-    ReportElement sum(double y) const
-    {
-        return bold(placed({.kind = ReportElement::Sum, .field = value.field, .expression = value.expression}, x, y,
-                           width, value.mask, value.align));
-    }
-};
-
-Column textColumn(const QString &title, double x, double width, ReportElement value)
-{
-    return {.title = title, .x = x, .width = width, .value = std::move(value)};
-}
-
-Column dateColumn(const QString &title, double x, ReportElement value)
-{
-    value.mask = dateMask;
-    return {.title = title, .x = x, .width = 20, .value = std::move(value)};
-}
-
-Column moneyColumn(const QString &title, double x, ReportElement value, bool total = true,
-                   const QString &mask = amountMask)
-{
-    value.mask = mask;
-    value.align = Qt::AlignRight;
-    return {.title = title, .x = x, .width = amountWidth, .value = std::move(value), .total = total};
-}
-
-// A list report: title and criteria on top of every page, column titles, one line per
-// row, the column totals (after `totalLabel`) and the other summary lines, "Page" at the foot.
-struct ListLayout {
-    QString title;
-    Elements criteria;
-    std::vector<Column> columns;
-    QString totalLabel = {};
-    Elements summary = {}; // under the column totals
-};
-
-double bottomOf(const Elements &elements, double least)
-{
-    double bottom = least;
-    for (const ReportElement &element : elements)
-        bottom = std::max(bottom, element.rect.bottom());
-    return bottom;
-}
-
-ReportDefinition listReport(const ListLayout &list)
-{
-    Elements header{{.kind = ReportElement::Text, .rect = {0, 0, pageWidth, 9}, .text = list.title,
-                     .align = Qt::AlignHCenter, .font = {.pointSize = 14, .bold = true}}};
-    header.insert(header.end(), list.criteria.begin(), list.criteria.end());
-    const double titlesTop = bottomOf(list.criteria, 9) + 3;
-    header.push_back(rule(0, titlesTop, pageWidth));
-    Elements detail;
-    Elements summary;
-    double totalsLeft = pageWidth, totalsRight = 0;
-    for (const Column &column : list.columns) {
-        header.push_back(column.heading(titlesTop + 0.5));
-        detail.push_back(column.cell());
-        if (column.total) {
-            summary.push_back(column.sum(2));
-            totalsLeft = std::min(totalsLeft, column.x);
-            totalsRight = std::max(totalsRight, column.x + column.width);
-        }
-    }
-    header.push_back(rule(0, titlesTop + 6, pageWidth));
-    if (!summary.empty()) {
-        summary.push_back(rule(totalsLeft, 1, totalsRight - totalsLeft));
-        if (!list.totalLabel.isEmpty())
-            summary.push_back(bold(text(totalsLeft - 42, 2, 40, list.totalLabel, Qt::AlignRight)));
-    }
-    summary.insert(summary.end(), list.summary.begin(), list.summary.end());
-    return {
-        .title = list.title,
-        .paper = Paper::a4(),
-        .font = {.family = QStringLiteral("Arial"), .pointSize = 9},
-        .pageHeader = {.height = titlesTop + 8, .elements = header},
-        .detail = {.height = lineHeight, .elements = detail},
-        .summary = {.height = bottomOf(summary, 0) + 2, .elements = summary},
-        .pageFooter = {.height = 8,
-                       .elements = {rule(0, 1, pageWidth),
-                                    {.kind = ReportElement::PageNumber, .rect = {pageWidth - 40, 2, 40, lineHeight},
-                                     .text = QStringLiteral("Page "), .align = Qt::AlignRight}}},
-    };
-}
-
-PreparedReport prepared(const ListLayout &list, std::unique_ptr<TableRows> rows)
-{
-    return {.definition = listReport(list), .rows = std::move(rows)};
-}
-
-std::unique_ptr<TableRows> rowsOf(TDataFinance &finance, const QString &sql, const Params &params = {})
-{
-    return ReportCommands::queryRows(finance.session(), sql, params);
 }
 
 // The chosen customer's numeric code, commercial code and name, read by code.

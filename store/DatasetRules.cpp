@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Dataset.h"
 #include "FinanceDatasets.h"
+#include "IssueRules.h"
+#include "NamedReferences.h"
 #include "Session.h"
 #include "StoreError.h"
 
@@ -247,6 +249,9 @@ void DatasetRules::install(const FinanceDatasets &sets)
     books.addRule(Event::BeforeDelete, [rules](Dataset &d) { rules->deleteCheques(d); });
     for (Event event : {Event::AfterPost, Event::AfterDelete})
         books.addRule(event, [rules](Dataset &) { rules->refresh({QStringLiteral("icheques")}); });
+
+    IssueRules::install(sets);
+    NamedReferences::install(sets);
 
     // Calculated values, never stored.
     for (const char *name : {"Iregclient", "Ifrsreg"}) {

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "FieldBinder.h"
 #include "FieldNavigation.h"
+#include "LookupCombo.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -54,7 +55,7 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     for (const EditField &f : declaration.fields) {
         QFormLayout *form = forms[f.group];
         QWidget *frame = form->parentWidget();
-        QWidget *widget = createFieldWidget(f.kind, frame);
+        QWidget *widget = f.lookup ? new LookupCombo(frame) : createFieldWidget(f.kind, frame);
         widget->setObjectName(f.field);
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (f.maxLength > 0)

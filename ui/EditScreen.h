@@ -18,6 +18,7 @@ struct EditField {
     int maxLength = 0;     // characters a text field accepts
     bool readOnly = false; // shown only, and skipped by Enter and Tab
     bool upperCase = false;
+    bool lookup = false; // a LookupCombo, whose items the screen gives
     QString group = {}; // the frame holding the field; fields without one share the first
 };
 

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ReportCommand.h"
+#include "ReportDefinition.h"
+
+#include <QDate>
+#include <QVariantMap>
+#include <memory>
+#include <vector>
+
+class TDataFinance;
+
+// The pieces most printed lists are made of: texts and fields placed in millimetres,
+// columns with their titles and totals, and the list report they make.
+namespace ListReport {
+
+inline const QString amountMask = QStringLiteral("#,##0.000");
+inline const QString dateMask = QStringLiteral("dd/mm/yyyy");
+constexpr double pageWidth = 190; // A4 portrait inside its 10 mm margins
+constexpr double lineHeight = 5;
+constexpr double amountWidth = 26;
+
+using Elements = std::vector<ReportElement>;
+using Params = QVariantMap;
+
+QString shortDate(const QDate &date);
+// Amounts are compared to the millime: sums of doubles leave dust such as -2e-13.
+bool isZero(double amount);
+QString trimmedRight(QString text);
+
+ReportElement text(double x, double y, double width, const QString &caption, Qt::Alignment align = Qt::AlignLeft);
+ReportElement field(const QString &name);
+ReportElement computed(std::function<QVariant(ReportContext &)> expression);
+// A value known when the report is built: a criterion, a total read beforehand. Fixed-width
+// columns come padded, as fields of a row do.
+ReportElement fixed(const QVariant &value);
+ReportElement placed(ReportElement element, double x, double y, double width, const QString &mask = {},
+                     Qt::Alignment align = Qt::AlignLeft);
+ReportElement bold(ReportElement element);
+ReportElement rule(double x, double y, double width);
+// A caption and its amount on one line, the amount right-aligned after the caption.
+Elements labelledAmount(double x, double y, double labelWidth, const QString &label, ReportElement amount);
+Elements joined(std::initializer_list<Elements> parts);
+
+// A column of a list: its title in the page header, what each row prints under it,
+// and whether the summary totals it.
+struct Column {
+    QString title;
+    double x = 0;
+    double width = 0;
+    ReportElement value{};
+    bool total = false;
+
+    ReportElement heading(double y) const { return bold(text(x, y, width, title, value.align)); }
+    ReportElement cell() const { return placed(value, x, 0, width, value.mask, value.align); }
+    ReportElement sum(double y) const
+    {
+        return bold(placed({.kind = ReportElement::Sum, .field = value.field, .expression = value.expression}, x, y,
+                           width, value.mask, value.align));
+    }
+};
+
+Column textColumn(const QString &title, double x, double width, ReportElement value);
+Column dateColumn(const QString &title, double x, ReportElement value);
+Column moneyColumn(const QString &title, double x, ReportElement value, bool total = true,
+                   const QString &mask = amountMask);
+
+// A list report: title and criteria on top of every page, column titles, one line per
+// row, the column totals (after `totalLabel`) and the other summary lines, "Page" at the foot.
+struct ListLayout {
+    QString title;
+    Elements criteria;
+    std::vector<Column> columns;
+    QString totalLabel = {};
+    Elements summary = {}; // under the column totals
+    Paper paper = Paper::a4();
+    PageMargins margins = {};
+    bool ruled = false; // every row and column between rules, as a table
+};
+
+double bottomOf(const Elements &elements, double least);
+ReportDefinition listReport(const ListLayout &list);
+PreparedReport prepared(const ListLayout &list, std::unique_ptr<TableRows> rows);
+std::unique_ptr<TableRows> rowsOf(TDataFinance &finance, const QString &sql, const Params &params = {});
+
+} // namespace ListReport
