@@ -1,7 +1,9 @@
 #include "CommandTable.h"
 
 #include "ClientScreens.h"
+#include "CarnetScreens.h"
 #include "CompteScreens.h"
+#include "EmissionScreens.h"
 #include "InvoiceScreens.h"
 #include "MainWindow.h"
 #include "PaymentScreens.h"
@@ -60,10 +62,10 @@ std::vector<MenuCommand> buildMenu()
         {s, "Impayés/Fournisseur"},
 
         {b, "Liste des Comptes", openList("TFrmCompte", &CompteScreens::createList)},
-        {b, "Carnet de Chèques"},
+        {b, "Carnet de Chèques", [](Tfrmmain &w) { w.openChild(CarnetScreens::createList(w.finance())); }},
         {b, "Engagements Prévisionnels"},
-        {b, "Emissions Chèques", {}, {}, false, true},
-        {b, "Emissions Effets"},
+        {b, "Emissions Chèques", openList("TFrmEmissionCheque", &EmissionScreens::createChequeList), {}, false, true},
+        {b, "Emissions Effets", openList("TFrmEmissionEffet", &EmissionScreens::createBillList)},
         {b, "Versement Espèce", {}, versements, true},
         {b, "Versement Chèque", {}, versements, true},
         {b, "Versement Effet", {}, versements, true},

@@ -90,13 +90,13 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     connect(buttonValider, &QPushButton::clicked, this, &QDialog::accept);
     connect(buttonFermer, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(buttonValider);
-    buttons->addWidget(buttonFermer);
-    buttons->addStretch();
+    buttonColumn = new QVBoxLayout;
+    buttonColumn->addWidget(buttonValider);
+    buttonColumn->addWidget(buttonFermer);
+    buttonColumn->addStretch();
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(frames, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonColumn);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The tab order is the order of creation: the fields as declared, then the buttons.
@@ -106,6 +106,14 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
             break;
         }
     }
+}
+
+QPushButton *EditScreen::addButton(const QString &caption)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setAutoDefault(false);
+    buttonColumn->insertWidget(buttonColumn->count() - 1, button);
+    return button;
 }
 
 QWidget *EditScreen::fieldWidget(const QString &field) const

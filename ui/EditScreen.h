@@ -43,6 +43,8 @@ public:
     QWidget *fieldWidget(const QString &field) const;
     QPushButton *valider() const { return buttonValider; }
     QPushButton *cancelButton() const { return buttonFermer; }
+    // A button of the screen's own, under the standard ones.
+    QPushButton *addButton(const QString &caption);
 
     // Consult mode: every field read-only, nothing can be stored.
     void setConsultMode(bool consult);
@@ -64,6 +66,7 @@ private:
     std::vector<std::pair<QString, QWidget *>> widgets; // by field, in tab order
     QPushButton *buttonValider;
     QPushButton *buttonFermer;
+    class QVBoxLayout *buttonColumn;
     bool consulting = false;
 };
 

@@ -22,6 +22,11 @@ void LookupCombo::setItems(const QList<Item> &items)
 void LookupCombo::fill(Dataset &rows, const QString &field, const QStringList &captionFields)
 {
     QList<Item> items;
+    // Read afresh, unless a record of it is being written.
+    if (rows.state() == Dataset::State::Browse || !rows.isOpen()) {
+        rows.close();
+        rows.open();
+    }
     rows.fetchAll();
     for (int row = 0; row < rows.rowCount(); ++row) {
         QStringList caption;

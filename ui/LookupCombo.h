@@ -20,7 +20,7 @@ public:
 
     // Replaces the items, keeping the value.
     void setItems(const QList<Item> &items);
-    // The rows of a dataset, read to the end: `field` is the value, the caption joins
+    // The rows of a dataset, re-read to the end: `field` is the value, the caption joins
     // `captionFields` with " - ".
     void fill(Dataset &rows, const QString &field, const QStringList &captionFields);
     QStringList values() const;

@@ -1,0 +1,36 @@
+#include "AccountDocumentScreen.h"
+
+#include "Dataset.h"
+#include "LookupCombo.h"
+#include "TDataFinance.h"
+
+AccountDocumentScreen::AccountDocumentScreen(TDataFinance &finance, Dataset &record, EditDeclaration declaration,
+                                             Copies copies, QWidget *parent)
+    : EditScreen(record, std::move(declaration), parent), data(finance), copies(std::move(copies)),
+      accountBox(qobject_cast<LookupCombo *>(fieldWidget(QStringLiteral("CODE_COMPTE"))))
+{
+    accountBox->fill(finance.datasets()[QStringLiteral("Icompte")], QStringLiteral("CODE_COMPTE"),
+                     {QStringLiteral("CODE_COMPTE"), QStringLiteral("NUMERO_COMPTE")});
+    accountBox->setValue(record.value(QStringLiteral("CODE_COMPTE")).toString());
+    connect(accountBox, &QComboBox::activated, this, [this] { copierCompte(accountBox->value()); });
+}
+
+LookupCombo *AccountDocumentScreen::lookup(const QString &field, const QString &dataset, const QString &column)
+{
+    auto *box = qobject_cast<LookupCombo *>(fieldWidget(field));
+    box->fill(data.datasets()[dataset], column, {column});
+    box->setValue(this->dataset().value(field).toString());
+    return box;
+}
+
+void AccountDocumentScreen::copierCompte(const QString &code)
+{
+    // Found by value, without moving the accounts' current row that other screens follow.
+    Dataset &comptes = data.datasets()[QStringLiteral("Icompte")];
+    const int row = comptes.find({QStringLiteral("CODE_COMPTE")}, {code});
+    if (row < 0 || !dataset().edit())
+        return;
+    for (const auto &[from, to] : copies)
+        dataset().setValue(to, comptes.value(row, from));
+    compteChoisi();
+}
