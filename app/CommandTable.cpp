@@ -1,6 +1,7 @@
 #include "CommandTable.h"
 
 #include "ClientScreens.h"
+#include "CaisseScreens.h"
 #include "CarnetScreens.h"
 #include "CompteScreens.h"
 #include "EmissionScreens.h"
@@ -83,10 +84,10 @@ std::vector<MenuCommand> buildMenu()
         {b, "Cautions Bancaires"},
         {b, "Relevé des Cautions Bancaires"},
 
-        {k, "Liste des Caisses"},
-        {k, "Type de Dépenses"},
-        {k, "Alimentations Caisses"},
-        {k, "Dépenses"},
+        {k, "Liste des Caisses", openList("TFrmCaisse", &CaisseScreens::createRegisters)},
+        {k, "Type de Dépenses", [](Tfrmmain &w) { w.openChild(CaisseScreens::createExpenseTypes(w.finance())); }},
+        {k, "Alimentations Caisses", openList("TFrmalimentationCaisse", &CaisseScreens::createFundings)},
+        {k, "Dépenses", openList("TFrmDepense", &CaisseScreens::createExpenses)},
         {k, "Relevé Caisse", {}, {}, false, true},
 
         {w, "Cascade", windows(&Tfrmmain::cascade), {}, true},

@@ -7,20 +7,11 @@
 AccountDocumentScreen::AccountDocumentScreen(TDataFinance &finance, Dataset &record, EditDeclaration declaration,
                                              Copies copies, QWidget *parent)
     : EditScreen(record, std::move(declaration), parent), data(finance), copies(std::move(copies)),
-      accountBox(qobject_cast<LookupCombo *>(fieldWidget(QStringLiteral("CODE_COMPTE"))))
+      accountBox(fillLookup(QStringLiteral("CODE_COMPTE"), finance.datasets()[QStringLiteral("Icompte")],
+                            QStringLiteral("CODE_COMPTE"),
+                            {QStringLiteral("CODE_COMPTE"), QStringLiteral("NUMERO_COMPTE")}))
 {
-    accountBox->fill(finance.datasets()[QStringLiteral("Icompte")], QStringLiteral("CODE_COMPTE"),
-                     {QStringLiteral("CODE_COMPTE"), QStringLiteral("NUMERO_COMPTE")});
-    accountBox->setValue(record.value(QStringLiteral("CODE_COMPTE")).toString());
     connect(accountBox, &QComboBox::activated, this, [this] { copierCompte(accountBox->value()); });
-}
-
-LookupCombo *AccountDocumentScreen::lookup(const QString &field, const QString &dataset, const QString &column)
-{
-    auto *box = qobject_cast<LookupCombo *>(fieldWidget(field));
-    box->fill(data.datasets()[dataset], column, {column});
-    box->setValue(this->dataset().value(field).toString());
-    return box;
 }
 
 void AccountDocumentScreen::copierCompte(const QString &code)

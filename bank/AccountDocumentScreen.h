@@ -22,8 +22,6 @@ public:
 protected:
     // After the account changed and its columns were copied.
     virtual void compteChoisi() {}
-    // A look-up of the screen over a dataset's column, re-read now.
-    LookupCombo *lookup(const QString &field, const QString &dataset, const QString &column);
 
 private:
     void copierCompte(const QString &code);

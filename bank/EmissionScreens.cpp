@@ -138,7 +138,8 @@ QWidget *EmissionScreens::createBillList(TDataFinance &finance)
 IssueScreen::IssueScreen(TDataFinance &finance, Dataset &issue, EditDeclaration declaration, QWidget *parent)
     : AccountDocumentScreen(finance, issue, std::move(declaration), accountCopies, parent)
 {
-    lookup(QStringLiteral("TYPEDEPENSE"), QStringLiteral("ItypeDepense"), QStringLiteral("LIBELLE"));
+    fillLookup(QStringLiteral("TYPEDEPENSE"), finance.datasets()[QStringLiteral("ItypeDepense")],
+               QStringLiteral("LIBELLE"));
     connect(addButton(QStringLiteral("Importer Engagement")), &QPushButton::clicked, this,
             &IssueScreen::importerEngagement);
 }

@@ -108,6 +108,15 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     }
 }
 
+LookupCombo *EditScreen::fillLookup(const QString &field, Dataset &rows, const QString &column,
+                                    const QStringList &captions)
+{
+    auto *box = qobject_cast<LookupCombo *>(fieldWidget(field));
+    box->fill(rows, column, captions.isEmpty() ? QStringList{column} : captions);
+    box->setValue(record.value(field).toString());
+    return box;
+}
+
 QPushButton *EditScreen::addButton(const QString &caption)
 {
     auto *button = new QPushButton(caption, this);

@@ -43,6 +43,10 @@ public:
     QWidget *fieldWidget(const QString &field) const;
     QPushButton *valider() const { return buttonValider; }
     QPushButton *cancelButton() const { return buttonFermer; }
+    // Gives a look-up field the values of a dataset's column (captions: those columns joined),
+    // re-read now, and shows the record's value.
+    class LookupCombo *fillLookup(const QString &field, Dataset &rows, const QString &column,
+                                  const QStringList &captions = {});
     // A button of the screen's own, under the standard ones.
     QPushButton *addButton(const QString &caption);
 
