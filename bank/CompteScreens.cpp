@@ -25,7 +25,7 @@ const ListDeclaration &CompteScreens::listDeclaration()
         .columns =
             {
                 {.title = "Code", .field = "CODE_COMPTE", .width = 70, .search = "CODE_COMPTE"},
-                {.title = "Numéro", .field = "NUMERO_COMPTE", .width = 190, .search = "Numero_compte"},
+                {.title = "Numéro", .field = "NUMERO_COMPTE", .width = 230, .search = "Numero_compte"},
                 {.title = "Banque", .field = "BANQUE", .width = 120, .search = "Banque"},
                 {.title = "Agence", .field = "AGENCE", .width = 110, .search = "Agence"},
             },
@@ -111,9 +111,9 @@ TFrmCompte::TFrmCompte(TDataFinance &finance, QWidget *parent)
         for (const auto &[caption, hint] : hints)
             if (button->text() == QLatin1String(caption))
                 button->setToolTip(QString::fromUtf8(hint));
-        if (button->text() == QLatin1String("Relevé") || button->text() == QLatin1String("Soldes") ||
-            button->text() == QLatin1String("Pointage Compte Bancaire"))
-            button->setEnabled(false);
+        for (const ListButton &later : CompteScreens::listDeclaration().extraButtons)
+            if (button->text() == later.caption)
+                button->setEnabled(false);
     }
 
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -135,6 +135,7 @@ TFrmCompte::TFrmCompte(TDataFinance &finance, QWidget *parent)
     split->addWidget(left);
     split->addWidget(bookPanes->chequeGrid());
     split->setStretchFactor(1, 1);
+    split->setSizes({560, 800});
 
     connect(&dataset(), &Dataset::currentRowChanged, this, &TFrmCompte::suivreCompte);
     connect(&dataset(), &Dataset::reset, this, &TFrmCompte::suivreCompte);

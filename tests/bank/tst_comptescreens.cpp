@@ -111,6 +111,11 @@ private slots:
         carnets().setSql("select * from CARNET_CHEQUE order by numero");
         QVERIFY(comptes().prior());
         QCOMPARE(column(carnets(), "NUMERO"), (QStringList{"1", "2"}));
+
+        // Statements, balances and reconciliation are not there yet: their buttons are off.
+        const QStringList later{"Relevé", "Soldes", "Pointage Compte Bancaire"};
+        for (QPushButton *button : screen->findChildren<QPushButton *>())
+            QCOMPARE(button->isEnabled(), !later.contains(button->text()));
     }
 
     void searchAndSort()
