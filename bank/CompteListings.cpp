@@ -95,7 +95,7 @@ PreparedReport CompteListings::build(TDataFinance &finance, int entry, const Acc
                     accountHeading(account),
                     {textColumn(QStringLiteral("Chèque N°"), 0, 25, numero),
                      dateColumn(QStringLiteral("Echéance"), 27, echeance),
-                     textColumn(QStringLiteral("Libellé"), 49, 110, libelle), montant(161)}),
+                     textColumn(QStringLiteral("Libellé"), 49, 126, libelle), montant(177)}),
             std::move(rows));
     }
     case circulationTous: {
@@ -105,7 +105,7 @@ PreparedReport CompteListings::build(TDataFinance &finance, int entry, const Acc
                                 {textColumn(QStringLiteral("Chèque N°"), 0, 25, numero),
                                  dateColumn(QStringLiteral("Echéance"), 27, echeance),
                                  textColumn(QStringLiteral("Compte"), 49, 20, field(QStringLiteral("NUMEROCOMPTE"))),
-                                 textColumn(QStringLiteral("Libellé"), 71, 88, libelle), montant(161)}),
+                                 textColumn(QStringLiteral("Libellé"), 71, 104, libelle), montant(177)}),
                         std::move(rows));
     }
     default: {
@@ -126,8 +126,8 @@ PreparedReport CompteListings::build(TDataFinance &finance, int entry, const Acc
             columns.push_back(textColumn(QStringLiteral("N°Compte"), 0, 20, field(QStringLiteral("COMPTE"))));
         columns.push_back(textColumn(QStringLiteral("Chèque Pièce"), shift, 30, numero));
         columns.push_back(dateColumn(QStringLiteral("Echéance"), shift + 32, echeance));
-        columns.push_back(textColumn(QStringLiteral("Libellé"), shift + 54, 105 - shift, libelle));
-        columns.push_back(montant(161));
+        columns.push_back(textColumn(QStringLiteral("Libellé"), shift + 54, 121 - shift, libelle));
+        columns.push_back(montant(177));
         return prepared(
             listing(one ? QStringLiteral("Engagements Compte") : QStringLiteral("Engagements"), criteria, columns),
             std::move(rows));

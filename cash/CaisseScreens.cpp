@@ -43,7 +43,7 @@ const ListDeclaration expenses{
              .width = 95,
              .search = "DATE_imputation",
              .kind = ValueKind::Date},
-            {.title = "Type", .field = "TYPE_DEPENSE", .width = 170, .search = "Type_Depense"},
+            {.title = "Type", .field = "TYPE_DEPENSE", .width = 210, .search = "Type_Depense"},
             {.title = libelle, .field = "LIBELLE", .width = 220, .search = "Libelle"},
             {.title = "Montant", .field = "MONTANT", .width = 110, .search = "Montant", .kind = ValueKind::Money},
         },
