@@ -204,11 +204,30 @@ bool ChequeBookPanes::chequeKey(int key)
     return false;
 }
 
+void ChequeBookPanes::supprimerCheque()
+{
+    if (!cheques.isOpen() || cheques.isEmpty())
+        return;
+    if (!Dialogs::confirm(chequeView, QStringLiteral("Confirmation"), QStringLiteral("Supprimer l'enregistrement ?")))
+        return;
+    if (!cheques.remove())
+        showError(cheques);
+}
+
 bool ChequeBookPanes::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
+    const auto *press = static_cast<QKeyEvent *>(event);
+    const int key = press->key();
+    // Ctrl+Delete deletes the current row, once confirmed.
+    if (key == Qt::Key_Delete && press->modifiers() & Qt::ControlModifier) {
+        if (watched == bookView)
+            supprimerCarnet();
+        else
+            supprimerCheque();
+        return true;
+    }
     if (watched == bookView)
         return bookKey(key);
     if (watched == chequeView)

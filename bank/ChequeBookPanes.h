@@ -24,6 +24,7 @@ public:
     void AFFICHERCCHEQUES();
     void ajouterCarnet();
     void supprimerCarnet();
+    void supprimerCheque();
 
     // The states a cheque's "Etat" proposes, in their order.
     static const QStringList &etats();

@@ -213,7 +213,7 @@ private:
         bool ok = false;
         const double number = QLocale::c().toDouble(text, &ok);
         if (!ok)
-            throw StoreError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            throw StoreError(QStringLiteral("Numéro de chèque invalide : « %1 » ; un nombre est attendu.").arg(text));
         return number;
     }
 

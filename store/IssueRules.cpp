@@ -124,6 +124,14 @@ void IssueRules::install(const FinanceDatasets &sets)
     Dataset &cheques = sets[QStringLiteral("IEmissionCheque")];
     cheques.addRule(Event::BeforePost, followCheque);
     cheques.addRule(Event::BeforeDelete, releaseCheque);
+    // The cheque pane shows the state an issue gave its cheque.
+    for (Event event : {Event::AfterPost, Event::AfterDelete}) {
+        cheques.addRule(event, [&sets](Dataset &) {
+            Dataset &pane = sets[QStringLiteral("icheques")];
+            if (pane.isOpen() && pane.state() == Dataset::State::Browse && !pane.refresh())
+                throw StoreError(pane.lastError());
+        });
+    }
     for (const char *name : {"IEmissionCheque", "IEmissionEffet"}) {
         Dataset &issues = sets[QString::fromLatin1(name)];
         issues.addRule(Event::BeforePost, followCommitment);

@@ -174,6 +174,11 @@ private slots:
         QCOMPARE(base->value("select ETAT from CHEQUE where NUMERO = '1000'").toString(),
                  QStringLiteral("En circulation"));
         QCOMPARE(grid->currentIndex().column(), 1);
+
+        // Ctrl+Delete deletes the cheque once confirmed.
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(messages.texts, QStringList{"Supprimer l'enregistrement ?"});
+        QCOMPARE(base->value("select count(*) from CHEQUE where NUMERO = '1000'").toInt(), 0);
     }
 
     void deletingANamedAccountIsRefused()

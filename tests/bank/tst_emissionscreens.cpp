@@ -13,7 +13,9 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Issued cheques and bills: the cheque numbers offered, the required number, the import
@@ -87,6 +89,9 @@ private slots:
 
     void chequeNeedsAnOfferedNumber()
     {
+        Dataset &pane = base->module().datasets()["icheques"];
+        pane.setParam("code", 1);
+        QVERIFY(pane.open());
         QVERIFY(issues().open());
         QVERIFY(issues().append());
         TFrmEmissionChequeMAJ screen(base->module());
@@ -193,6 +198,14 @@ private slots:
         QCOMPARE(at.value("171.8,72.5"), QStringLiteral("Charguia"));
         QCOMPARE(at.value("101.7,70.9"), QStringLiteral("Comptoir Sahel"));
         QCOMPARE(at.value("102.0,75.1"), QStringLiteral("12 Rue de Sousse, Tunis"));
+
+        // The shift is the workstation's, from its configuration file.
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("CheminBase.ini");
+        QSettings(ini, QSettings::IniFormat).setValue("Impression/EffetDecalageVertical", "-2.5");
+        const BillPrint::Offsets offsets = BillPrint::Offsets::fromConfiguration(ini);
+        QCOMPARE(offsets.horizontal, 0.0);
+        QCOMPARE(offsets.vertical, -2.5);
     }
 
     void billThatCannotBeStoredIsNotPrinted()
