@@ -144,6 +144,10 @@ TFrmCompte::TFrmCompte(TDataFinance &finance, QWidget *parent)
 
 void TFrmCompte::suivreCompte()
 {
+    // A book being written (here or in the cheque-book list) is not thrown away.
+    const Dataset::State books = finance().datasets()[QStringLiteral("ICarnetCheque")].state();
+    if (books == Dataset::State::Insert || books == Dataset::State::Edit)
+        return;
     const Dataset &comptes = dataset();
     bookPanes->chargerCarnets(comptes.isOpen() ? comptes.value(QStringLiteral("CODE_COMPTE")).toString() : QString());
 }

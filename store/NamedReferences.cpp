@@ -62,6 +62,18 @@ const Named named[] = {
       {"FRSREGDETAIL", "COMPTE", "ligne(s) de règlement fournisseur"}}},
 };
 
+// A key another row already holds, said in the user's words rather than the database's.
+void refuseDuplicate(const Named &n, Dataset &d)
+{
+    const QString key = QString::fromLatin1(n.key);
+    const QString now = d.value(key).toString().trimmed();
+    if (d.state() == Dataset::State::Edit && d.oldValue(key).toString().trimmed() == now)
+        return;
+    const QString table = d.table();
+    if (d.session().scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(table, key), {now}).toInt() > 0)
+        throw StoreError(QStringLiteral("%1 « %2 » existe déjà.").arg(QString::fromUtf8(n.what), now));
+}
+
 void carryRename(const Named &n, Dataset &d)
 {
     if (!n.carriesRename || d.state() != Dataset::State::Edit)
@@ -101,7 +113,10 @@ void NamedReferences::install(const FinanceDatasets &sets)
 {
     for (const Named &n : named) {
         Dataset &d = sets[QString::fromLatin1(n.dataset)];
-        d.addRule(Dataset::Event::BeforePost, [&n](Dataset &row) { carryRename(n, row); });
+        d.addRule(Dataset::Event::BeforePost, [&n](Dataset &row) {
+            refuseDuplicate(n, row);
+            carryRename(n, row);
+        });
         d.addRule(Dataset::Event::BeforeDelete, [&n](Dataset &row) { refuseIfNamed(n, row); });
     }
 }

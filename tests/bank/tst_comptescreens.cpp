@@ -1,8 +1,10 @@
+#include "CarnetScreens.h"
 #include "ChequeBookPanes.h"
 #include "Clock.h"
 #include "CompteListings.h"
 #include "CompteScreens.h"
 #include "Dataset.h"
+#include "LookupCombo.h"
 #include "MessageRecorder.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
@@ -206,7 +208,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), screen.fieldWidget("NUMERO_COMPTE"));
         screen.valider()->click();
         QVERIFY(screen.isVisible());
-        QCOMPARE(messages.texts.size(), 1);
+        QCOMPARE(messages.texts, QStringList{"Le compte « STB » existe déjà."});
         QCOMPARE(comptes().state(), Dataset::State::Insert);
         static_cast<QLineEdit *>(screen.fieldWidget("CODE_COMPTE"))->setText("AMEN");
         screen.fieldWidget("CAUTION")->setFocus();
@@ -214,6 +216,30 @@ private slots:
         screen.valider()->click();
         QVERIFY(!screen.isVisible());
         QCOMPARE(base->value("select CAUTION from COMPTE_BANCAIRE where CODE_COMPTE = 'AMEN'").toDouble(), 20000.0);
+    }
+
+    void bookEditScreenOnAllBooks()
+    {
+        std::unique_ptr<TFrmCompte> accounts(new TFrmCompte(base->module())); // leaves the books of BIAT
+        std::unique_ptr<QWidget> list(CarnetScreens::createList(base->module()));
+        QCOMPARE(column(carnets(), "NUMERO"), (QStringList{"1", "2"}));
+        QVERIFY(comptes().next()); // the accounts screen follows STB: the book being written is left alone
+        QVERIFY(carnets().append());
+        carnets().setValue("CODE_COMPTE", QVariant());
+        TFrmCarnetChequeMAJ screen(base->module());
+        QTest::keyClicks(screen.fieldWidget("CHEQUE_DEBUT"), "10");
+        QTest::keyClicks(screen.fieldWidget("CHEQUE_FIN"), "12");
+        screen.valider()->click(); // no account yet
+        QCOMPARE(messages.texts.size(), 1);
+        QCOMPARE(carnets().state(), Dataset::State::Insert);
+
+        screen.compte()->setValue("STB");
+        emit screen.compte()->activated(screen.compte()->currentIndex());
+        QCOMPARE(carnets().value("BANQUE").toString().trimmed(), QStringLiteral("STB"));
+        QCOMPARE(carnets().value("LIBELLECOMPTE").toString(), QStringLiteral("10 201"));
+        screen.valider()->click();
+        QVERIFY(!screen.isVisible());
+        QCOMPARE(base->value("select count(*) from CHEQUE where NUMEROCOMPTE = 'STB' and ETAT = 'Valable'").toInt(), 3);
     }
 
     void accountAndPeriodPrompt()

@@ -95,6 +95,7 @@ private slots:
         QVERIFY(named.edit());
         named.setValue("LIBELLE", datasetName == "ICaisse" ? "Caisse vide" : "Loyer");
         QVERIFY(!named.post());
+        QVERIFY2(named.lastError().endsWith("existe déjà."), qPrintable(named.lastError()));
         named.cancel();
         QCOMPARE(naming(namedBy[0], "Renommé"), 1);
     }
