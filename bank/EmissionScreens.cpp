@@ -191,7 +191,7 @@ void TFrmEmissionChequeMAJ::accept()
 TFrmEmissionEffetMAJ::TFrmEmissionEffetMAJ(TDataFinance &finance, QWidget *parent)
     : IssueScreen(finance, finance.datasets()[QStringLiteral("IEmissionEffet")], billScreen, parent)
 {
-    connect(addButton(QStringLiteral("Imprimer")), &QPushButton::clicked, this, &TFrmEmissionEffetMAJ::imprimer);
+    connect(addButton(QStringLiteral("Imprimer"), 2), &QPushButton::clicked, this, &TFrmEmissionEffetMAJ::imprimer);
 }
 
 void TFrmEmissionEffetMAJ::imprimer()

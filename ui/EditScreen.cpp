@@ -117,11 +117,12 @@ LookupCombo *EditScreen::fillLookup(const QString &field, Dataset &rows, const Q
     return box;
 }
 
-QPushButton *EditScreen::addButton(const QString &caption)
+QPushButton *EditScreen::addButton(const QString &caption, int position)
 {
     auto *button = new QPushButton(caption, this);
     button->setAutoDefault(false);
-    buttonColumn->insertWidget(buttonColumn->count() - 1, button);
+    const int last = buttonColumn->count() - 1; // the stretch stays below the buttons
+    buttonColumn->insertWidget(position < 0 ? last : std::min(position, last), button);
     return button;
 }
 

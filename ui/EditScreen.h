@@ -47,8 +47,8 @@ public:
     // re-read now, and shows the record's value.
     class LookupCombo *fillLookup(const QString &field, Dataset &rows, const QString &column,
                                   const QStringList &captions = {});
-    // A button of the screen's own, under the standard ones.
-    QPushButton *addButton(const QString &caption);
+    // A button of the screen's own, under the standard ones, or at `position` (0 is "Valider").
+    QPushButton *addButton(const QString &caption, int position = -1);
 
     // Consult mode: every field read-only, nothing can be stored.
     void setConsultMode(bool consult);
