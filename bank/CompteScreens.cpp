@@ -142,6 +142,12 @@ TFrmCompte::TFrmCompte(TDataFinance &finance, QWidget *parent)
     suivreCompte();
 }
 
+TFrmCompte::~TFrmCompte()
+{
+    // The list closes the accounts as it goes: the panes no longer follow them.
+    disconnect(&dataset(), nullptr, this, nullptr);
+}
+
 void TFrmCompte::suivreCompte()
 {
     // A book being written (here or in the cheque-book list) is not thrown away.

@@ -34,6 +34,7 @@ class TFrmCompte : public ListScreen {
     Q_OBJECT
 public:
     explicit TFrmCompte(TDataFinance &finance, QWidget *parent = nullptr);
+    ~TFrmCompte() override;
 
     ChequeBookPanes &panes() const { return *bookPanes; }
     QComboBox *listings() const { return ComboBox1; }
