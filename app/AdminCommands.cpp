@@ -34,7 +34,7 @@ const QString usage = QStringLiteral(
     "                                 is read from standard input\n"
     "  words AMOUNT                   write an amount in dinars in words, as on a bill\n"
     "  report CAPTION [--db PATH] [--client N] [--fournisseur N] [--compte CODE] [--caisse NAME]\n"
-    "         [--du dd/mm/yyyy] [--au dd/mm/yyyy] [--solde-nul] --pdf FILE\n"
+    "         [--du dd/mm/yyyy] [--au dd/mm/yyyy] [--solde-nul] [--numero N] --pdf FILE\n"
     "                                 print a report of the main window to PDF; the database\n"
     "                                 is the one of ../CheminBase.ini unless --db names one\n"
     "  backup PATH FILE               back the database up to FILE in the server's own format\n"
@@ -187,7 +187,7 @@ void checkNamed(TDataFinance &finance, const ReportCriteria &criteria)
 int report(Context &c)
 {
     QCommandLineParser parser;
-    for (const char *name : {"db", "client", "fournisseur", "compte", "caisse", "du", "au", "pdf"})
+    for (const char *name : {"db", "client", "fournisseur", "compte", "caisse", "du", "au", "numero", "pdf"})
         parser.addOption({QString::fromLatin1(name), QString::fromLatin1(name), QStringLiteral("VALUE")});
     parser.addOption({QStringLiteral("solde-nul"), QStringLiteral("list zero balances too")});
     if (!parser.parse(QStringList{QStringLiteral("report")} + c.args) || parser.positionalArguments().size() != 1
@@ -206,6 +206,7 @@ int report(Context &c)
         .du = dateOption(parser, QStringLiteral("du")),
         .au = dateOption(parser, QStringLiteral("au")),
         .soldeNul = parser.isSet(QStringLiteral("solde-nul")),
+        .numero = numberOption(parser, QStringLiteral("numero")),
     };
     // Dates left out are today, as the prompts propose them.
     if (!criteria.du.isValid())

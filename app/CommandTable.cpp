@@ -3,7 +3,11 @@
 #include "Administration.h"
 #include "Agenda.h"
 #include "ClientScreens.h"
+#include "CaisseScreens.h"
+#include "CarnetScreens.h"
 #include "Commitments.h"
+#include "CompteScreens.h"
+#include "EmissionScreens.h"
 #include "Importation.h"
 #include "InvoiceScreens.h"
 #include "MainWindow.h"
@@ -85,11 +89,11 @@ std::vector<MenuCommand> buildMenu()
         {s, "Impayés Fournisseurs", {}, {}, false, true},
         {s, "Impayés/Fournisseur"},
 
-        {b, "Liste des Comptes"},
-        {b, "Carnet de Chèques"},
+        {b, "Liste des Comptes", openList("TFrmCompte", &CompteScreens::createList)},
+        {b, "Carnet de Chèques", [](Tfrmmain &w) { w.openChild(CarnetScreens::createList(w.finance())); }},
         {b, "Engagements Prévisionnels", openList("TfrmENGAGEMENT", &Commitments::createList)},
-        {b, "Emissions Chèques", {}, {}, false, true},
-        {b, "Emissions Effets"},
+        {b, "Emissions Chèques", openList("TFrmEmissionCheque", &EmissionScreens::createChequeList), {}, false, true},
+        {b, "Emissions Effets", openList("TFrmEmissionEffet", &EmissionScreens::createBillList)},
         {b, "Versement Espèce", {}, versements, true},
         {b, "Versement Chèque", {}, versements, true},
         {b, "Versement Effet", {}, versements, true},
@@ -107,10 +111,10 @@ std::vector<MenuCommand> buildMenu()
         {b, "Cautions Bancaires"},
         {b, "Relevé des Cautions Bancaires"},
 
-        {k, "Liste des Caisses"},
-        {k, "Type de Dépenses"},
-        {k, "Alimentations Caisses"},
-        {k, "Dépenses"},
+        {k, "Liste des Caisses", openList("TFrmCaisse", &CaisseScreens::createRegisters)},
+        {k, "Type de Dépenses", [](Tfrmmain &w) { w.openChild(CaisseScreens::createExpenseTypes(w.finance())); }},
+        {k, "Alimentations Caisses", openList("TFrmalimentationCaisse", &CaisseScreens::createFundings)},
+        {k, "Dépenses", openList("TFrmDepense", &CaisseScreens::createExpenses)},
         {k, "Relevé Caisse", {}, {}, false, true},
 
         {w, "Cascade", windows(&Tfrmmain::cascade), {}, true},

@@ -1,12 +1,14 @@
 #include "ReportCatalogue.h"
 
 #include "AgendaReports.h"
+#include "BankReports.h"
 #include "CustomerReports.h"
 #include "SupplierReports.h"
 
 const ReportCommand *ReportCatalogue::find(const QString &caption)
 {
-    for (const auto *area : {&CustomerReports::commands(), &SupplierReports::commands(), &AgendaReports::commands()})
+    for (const auto *area : {&CustomerReports::commands(), &SupplierReports::commands(), &AgendaReports::commands(),
+                             &BankReports::commands()})
         for (const ReportCommand &command : *area)
             if (command.caption == caption)
                 return &command;

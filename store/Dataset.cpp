@@ -446,6 +446,12 @@ QVariant Dataset::value(int row, const QString &field) const
     return rowAt(row)[column];
 }
 
+QVariant Dataset::oldValue(const QString &field) const
+{
+    const int column = int(fields.indexOf(field.toUpper()));
+    return column >= 0 && column < original.size() ? original[column] : QVariant();
+}
+
 void Dataset::setValue(const QString &field, const QVariant &value)
 {
     if (currentState != State::Insert && currentState != State::Edit)

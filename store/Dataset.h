@@ -87,6 +87,8 @@ public:
     bool hasField(const QString &field) const;
     QVariant value(const QString &field) const { return value(current, field); }
     QVariant value(int row, const QString &field) const;
+    // What a field of the record being edited held when editing began; none for a new record.
+    QVariant oldValue(const QString &field) const;
     // Sets a field of the record being inserted or edited.
     void setValue(const QString &field, const QVariant &value);
 

@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Dataset.h"
 #include "FinanceDatasets.h"
+#include "IssueRules.h"
+#include "NamedReferences.h"
 #include "Session.h"
 #include "StoreError.h"
 
@@ -288,7 +290,7 @@ private:
         bool ok = false;
         const double number = QLocale::c().toDouble(text, &ok);
         if (!ok)
-            throw StoreError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            throw StoreError(QStringLiteral("Numéro de chèque invalide : « %1 » ; un nombre est attendu.").arg(text));
         return number;
     }
 
@@ -329,6 +331,9 @@ void DatasetRules::install(const FinanceDatasets &sets)
     books.addRule(Event::BeforeDelete, [rules](Dataset &d) { rules->deleteCheques(d); });
     for (Event event : {Event::AfterPost, Event::AfterDelete})
         books.addRule(event, [rules](Dataset &) { rules->refresh({QStringLiteral("icheques")}); });
+
+    IssueRules::install(sets);
+    NamedReferences::install(sets);
 
     // Calculated values, never stored.
     for (const char *name : {"Iregclient", "Ifrsreg"}) {

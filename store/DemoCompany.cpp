@@ -321,6 +321,16 @@ struct Cancellation {
 
 const Cancellation cancelledCheques[] = {{"BIAT", "4504", 105}, {"AMEN", "7301", 96}};
 
+// Issued cheques the bank has since cashed, announced or returned, as set in the cheque pane.
+struct ChequeState {
+    const char *account, *cheque, *state;
+};
+
+const ChequeState laterStates[] = {
+    {"BIAT", "4501", "Validé"},            {"BIAT", "4502", "Validé"}, {"BIAT", "4503", "Impayé Régularisé"},
+    {"STB", "1201", "Préavis Régularisé"}, {"STB", "1202", "Impayé"},  {"AMEN", "7302", "Préavis"},
+};
+
 // A cheque or bill the company issues; cheques and bills paying suppliers are added from
 // the supplier payments.
 struct Issue {
@@ -834,7 +844,7 @@ private:
         };
         cheques.insert(cheques.end(), std::begin(otherCheques), std::end(otherCheques));
         bills.push_back({text("BIAT"), 45, text("Échéance leasing camion"), 1250.000, text("EF-L0112"), 40,
-                         text("Leasing"), 0, text("Tunisie Leasing")});
+                         text("Leasing"), 1, text("Tunisie Leasing")});
         const auto byDate = [](const Issue &a, const Issue &b) { return a.ago > b.ago; };
         std::stable_sort(cheques.begin(), cheques.end(), byDate);
         std::stable_sort(bills.begin(), bills.end(), byDate);
@@ -852,15 +862,19 @@ private:
                     text(a.number), textOrNull(i.expenseType), i.commitment ? QVariant(i.commitment) : QVariant()});
             run(circulate, {text("En circulation"), i.label, day(i.ago), i.amount, day(i.due), i.account, i.number});
         }
+        QSqlQuery moveOn = statement("update CHEQUE set ETAT = ? where NUMEROCOMPTE = ? and NUMERO = ?");
+        for (const ChequeState &c : laterStates)
+            run(moveOn, {text(c.state), text(c.account), text(c.cheque)});
 
         Insert bill(db, "EMISSION_EFFET",
                     "LG, CODE_COMPTE, LIBELLE_OPERATION, MONTANT, DATE_EMISSION, BANQUE, NCOMPTE, ECHEANCE, LIEU, "
-                    "NUMEROEFFET, TYPEDEPENSE, ALORDREDE");
+                    "NUMEROEFFET, TYPEDEPENSE, ALORDREDE, NUMENGAGEMENT");
         number = 0;
         for (const Issue &i : bills) {
             const Account &a = account(i.account);
             bill({++number, i.account, i.label, i.amount, day(i.ago), text(a.bank), text(a.number), day(i.due),
-                  text("Tunis"), i.number, textOrNull(i.expenseType), i.payee});
+                  text("Tunis"), i.number, textOrNull(i.expenseType), i.payee,
+                  i.commitment ? QVariant(i.commitment) : QVariant()});
         }
 
         Insert cancellation(db, "CHEQUE_ANNULER", "LG, CODE_COMPTE, NUMEROCHEQUE, DATE_ANNULATION, BANQUE, NCOMPTE");
@@ -876,8 +890,9 @@ private:
         number = 0;
         for (const Commitment &c : commitments) {
             ++number;
-            const bool paid = std::any_of(cheques.begin(), cheques.end(),
-                                          [number](const Issue &i) { return i.commitment == number; });
+            const auto paysIt = [number](const Issue &i) { return i.commitment == number; };
+            const bool paid = std::any_of(cheques.begin(), cheques.end(), paysIt)
+                || std::any_of(bills.begin(), bills.end(), paysIt);
             commitment({number, day(c.ago), text(c.label), c.amount, day(c.dueAgo),
                         paid ? QVariant(QStringLiteral("Réglé")) : QVariant(), text(c.expenseType)});
         }

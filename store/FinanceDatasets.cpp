@@ -51,6 +51,12 @@ const Declaration declarations[] = {
      {"NUMEROCOMPTE", "CODE_CARNET", "NUMERO"}},
     {"IEmissionCheque", "select * from EMISSION_CHEQUE order by lg", "EMISSION_CHEQUE", {"LG"},
      {"LG", "CODE_COMPTE", "DATE_EMISSION"}},
+    // What an issue may take: the account's cheques still "Valable", the next one first,
+    // and the commitments still open.
+    {"IchequeValable",
+     "select NUMERO from CHEQUE where NUMEROCOMPTE = :compte and ETAT = 'Valable' order by char_length(NUMERO), NUMERO"},
+    {"IengagementOuvert",
+     "select * from ENGAGEMENTS where ETAT is null or trim(ETAT) = '' order by DATEENGAGEMENT, LG"},
     {"IEmissionEffet", "select * from EMISSION_EFFET order by lg", "EMISSION_EFFET", {"LG"}, {"LG"}},
     {"IVersement", "select * from VERSEMENT order by CODE_COMPTE, lg", "VERSEMENT", {"LG"},
      {"LG", "CODE_COMPTE", "DATE_VERSEMENT"}},

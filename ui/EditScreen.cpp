@@ -8,6 +8,7 @@
 #include "FieldBinder.h"
 #include "FieldNavigation.h"
 #include "HourEdit.h"
+#include "LookupCombo.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -82,9 +83,10 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     for (const EditField &f : declaration.fields) {
         QFormLayout *form = forms[f.group];
         QWidget *frame = form->parentWidget();
-        QWidget *widget = f.lookup            ? createLookupWidget(f.lookup(), frame)
-            : f.choices.isEmpty() ? createFieldWidget(f.kind, frame)
-                                  : createChoiceWidget(f.choices, frame);
+        QWidget *widget = f.pickList          ? new LookupCombo(frame)
+            : f.lookup                        ? createLookupWidget(f.lookup(), frame)
+            : f.choices.isEmpty()             ? createFieldWidget(f.kind, frame)
+                                              : createChoiceWidget(f.choices, frame);
         widget->setObjectName(f.field);
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (f.maxLength > 0)
@@ -121,13 +123,13 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     connect(buttonValider, &QPushButton::clicked, this, &QDialog::accept);
     connect(buttonFermer, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(buttonValider);
-    buttons->addWidget(buttonFermer);
-    buttons->addStretch();
+    buttonColumn = new QVBoxLayout;
+    buttonColumn->addWidget(buttonValider);
+    buttonColumn->addWidget(buttonFermer);
+    buttonColumn->addStretch();
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(frames, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonColumn);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The tab order is the order of creation: the fields as declared, then the buttons.
@@ -137,6 +139,24 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
             break;
         }
     }
+}
+
+LookupCombo *EditScreen::fillLookup(const QString &field, Dataset &rows, const QString &column,
+                                    const QStringList &captions)
+{
+    auto *box = qobject_cast<LookupCombo *>(fieldWidget(field));
+    box->fill(rows, column, captions.isEmpty() ? QStringList{column} : captions);
+    box->setValue(record.value(field).toString());
+    return box;
+}
+
+QPushButton *EditScreen::addButton(const QString &caption, int position)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setAutoDefault(false);
+    const int last = buttonColumn->count() - 1; // the stretch stays below the buttons
+    buttonColumn->insertWidget(position < 0 ? last : std::min(position, last), button);
+    return button;
 }
 
 QWidget *EditScreen::fieldWidget(const QString &field) const

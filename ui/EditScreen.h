@@ -19,6 +19,7 @@ struct EditField {
     int maxLength = 0;     // characters a text field accepts
     bool readOnly = false; // shown only, and skipped by Enter and Tab
     bool upperCase = false;
+    bool pickList = false; // a LookupCombo, whose items the screen gives
     QString group = {};       // the frame holding the field; fields without one share the first
     QStringList choices = {}; // offered in a drop-down list that also takes free text
     // A drop-down list of these only, read again each time the screen opens.
@@ -46,6 +47,12 @@ public:
     QWidget *fieldWidget(const QString &field) const;
     QPushButton *valider() const { return buttonValider; }
     QPushButton *cancelButton() const { return buttonFermer; }
+    // Gives a look-up field the values of a dataset's column (captions: those columns joined),
+    // re-read now, and shows the record's value.
+    class LookupCombo *fillLookup(const QString &field, Dataset &rows, const QString &column,
+                                  const QStringList &captions = {});
+    // A button of the screen's own, under the standard ones, or at `position` (0 is "Valider").
+    QPushButton *addButton(const QString &caption, int position = -1);
 
     // Consult mode: every field read-only, nothing can be stored.
     void setConsultMode(bool consult);
@@ -67,6 +74,7 @@ private:
     std::vector<std::pair<QString, QWidget *>> widgets; // by field, in tab order
     QPushButton *buttonValider;
     QPushButton *buttonFermer;
+    class QVBoxLayout *buttonColumn;
     bool consulting = false;
 };
 

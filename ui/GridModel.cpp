@@ -140,6 +140,12 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     return DatasetModel::headerData(section, orientation, role);
 }
 
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags result = DatasetModel::flags(index);
+    return index.isValid() && grid[index.column()].readOnly ? result & ~Qt::ItemIsEditable : result;
+}
+
 int setUpGrid(QTableView *view, GridModel *model, bool readOnly)
 {
     model->setEditable(!readOnly);

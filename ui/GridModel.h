@@ -19,6 +19,7 @@ struct GridColumn {
     ValueKind kind = ValueKind::Text;
     QString order = {}; // what a title click orders by, when not the search column
     QString searchOrder = {}; // the order of a search on this column; empty: the search column, descending
+    bool readOnly = false;    // in an editable grid, shown only
 };
 
 // A dataset model as the screens show it: amounts "# ##0.000" to the right, dates
@@ -33,6 +34,7 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     static QString display(const QVariant &value, ValueKind kind);
 

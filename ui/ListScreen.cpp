@@ -60,8 +60,8 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
         eValChampRech->setValidator(new UpperCase(eValChampRech));
     connect(eValChampRech, &QLineEdit::textChanged, this, &ListScreen::FiltrerAffichage);
 
-    buttonAjouter = new QPushButton(QStringLiteral("Ajouter"), this);
-    buttonModifier = new QPushButton(QStringLiteral("Modifier"), this);
+    buttonAjouter = new QPushButton(declaration.addCaption, this);
+    buttonModifier = new QPushButton(declaration.modifyCaption, this);
     buttonSupprimer = new QPushButton(declaration.deleteCaption, this);
     auto *buttonFermer = new QPushButton(QStringLiteral("Fermer"), this);
     connect(buttonAjouter, &QPushButton::clicked, this, &ListScreen::ajouter);
@@ -146,7 +146,7 @@ void ListScreen::setConsultMode(bool consult)
     consulting = consult;
     buttonAjouter->setEnabled(!consult);
     buttonSupprimer->setEnabled(!consult);
-    buttonModifier->setText(consult ? QStringLiteral("Consulter") : QStringLiteral("Modifier"));
+    buttonModifier->setText(consult ? QStringLiteral("Consulter") : declaration.modifyCaption);
 }
 
 void ListScreen::ajouter()

@@ -31,7 +31,9 @@ struct ListDeclaration {
     QString table;   // "client"
     QList<GridColumn> columns;
     QString gridName = QStringLiteral("DBGreedClt");
-    QString deleteCaption = QStringLiteral("Supprimer"); // the button's; the menu keeps "Supprimer"
+    QString addCaption = QStringLiteral("Ajouter"); // the buttons'; the menu keeps its captions
+    QString modifyCaption = QStringLiteral("Modifier");
+    QString deleteCaption = QStringLiteral("Supprimer");
     QString deleteQuestion = QStringLiteral("Voulez-vous supprimer la ligne en cours?");
     QString closeMenuCaption = QStringLiteral("Fermer");
     bool menuShortcuts = true;

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -54,6 +55,12 @@ SelectionDialog::SelectionDialog(TDataFinance &finance, SelectionDeclaration d, 
         layout->addLayout(filters);
     layout->addWidget(view, 1);
     layout->addWidget(periodFrame);
+    if (!declaration.acceptCaption.isEmpty()) {
+        auto *valider = new QPushButton(declaration.acceptCaption, this);
+        valider->setAutoDefault(false);
+        connect(valider, &QPushButton::clicked, this, &QDialog::accept);
+        layout->addWidget(valider, 0, Qt::AlignRight);
+    }
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     shared.close();

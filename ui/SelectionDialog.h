@@ -27,6 +27,7 @@ struct SelectionDeclaration {
     QString order;   // the filtered list's descending order, "CLient"
     QList<GridColumn> columns;
     QList<SelectionFilter> filters = {}; // none: the variant with the grid only
+    QString acceptCaption = {};          // a button that picks the current row, "Valider"
 };
 
 // The period of a selection dialog used as a report prompt.

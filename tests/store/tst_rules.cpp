@@ -241,7 +241,7 @@ private slots:
         QTest::newRow("leading zeros") << "0012" << "0015" << QStringList{"12", "13", "14", "15"} << "";
         QTest::newRow("blanks") << " 100 " << "104" << QStringList{"100", "101", "102", "103", "104"} << "";
         QTest::newRow("first after last") << "5" << "3" << QStringList{} << "";
-        QTest::newRow("not a number") << "12A" << "15" << QStringList{} << "'12A' is not a valid floating point value";
+        QTest::newRow("not a number") << "12A" << "15" << QStringList{} << "Numéro de chèque invalide : « 12A » ; un nombre est attendu.";
     }
 
     void chequeBooks()

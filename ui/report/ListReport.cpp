@@ -122,8 +122,6 @@ Column moneyColumn(const QString &title, double x, ReportElement value, bool tot
     return {.title = title, .x = x, .width = amountWidth, .value = std::move(value), .total = total};
 }
 
-namespace {
-
 double bottomOf(const Elements &elements, double least)
 {
     double bottom = least;
@@ -132,21 +130,36 @@ double bottomOf(const Elements &elements, double least)
     return bottom;
 }
 
+namespace {
+
+// The edges of a ruled table: a vertical rule at each column's left edge and after the last.
+Elements columnEdges(const std::vector<Column> &columns, double top, double height)
+{
+    Elements edges;
+    for (const Column &column : columns)
+        edges.push_back({.kind = ReportElement::Line, .rect = {column.x - 0.5, top, 0, height}});
+    if (!columns.empty())
+        edges.push_back(
+            {.kind = ReportElement::Line, .rect = {columns.back().x + columns.back().width + 0.5, top, 0, height}});
+    return edges;
+}
+
 } // namespace
 
 ReportDefinition listReport(const ListLayout &list)
 {
+    const double width = list.paper.width - list.margins.left - list.margins.right;
     Elements header{{.kind = ReportElement::Text,
-                     .rect = {0, 0, pageWidth, 9},
+                     .rect = {0, 0, width, 9},
                      .text = list.title,
                      .align = Qt::AlignHCenter,
                      .font = {.pointSize = 14, .bold = true}}};
     header.insert(header.end(), list.criteria.begin(), list.criteria.end());
     const double titlesTop = bottomOf(list.criteria, 9) + 3;
-    header.push_back(rule(0, titlesTop, pageWidth));
+    header.push_back(rule(0, titlesTop, width));
     Elements detail;
     Elements summary;
-    double totalsLeft = pageWidth, totalsRight = 0;
+    double totalsLeft = width, totalsRight = 0;
     for (const Column &column : list.columns) {
         header.push_back(column.heading(titlesTop + 0.5));
         detail.push_back(column.cell());
@@ -156,7 +169,12 @@ ReportDefinition listReport(const ListLayout &list)
             totalsRight = std::max(totalsRight, column.x + column.width);
         }
     }
-    header.push_back(rule(0, titlesTop + 6, pageWidth));
+    header.push_back(rule(0, titlesTop + 6, width));
+    if (list.ruled) {
+        const Elements titleEdges = columnEdges(list.columns, titlesTop, 6);
+        header.insert(header.end(), titleEdges.begin(), titleEdges.end());
+        detail = joined({detail, columnEdges(list.columns, 0, lineHeight), {rule(0, lineHeight, width)}});
+    }
     if (!summary.empty()) {
         summary.push_back(rule(totalsLeft, 1, totalsRight - totalsLeft));
         if (!list.totalLabel.isEmpty())
@@ -165,15 +183,16 @@ ReportDefinition listReport(const ListLayout &list)
     summary.insert(summary.end(), list.summary.begin(), list.summary.end());
     return {
         .title = list.title,
-        .paper = Paper::a4(),
+        .paper = list.paper,
+        .margins = list.margins,
         .font = {.family = QStringLiteral("Arial"), .pointSize = 9},
         .pageHeader = {.height = titlesTop + 8, .elements = header},
         .detail = {.height = lineHeight, .elements = detail},
         .summary = {.height = bottomOf(summary, 0) + 2, .elements = summary},
         .pageFooter = {.height = 8,
-                       .elements = {rule(0, 1, pageWidth),
+                       .elements = {rule(0, 1, width),
                                     {.kind = ReportElement::PageNumber,
-                                     .rect = {pageWidth - 40, 2, 40, lineHeight},
+                                     .rect = {width - 40, 2, 40, lineHeight},
                                      .text = QStringLiteral("Page "),
                                      .align = Qt::AlignRight}}},
     };

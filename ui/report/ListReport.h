@@ -1,9 +1,12 @@
 #pragma once
 
 #include "ReportCommand.h"
+#include "ReportDefinition.h"
 
 #include <QDate>
+#include <QVariantMap>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 class TDataFinance;
@@ -69,8 +72,12 @@ struct ListLayout {
     std::vector<Column> columns;
     QString totalLabel = {};
     Elements summary = {}; // under the column totals
+    Paper paper = Paper::a4();
+    PageMargins margins = {};
+    bool ruled = false; // every row and column between rules, as a table
 };
 
+double bottomOf(const Elements &elements, double least);
 ReportDefinition listReport(const ListLayout &list);
 PreparedReport prepared(const ListLayout &list, std::unique_ptr<TableRows> rows);
 std::unique_ptr<TableRows> rowsOf(TDataFinance &finance, const QString &sql, const Params &params = {});

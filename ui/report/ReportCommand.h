@@ -22,6 +22,7 @@ struct ReportCriteria {
     QDate du = {};
     QDate au = {};
     bool soldeNul = false;
+    std::optional<int> numero = {}; // one document, a bill
 };
 
 // A report ready to print: its layout and its rows, read once.

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "EditScreen.h"
+
+class LookupCombo;
+class TDataFinance;
+
+// An edit screen whose "Code Compte" is a look-up over the accounts showing code and
+// number; choosing an account copies some of its columns into the record.
+class AccountDocumentScreen : public EditScreen {
+    Q_OBJECT
+public:
+    // Account column -> column of the record.
+    using Copies = std::vector<std::pair<QString, QString>>;
+
+    AccountDocumentScreen(TDataFinance &finance, Dataset &record, EditDeclaration declaration, Copies copies,
+                          QWidget *parent);
+
+    LookupCombo *compte() const { return accountBox; }
+    TDataFinance &finance() const { return data; }
+
+protected:
+    // After the account changed and its columns were copied.
+    virtual void compteChoisi() {}
+
+private:
+    void copierCompte(const QString &code);
+
+    TDataFinance &data;
+    Copies copies;
+    LookupCombo *accountBox;
+};

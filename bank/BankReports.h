@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ReportCommand.h"
+
+#include <vector>
+
+// The bank's printed reports as commands: the listings of the accounts screen (by their
+// entry's text) and the bill ("Impression Effet", by its number).
+namespace BankReports {
+
+const std::vector<ReportCommand> &commands();
+
+} // namespace BankReports

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class FinanceDatasets;
+class Session;
+
+// What issuing a cheque or a bill does elsewhere, in the same transaction as the issue:
+// the cheque of the book leaves "Valable" and carries the issue's values, and the
+// commitment the issue pays is settled; deleting the issue undoes both.
+namespace IssueRules {
+
+// The states of a cheque of a book.
+inline const QString valable = QStringLiteral("Valable");
+inline const QString enCirculation = QStringLiteral("En circulation");
+inline const QString annule = QStringLiteral("Annulé");
+// The state of a commitment paid by an issue.
+inline const QString regle = QStringLiteral("Réglé");
+
+struct ChequeValues {
+    QDate date;
+    double montant = 0;
+    QString libelle;
+    QDate echeance;
+};
+
+// The cheque `numero` of the account takes the issue's values; a "Valable" cheque goes
+// into circulation, one in a later state keeps it. Throws StoreError.
+void emettre(const Session &session, const QString &compte, const QString &numero, const ChequeValues &values);
+// An issued cheque no longer issued: back to "Valable" with its values emptied, unless it
+// has since moved on from "En circulation" (cancelled, unpaid...).
+void rendre(const Session &session, const QString &compte, const QString &numero);
+// A cancellation recorded for the cheque.
+void annuler(const Session &session, const QString &compte, const QString &numero);
+
+// Marks the commitment as paid; throws StoreError when it is unknown or already settled.
+void reglerEngagement(const Session &session, int lg);
+// Opens again a commitment that an issue had settled.
+void rouvrirEngagement(const Session &session, int lg);
+
+// Ties the rules above to the posts and deletes of the issued cheques and bills.
+void install(const FinanceDatasets &sets);
+
+} // namespace IssueRules
