@@ -1,5 +1,6 @@
 #include "Dataset.h"
 
+#include "FieldValues.h"
 #include "Session.h"
 #include "SqlScript.h"
 #include "StoreError.h"
@@ -9,52 +10,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
-namespace {
-
-QString rightTrimmed(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == u' ')
-        --end;
-    return text.left(end);
-}
-
-// Dates without the midnight time a dialect-1 date carries.
-QVariant withoutMidnight(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime stamp = value.toDateTime();
-        if (stamp.isValid() && stamp.time() == QTime(0, 0))
-            return stamp.date();
-    }
-    return value;
-}
-
-// Values read from the database as the screens use them: fixed-width text without
-// its padding.
-QVariant normalised(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QString)
-        return rightTrimmed(value.toString());
-    return withoutMidnight(value);
-}
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        return QString::compare(rightTrimmed(a.toString()), rightTrimmed(b.toString()), Qt::CaseInsensitive) == 0;
-    if (a.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDate)
-        return a.toDate() == b.toDate();
-    bool numberA = false, numberB = false;
-    const double x = a.toDouble(&numberA), y = b.toDouble(&numberB);
-    if (numberA && numberB)
-        return x == y;
-    return a == b;
-}
-
-} // namespace
+using namespace FieldValues;
 
 Dataset::Dataset(QString name, Session &session, QObject *parent) : QObject(parent), db(session)
 {
@@ -211,67 +167,6 @@ bool Dataset::reopen(bool keepRow)
     if (error.isEmpty())
         setStale(false);
     return error.isEmpty();
-}
-
-void Dataset::suspend()
-{
-    closeCursor();
-    if (wanted)
-        setStale(true);
-}
-
-bool Dataset::resume()
-{
-    if (!wanted)
-        return true;
-    const State was = currentState;
-    const Row typed = buffer, before = original;
-    if (!reopen(true))
-        return false;
-    if (was == State::Edit) {
-        const int row = find(keys, keyValues(before));
-        if (row >= 0 && setCurrentRow(row))
-            restoreRecord(was, typed, before);
-    } else if (was == State::Insert) {
-        const int row = storedRowOf(typed);
-        if (row >= 0)
-            setCurrentRow(row);
-        else
-            restoreRecord(was, typed, before);
-    }
-    return error.isEmpty();
-}
-
-void Dataset::restoreRecord(State state, const Row &typed, const Row &before)
-{
-    if (state == State::Insert) {
-        editRow = rowCount();
-        emit rowsAboutToBeAdded(editRow, editRow);
-        rows.push_back(before);
-        emit rowsAdded(editRow, editRow);
-    } else {
-        editRow = current;
-    }
-    buffer = typed;
-    original = before;
-    current = editRow;
-    setState(state);
-    emit rowChanged(editRow);
-    emit currentRowChanged(current);
-}
-
-int Dataset::storedRowOf(const Row &typed)
-{
-    if (keys.isEmpty())
-        return -1;
-    const int row = find(keys, keyValues(typed));
-    if (row < 0)
-        return -1;
-    // Values left empty may have been completed as the record was posted.
-    for (int i = 0; i < queryFieldCount; ++i)
-        if (!typed[i].isNull() && !sameValue(rows[size_t(row)][i], typed[i]))
-            return -1;
-    return row;
 }
 
 Dataset::Row Dataset::readRow(const QSqlQuery &query) const
