@@ -2,15 +2,16 @@
 
 #include "Administration.h"
 #include "Agenda.h"
-#include "ClientScreens.h"
 #include "CaisseScreens.h"
 #include "CarnetScreens.h"
+#include "ClientScreens.h"
 #include "Commitments.h"
 #include "CompteScreens.h"
 #include "EmissionScreens.h"
 #include "Importation.h"
 #include "InvoiceScreens.h"
 #include "MainWindow.h"
+#include "OperationScreens.h"
 #include "PaymentScreens.h"
 #include "Repertoire.h"
 #include "ReportCatalogue.h"
@@ -27,7 +28,8 @@
 
 namespace {
 
-Action openList(const QString &kind, QWidget *(*create)(TDataFinance &)) {
+Action openList(const QString &kind, QWidget *(*create)(TDataFinance &))
+{
     return [kind, create](Tfrmmain &w) { w.openOrActivate(kind, [&w, create] { return create(w.finance()); }); };
 }
 
@@ -54,8 +56,8 @@ Action windows(void (Tfrmmain::*command)())
 std::vector<MenuCommand> buildMenu()
 {
     const QString f = QStringLiteral("Fichiers"), c = QStringLiteral("Clients"), s = QStringLiteral("Fournisseurs"),
-                  b = QStringLiteral("Comptes Bancaires"), k = QStringLiteral("Caisses"), w = QStringLiteral("Fenêtres"),
-                  a = QStringLiteral("Aide"), versements = QStringLiteral("Versements");
+                  b = QStringLiteral("Comptes Bancaires"), k = QStringLiteral("Caisses"),
+                  w = QStringLiteral("Fenêtres"), a = QStringLiteral("Aide"), versements = QStringLiteral("Versements");
     return {
         {f, "Ouvrir"},
         {f, "Utilisateurs && Droits", openDialog(&UserScreens::createUsers)},
@@ -97,9 +99,9 @@ std::vector<MenuCommand> buildMenu()
         {b, "Versement Espèce", {}, versements, true},
         {b, "Versement Chèque", {}, versements, true},
         {b, "Versement Effet", {}, versements, true},
-        {b, "Virements"},
-        {b, "Retraits"},
-        {b, "Imputation des Frais"},
+        {b, "Virements", openList("Tfrmvirement", &OperationScreens::createTransferList)},
+        {b, "Retraits", openList("TFrmRetret", &OperationScreens::createWithdrawalList)},
+        {b, "Imputation des Frais", openList("TFrmimputationFrais", &OperationScreens::createFeeList)},
         {b, "Annulations Chèques"},
         {b, "Pointage du Relevé Bancaire", {}, {}, false, true},
         {b, "Relevés des comptes"},
@@ -136,8 +138,8 @@ std::vector<MenuCommand> buildMenu()
 
 std::vector<ToolbarButton> buildToolbar()
 {
-    const QString c = QStringLiteral("Clients"), s = QStringLiteral("Fournisseurs"), b = QStringLiteral("Comptes Bancaires"),
-                  k = QStringLiteral("Caisses"), o = QStringLiteral("Outils");
+    const QString c = QStringLiteral("Clients"), s = QStringLiteral("Fournisseurs"),
+                  b = QStringLiteral("Comptes Bancaires"), k = QStringLiteral("Caisses"), o = QStringLiteral("Outils");
     const QString avoirs = QStringLiteral("Cliquer Avec le Bouton Droit pour Accéder aux avoirs");
     const QString versements = QStringLiteral("Versements"), autres = QStringLiteral("Autres opérations Sur Compte"),
                   autorisations = QStringLiteral("Autorisations et Cautions");
@@ -204,7 +206,8 @@ std::vector<ToolbarButton> buildToolbar()
 
 const QStringList &CommandTable::topMenus()
 {
-    static const QStringList menus = {"Fichiers", "Clients", "Fournisseurs", "Comptes Bancaires", "Caisses", "Fenêtres", "Aide"};
+    static const QStringList menus = {"Fichiers", "Clients",  "Fournisseurs", "Comptes Bancaires",
+                                      "Caisses",  "Fenêtres", "Aide"};
     return menus;
 }
 

@@ -5,10 +5,9 @@
 #include "TDataFinance.h"
 
 AccountDocumentScreen::AccountDocumentScreen(TDataFinance &finance, Dataset &record, EditDeclaration declaration,
-                                             Copies copies, QWidget *parent)
+                                             Copies copies, QWidget *parent, const QString &accountField)
     : EditScreen(record, std::move(declaration), parent), data(finance), copies(std::move(copies)),
-      accountBox(fillLookup(QStringLiteral("CODE_COMPTE"), finance.datasets()[QStringLiteral("Icompte")],
-                            QStringLiteral("CODE_COMPTE"),
+      accountBox(fillLookup(accountField, finance.datasets()[QStringLiteral("Icompte")], QStringLiteral("CODE_COMPTE"),
                             {QStringLiteral("CODE_COMPTE"), QStringLiteral("NUMERO_COMPTE")}))
 {
     connect(accountBox, &QComboBox::activated, this, [this] { copierCompte(accountBox->value()); });

@@ -13,8 +13,9 @@ public:
     // Account column -> column of the record.
     using Copies = std::vector<std::pair<QString, QString>>;
 
+    // `accountField`: the record's column holding the account code.
     AccountDocumentScreen(TDataFinance &finance, Dataset &record, EditDeclaration declaration, Copies copies,
-                          QWidget *parent);
+                          QWidget *parent, const QString &accountField = QStringLiteral("CODE_COMPTE"));
 
     LookupCombo *compte() const { return accountBox; }
     TDataFinance &finance() const { return data; }

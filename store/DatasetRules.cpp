@@ -41,47 +41,100 @@ struct Numbering {
 };
 
 const Numbering numberings[] = {
-    {"IfactureClient", "select max (Nfacture) as maxe from clifacture", "NFACTURE",
+    {"IfactureClient",
+     "select max (Nfacture) as maxe from clifacture",
+     "NFACTURE",
      {{"DATELE", Today{}}, {"REGLE", zero}}},
-    {"IfactureFournisseur", "select max (Nfacture) as maxe from Frsfacture", "NFACTURE",
+    {"IfactureFournisseur",
+     "select max (Nfacture) as maxe from Frsfacture",
+     "NFACTURE",
      {{"REGLE", zero}, {"DATELE", Today{}}}},
     {"Iavoirclient", "select max (navoir) as maxe from cliavoir", "NAVOIR", {{"DATELE", Today{}}}},
     {"Iavoirfrs", "select max (numero) as maxe from frsavoir", "NUMERO", {{"DATELE", Today{}}}},
-    {"Iregclient", "select max (Nreglement) as maxe from CLIENTREG", "NREGLEMENT",
-     {{"DATELE", Today{}}, {"TOTALREG", zero}, {"TOTALREMISE", zero}, {"REPORT", zero}, {"MTREGSOLDE", zero},
-      {"ENCOURS", zero}, {"SOLDE", zero}, {"ECHEANCE", zero}, {"IMPUTATION", zero}}},
-    {"ICLIENTREGDETAIL", "select max (lg) as maxe from CLIENTREGDETAIL", "LG",
-     {{"NREGLEMENT", FieldOf{"Iregclient", "NREGLEMENT"}}, {"MOTANT", zero}, {"REMISE", zero},
+    {"Iregclient",
+     "select max (Nreglement) as maxe from CLIENTREG",
+     "NREGLEMENT",
+     {{"DATELE", Today{}},
+      {"TOTALREG", zero},
+      {"TOTALREMISE", zero},
+      {"REPORT", zero},
+      {"MTREGSOLDE", zero},
+      {"ENCOURS", zero},
+      {"SOLDE", zero},
+      {"ECHEANCE", zero},
+      {"IMPUTATION", zero}}},
+    {"ICLIENTREGDETAIL",
+     "select max (lg) as maxe from CLIENTREGDETAIL",
+     "LG",
+     {{"NREGLEMENT", FieldOf{"Iregclient", "NREGLEMENT"}},
+      {"MOTANT", zero},
+      {"REMISE", zero},
       {"NATURE", QStringLiteral("Espèce")}}},
-    {"Ifrsreg", "select max (Nreglement) as maxe from frsreg", "NREGLEMENT",
-     {{"TOTALREG", zero}, {"TOTALREMISE", zero}, {"DATELE", Today{}}, {"REPORT", zero}, {"MTREGSOLDE", zero},
-      {"ENCOURS", zero}, {"SOLDE", zero}, {"ECHEANCE", zero}, {"IMPUTATION", zero}}},
-    {"IFrsRegDETAIL", "select max (lg) as maxe from FRSREGDETAIL", "LG",
+    {"Ifrsreg",
+     "select max (Nreglement) as maxe from frsreg",
+     "NREGLEMENT",
+     {{"TOTALREG", zero},
+      {"TOTALREMISE", zero},
+      {"DATELE", Today{}},
+      {"REPORT", zero},
+      {"MTREGSOLDE", zero},
+      {"ENCOURS", zero},
+      {"SOLDE", zero},
+      {"ECHEANCE", zero},
+      {"IMPUTATION", zero}}},
+    {"IFrsRegDETAIL",
+     "select max (lg) as maxe from FRSREGDETAIL",
+     "LG",
      {{"NREGLEMENT", FieldOf{"Ifrsreg", "NREGLEMENT"}}, {"MONTANT", zero}, {"REMISE", zero}}},
-    {"iengagement", "select max (lg) as maxe from ENGAGEMENTS", "LG", {{"DATELE", Today{}}, {"DATEENGAGEMENT", Today{}}}},
-    {"ICarnetCheque", "select max (numero) as maxe from CARNET_CHEQUE", "NUMERO",
+    {"iengagement",
+     "select max (lg) as maxe from ENGAGEMENTS",
+     "LG",
+     {{"DATELE", Today{}}, {"DATEENGAGEMENT", Today{}}}},
+    {"ICarnetCheque",
+     "select max (numero) as maxe from CARNET_CHEQUE",
+     "NUMERO",
      {{"DATELE", Today{}}, {"CODE_COMPTE", FieldOf{"Icompte", "CODE_COMPTE"}}}},
-    {"IEmissionCheque", "select max (lg) as maxe from EMISSION_CHEQUE", "LG",
+    {"IEmissionCheque",
+     "select max (lg) as maxe from EMISSION_CHEQUE",
+     "LG",
      {{"DATE_EMISSION", Today{}}, {"DATE_ECHEANCE", Today{}}}},
-    {"IEmissionEffet", "select max (lg) as maxe from EMISSION_EFFET", "LG",
+    {"IEmissionEffet",
+     "select max (lg) as maxe from EMISSION_EFFET",
+     "LG",
      {{"DATE_EMISSION", Today{}}, {"ECHEANCE", Today{}}}},
     {"IVersement", "select max (lg) as maxe from VERSEMENT", "LG", {{"DATE_VERSEMENT", Today{}}}},
-    {"IVersementCheque", "select max (lg) as maxe from VERSEMENTcheque", "LG", {{"DATEJOURNE", Today{}}, {"TOTAL", zero}}},
-    {"IversementChequeDetail", "select max (lg) as maxe from VERSEMENTchequedetail", "LG",
+    {"IVersementCheque",
+     "select max (lg) as maxe from VERSEMENTcheque",
+     "LG",
+     {{"DATEJOURNE", Today{}}, {"TOTAL", zero}}},
+    {"IversementChequeDetail",
+     "select max (lg) as maxe from VERSEMENTchequedetail",
+     "LG",
      {{"LGVERSEMENT", FieldOf{"IVersementCheque", "LG"}}}},
-    {"IVersementEffet", "select max (lg) as maxe from VERSEMENTeffet", "LG", {{"TOTAL", zero}, {"DATEJOURNE", Today{}}}},
-    {"IversementEffetDetail", "select max (lg) as maxe from VERSEMENTeffetdetail", "LG",
+    {"IVersementEffet",
+     "select max (lg) as maxe from VERSEMENTeffet",
+     "LG",
+     {{"TOTAL", zero}, {"DATEJOURNE", Today{}}}},
+    {"IversementEffetDetail",
+     "select max (lg) as maxe from VERSEMENTeffetdetail",
+     "LG",
      {{"LGVERSEMENT", FieldOf{"IVersementEffet", "LG"}}}},
     {"IRetret", "select max (lg) as maxe from retret", "LG", {{"DATE_RETRET", Today{}}, {"DATE_VALEUR", Today{}}}},
     {"Ivirement", "select max (lg) as maxe from virement", "LG", {{"DATELE", Today{}}, {"DATEVALEUR", Today{}}}},
-    {"IimputationFrais", "select max (lg) as maxe from imputation_frais", "LG",
+    {"IimputationFrais",
+     "select max (lg) as maxe from imputation_frais",
+     "LG",
      {{"DATE_IMPUTATION", Today{}}, {"DATE_VALEUR", Today{}}}},
     {"IchequeAnnuler", "select max (lg) as maxe from CHEQUE_ANNULER", "LG", {}},
     {"Iautorisation", "select max (lg) as maxe from AUTORISATION", "LG", {}},
-    {"icaution", "select max (caution.lg) as maxe from caution", "LG",
+    {"icaution",
+     "select max (caution.lg) as maxe from caution",
+     "LG",
      {{"DATELE", Today{}}, {"DATEEFFET", Today{}}, {"MONTANTBLOQUE", zero}, {"MONTANCAUTION", zero}}},
     {"idepense", "select max (lg) as maxe from depense", "LG", {{"DATE_IMPUTATION", Today{}}}},
-    {"Ialimentationcaisse", "select max (lg) as maxe from ALIMENTATION_CAISSE", "LG",
+    {"Ialimentationcaisse",
+     "select max (lg) as maxe from ALIMENTATION_CAISSE",
+     "LG",
      {{"DATE_ALIMENTATION", Today{}}, {"MONTANT", zero}}},
 };
 
@@ -97,10 +150,13 @@ const std::pair<const char *, std::vector<Assignment>> plainDefaults[] = {
 const std::pair<const char *, std::vector<Assignment>> completions[] = {
     {"Iregclient", {{"TOTALREG", zero}, {"TOTALREMISE", zero}}},
     {"Ifrsreg", {{"TOTALREG", zero}, {"TOTALREMISE", zero}}},
-    {"IFrsRegDETAIL", {{"ECHEANCE", FieldOf{"Ifrsreg", "DATELE"}}, {"DATEVALEUR", FieldOf{"IFrsRegDETAIL", "ECHEANCE"}}}},
+    {"IFrsRegDETAIL",
+     {{"ECHEANCE", FieldOf{"Ifrsreg", "DATELE"}}, {"DATEVALEUR", FieldOf{"IFrsRegDETAIL", "ECHEANCE"}}}},
     {"IVersementCheque", {{"TOTAL", zero}}},
     {"IVersementEffet", {{"TYPEE", QStringLiteral("2")}, {"TOTAL", zero}}},
     {"IRetret", {{"DATE_VALEUR", FieldOf{"IRetret", "DATE_RETRET"}}}},
+    {"Ivirement", {{"DATEVALEUR", FieldOf{"Ivirement", "DATELE"}}}},
+    {"IimputationFrais", {{"DATE_VALEUR", FieldOf{"IimputationFrais", "DATE_IMPUTATION"}}}},
     {"icaution", {{"MONTANTBLOQUE", zero}, {"MONTANCAUTION", zero}}},
 };
 
@@ -133,16 +189,22 @@ struct DeleteGuard {
     std::vector<Reference> references;
 };
 const DeleteGuard deleteGuards[] = {
-    {"Iclient", "CLIENT", "ce client",
+    {"Iclient",
+     "CLIENT",
+     "ce client",
      {{"CLIFACTURE", "CLIENT", "facture", "factures"},
       {"CLIAVOIR", "CLIENT", "avoir", "avoirs"},
       {"CLIENTREG", "CLIENT", "règlement", "règlements"}}},
-    {"irepresentant", "CODE", "ce représentant",
+    {"irepresentant",
+     "CODE",
+     "ce représentant",
      {{"CLIENT", "REPRESENTANT", "client", "clients"},
       {"CLIFACTURE", "REPRESENTANT", "facture", "factures"},
       {"CLIAVOIR", "REPRESENTANT", "avoir", "avoirs"},
       {"CLIENTREG", "REPRESENTANT", "règlement", "règlements"}}},
-    {"Ifournisseur", "FOURNIS", "ce fournisseur",
+    {"Ifournisseur",
+     "FOURNIS",
+     "ce fournisseur",
      {{"FRSFACTURE", "FOURNIS", "facture", "factures"},
       {"FRSAVOIR", "FOURNIS", "avoir", "avoirs"},
       {"FRSREG", "FOURNIS", "règlement", "règlements"}}},
@@ -248,11 +310,11 @@ public:
             return;
         const double first = chequeNumber(book.value(QStringLiteral("CHEQUE_DEBUT")));
         const double last = chequeNumber(book.value(QStringLiteral("CHEQUE_FIN")));
-        const QString insert = QStringLiteral(
-            "insert into CHEQUE (CODE_CARNET, NUMEROCOMPTE, NUMERO, ETAT) values (?, ?, ?, 'Valable')");
+        const QString insert =
+            QStringLiteral("insert into CHEQUE (CODE_CARNET, NUMEROCOMPTE, NUMERO, ETAT) values (?, ?, ?, 'Valable')");
         for (double n = first; n <= last; ++n)
-            book.session().exec(insert, {book.value(QStringLiteral("NUMERO")), book.value(QStringLiteral("CODE_COMPTE")),
-                                         QString::number(qint64(n))});
+            book.session().exec(insert, {book.value(QStringLiteral("NUMERO")),
+                                         book.value(QStringLiteral("CODE_COMPTE")), QString::number(qint64(n))});
     }
 
     static void refuseWhileNamed(const Dataset &d, const DeleteGuard &guard)
@@ -270,9 +332,9 @@ public:
         }
         if (named.isEmpty())
             return;
-        const QString list = named.size() == 1
-            ? named.first()
-            : named.mid(0, named.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" et ") + named.last();
+        const QString list = named.size() == 1 ? named.first()
+                                               : named.mid(0, named.size() - 1).join(QStringLiteral(", ")) +
+                                                     QStringLiteral(" et ") + named.last();
         throw StoreError(QStringLiteral("Suppression impossible : %1 est encore cité par %2.")
                              .arg(QString::fromUtf8(guard.what), list));
     }
@@ -320,7 +382,8 @@ void DatasetRules::install(const FinanceDatasets &sets)
         on(lines).addRule(Event::AfterWrite,
                           [rules, paymentsName](Dataset &) { rules->storeAllocation(paymentsName); });
         for (Event event : {Event::AfterPost, Event::AfterDelete})
-            on(lines).addRule(event, [rules, paymentsName](Dataset &d) { rules->recomputeAllocation(d, paymentsName); });
+            on(lines).addRule(event,
+                              [rules, paymentsName](Dataset &d) { rules->recomputeAllocation(d, paymentsName); });
     }
 
     for (const DeleteGuard &guard : deleteGuards)
@@ -338,15 +401,17 @@ void DatasetRules::install(const FinanceDatasets &sets)
     // Calculated values, never stored.
     for (const char *name : {"Iregclient", "Ifrsreg"}) {
         on(name).addCalculated(QStringLiteral("totalgeneral"), [](const Dataset &d, int row) {
-            return d.value(row, QStringLiteral("TOTALREG")).toDouble() + d.value(row, QStringLiteral("TOTALREMISE")).toDouble();
+            return d.value(row, QStringLiteral("TOTALREG")).toDouble() +
+                   d.value(row, QStringLiteral("TOTALREMISE")).toDouble();
         });
     }
     for (const char *name : {"IfactureRegClient", "IfactureRegFrs"}) {
         on(name).addCalculated(QStringLiteral("reste"), [](const Dataset &d, int row) {
-            return d.value(row, QStringLiteral("MONTANTFACTURE")).toDouble()
-                - d.value(row, QStringLiteral("MONTANTREGLE")).toDouble();
+            return d.value(row, QStringLiteral("MONTANTFACTURE")).toDouble() -
+                   d.value(row, QStringLiteral("MONTANTREGLE")).toDouble();
         });
     }
-    on("Iavoirclient").addLookup(QStringLiteral("CLIENT1"), QStringLiteral("CLIENT"), on("Iclient"),
-                                 QStringLiteral("CLIENT"), QStringLiteral("CLIENT1"));
+    on("Iavoirclient")
+        .addLookup(QStringLiteral("CLIENT1"), QStringLiteral("CLIENT"), on("Iclient"), QStringLiteral("CLIENT"),
+                   QStringLiteral("CLIENT1"));
 }

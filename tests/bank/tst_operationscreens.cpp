@@ -1,0 +1,149 @@
+#include "Clock.h"
+#include "Dataset.h"
+#include "LookupCombo.h"
+#include "MessageRecorder.h"
+#include "OperationScreens.h"
+#include "TestDatabase.h"
+#include "WidgetTesting.h"
+
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+// Withdrawals, transfers and fees: what a posted operation puts on the account's
+// statement, and the value date it is stored with.
+using namespace WidgetTesting;
+
+using Factory = OperationScreen *(*)(TDataFinance &, QWidget *);
+Q_DECLARE_METATYPE(Factory)
+
+class TestOperationScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> base;
+    MessageRecorder messages;
+
+    static void choose(LookupCombo *box, const QString &value)
+    {
+        box->setValue(value);
+        emit box->activated(box->currentIndex());
+    }
+
+private slots:
+    void init()
+    {
+        Clock::setToday(QDate(2026, 3, 10));
+        base = std::make_unique<TestDatabase>();
+        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, AGENCE, NUMERO_COMPTE) values ('BIAT', 'BIAT', "
+                   "'Charguia', '08 006')");
+        base->exec("insert into FRAISBANCAIRES (LIBELLE) values ('Frais de virement')");
+        base->exec("insert into FRAISBANCAIRES (LIBELLE) values ('Agios débiteurs')");
+        messages.start();
+    }
+    void cleanup()
+    {
+        messages.stop();
+        base.reset();
+        Clock::setToday({});
+    }
+
+    void postedOperationIsOnTheStatement_data()
+    {
+        QTest::addColumn<Factory>("factory");
+        QTest::addColumn<QString>("dataset");
+        QTest::addColumn<QString>("dateField");
+        QTest::addColumn<QString>("valueDateField");
+        QTest::addColumn<QString>("bankNumberField");
+        QTest::addColumn<QString>("emisRecu");
+        QTest::addColumn<int>("typee");
+        QTest::addColumn<bool>("debit");
+
+        QTest::newRow("retrait") << &OperationScreens::createWithdrawal << "IRetret"
+                                 << "DATE_RETRET"
+                                 << "DATE_VALEUR"
+                                 << "NCOMPTE" << QString() << 7 << false;
+        QTest::newRow("virement émis") << &OperationScreens::createTransfer << "Ivirement"
+                                       << "DATELE"
+                                       << "DATEVALEUR"
+                                       << "NUMEROCOMPTE"
+                                       << "1" << 8 << false;
+        QTest::newRow("virement reçu") << &OperationScreens::createTransfer << "Ivirement"
+                                       << "DATELE"
+                                       << "DATEVALEUR"
+                                       << "NUMEROCOMPTE"
+                                       << "2" << 8 << true;
+        QTest::newRow("frais") << &OperationScreens::createFee << "IimputationFrais"
+                               << "DATE_IMPUTATION"
+                               << "DATE_VALEUR"
+                               << "NCOMPTE" << QString() << 4 << false;
+    }
+    void postedOperationIsOnTheStatement()
+    {
+        QFETCH(Factory, factory);
+        QFETCH(QString, dataset);
+        QFETCH(QString, dateField);
+        QFETCH(QString, valueDateField);
+        QFETCH(QString, bankNumberField);
+        QFETCH(QString, emisRecu);
+        QFETCH(int, typee);
+        QFETCH(bool, debit);
+
+        Dataset &operations = base->module().datasets()[dataset];
+        QVERIFY(operations.open());
+        QVERIFY(operations.append());
+        // Numbered from 1 and dated today, value date included.
+        QCOMPARE(operations.value("LG").toInt(), 1);
+        QCOMPARE(operations.value(dateField).toDate(), QDate(2026, 3, 10));
+        QCOMPARE(operations.value(valueDateField).toDate(), QDate(2026, 3, 10));
+
+        operations.setValue(dateField, QDate(2026, 3, 5));
+        operations.setValue(valueDateField, QVariant()); // emptied: takes the operation's date
+        operations.setValue("MONTANT", 125.5);
+        if (!emisRecu.isEmpty())
+            operations.setValue("EMISRECU", emisRecu);
+        std::unique_ptr<OperationScreen> screen(factory(base->module(), nullptr));
+        QVERIFY(showActive(screen.get()));
+        choose(screen->compte(), "BIAT");
+        QCOMPARE(operations.value("BANQUE").toString().trimmed(), QStringLiteral("BIAT"));
+        QCOMPARE(operations.value(bankNumberField).toString(), QStringLiteral("08 006"));
+        screen->valider()->click();
+        QVERIFY(!screen->isVisible());
+        QVERIFY(messages.texts.isEmpty());
+
+        QSqlQuery q = base->exec("select TYPEE, NREGLEMENT, DATELE, DEBIT, CREDIT from RELEVE_COMPTE('BIAT')");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), typee);
+        QCOMPARE(q.value(1).toInt(), 1);
+        QCOMPARE(q.value(2).toDate(), QDate(2026, 3, 5));
+        QCOMPARE(q.value(3).toDouble(), debit ? 125.5 : 0.0);
+        QCOMPARE(q.value(4).toDouble(), debit ? 0.0 : 125.5);
+        QVERIFY(!q.next());
+        QCOMPARE(base->value(QStringLiteral("select %1 from %2").arg(valueDateField, operations.table())).toDate(),
+                 QDate(2026, 3, 5));
+    }
+
+    void feeTypeAndEarlyValueDate()
+    {
+        Dataset &fees = base->module().datasets()["IimputationFrais"];
+        QVERIFY(fees.open());
+        QVERIFY(fees.append());
+        fees.setValue("DATE_VALEUR", QDate(2026, 3, 1));
+        fees.setValue("MONTANT", 8.85);
+        std::unique_ptr<OperationScreen> screen(OperationScreens::createFee(base->module()));
+        QVERIFY(showActive(screen.get()));
+        auto *types = qobject_cast<LookupCombo *>(screen->fieldWidget("TYPEFRAIS"));
+        QCOMPARE(types->values(), (QStringList{"Agios débiteurs", "Frais de virement"}));
+        choose(types, "Frais de virement");
+        choose(screen->compte(), "BIAT");
+        screen->valider()->click();
+        // A value date before the operation's is told, and kept.
+        QCOMPARE(messages.texts, QStringList{"Attention : la date de valeur précède la date de l'opération."});
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(base->value("select TYPEFRAIS from IMPUTATION_FRAIS").toString().trimmed(),
+                 QStringLiteral("Frais de virement"));
+        QCOMPARE(base->value("select DATE_VALEUR from IMPUTATION_FRAIS").toDate(), QDate(2026, 3, 1));
+    }
+};
+
+QTEST_MAIN(TestOperationScreens)
+#include "tst_operationscreens.moc"
