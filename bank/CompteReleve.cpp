@@ -13,6 +13,12 @@ namespace {
 const QString spaced = QStringLiteral("# ##0.000");
 const QString runningBalance = QStringLiteral("solde");
 
+// Labels and numbers come from fixed-width columns.
+ReportElement trimmed(const QString &name)
+{
+    return computed([name](ReportContext &c) { return trimmedRight(c.value(name).toString()); });
+}
+
 // The date a statement reads its movements by: the operation's, or the value date the
 // bank gave it once reconciled (movements without one are left out).
 struct Dating {
@@ -38,11 +44,12 @@ PreparedReport CompteReleve::releve(TDataFinance &finance, const ReportCriteria 
     const auto numero = rowsOf(
         finance, QStringLiteral("select NUMERO_COMPTE from COMPTE_BANCAIRE where CODE_COMPTE = :compte"), account);
     // Null before any movement: the heading then shows no carried balance.
-    const auto carried = rowsOf(finance,
-                                QStringLiteral("select sum(debit-credit) as solde from RELEVE_COMPTE(:COMPTE)"
-                                               " where %1 < :asdatedu")
-                                    .arg(by.column),
-                                {{QStringLiteral("COMPTE"), criteria.compte}, {QStringLiteral("asdatedu"), criteria.du}});
+    const auto carried =
+        rowsOf(finance,
+               QStringLiteral("select sum(debit-credit) as solde from RELEVE_COMPTE(:COMPTE)"
+                              " where %1 < :asdatedu")
+                   .arg(by.column),
+               {{QStringLiteral("COMPTE"), criteria.compte}, {QStringLiteral("asdatedu"), criteria.du}});
     const QVariant report = carried->value(0, QStringLiteral("SOLDE"));
     auto rows = rowsOf(finance,
                        QStringLiteral("select * from releve_compte(:compte)"
@@ -55,15 +62,14 @@ PreparedReport CompteReleve::releve(TDataFinance &finance, const ReportCriteria 
     // Kept in the running state, which every layout empties: a reprint starts again.
     const double opening = report.toDouble();
     ReportElement solde1 = computed([opening](ReportContext &c) {
-        const double value =
-            c.state().value(runningBalance, opening).toDouble() + c.number(QStringLiteral("DEBIT")) -
-            c.number(QStringLiteral("CREDIT"));
+        const double value = c.state().value(runningBalance, opening).toDouble() + c.number(QStringLiteral("DEBIT")) -
+                             c.number(QStringLiteral("CREDIT"));
         c.state()[runningBalance] = value;
         return value;
     });
     // The last running balance; nothing when the period has no movement.
     ReportElement closing = computed([](ReportContext &c) { return c.state().value(runningBalance); });
-    const ListLayout list{
+    ListLayout list{
         .title = by.title,
         .criteria = joined({
             {text(0, 11, 16, QStringLiteral("Compte:")), placed(fixed(criteria.compte), 16, 11, 20),
@@ -73,14 +79,16 @@ PreparedReport CompteReleve::releve(TDataFinance &finance, const ReportCriteria 
             labelledAmount(128, 17, 30, QStringLiteral("Report Solde : "), bold(fixed(report))),
         }),
         .columns = {dateColumn(QStringLiteral("Date"), 0, field(by.column)),
-                    textColumn(QStringLiteral("Libelle mouvement"), 21, 62, field(QStringLiteral("PIECE"))),
-                    textColumn(QStringLiteral("N°Pièce"), 84, 25, field(QStringLiteral("NUMEROPIECE"))),
+                    textColumn(QStringLiteral("Libelle mouvement"), 21, 62, trimmed(QStringLiteral("PIECE"))),
+                    textColumn(QStringLiteral("N°Pièce"), 84, 25, trimmed(QStringLiteral("NUMEROPIECE"))),
                     moneyColumn(QStringLiteral("Débit"), 110, field(QStringLiteral("DEBIT")), true, spaced),
                     moneyColumn(QStringLiteral("Crédit"), 137, field(QStringLiteral("CREDIT")), true, spaced),
                     moneyColumn(QStringLiteral("Solde"), 164, solde1, false, spaced)},
         .summary = {bold(placed(closing, 164, 2, amountWidth, spaced, Qt::AlignRight))},
         .ruled = true,
     };
+    if (criteria.du > criteria.au)
+        list.criteria.push_back(text(0, 23, 150, QStringLiteral("Période vide : la date Du est après la date Au.")));
     return prepared(list, std::move(rows));
 }
 
@@ -98,8 +106,8 @@ PreparedReport CompteReleve::soldes(TDataFinance &finance, const ReportCriteria 
     const ListLayout list{
         .title = QStringLiteral("Soldes des Comptes"),
         .criteria = {text(0, 12, 60, QStringLiteral("Au : ") + shortDate(criteria.du))},
-        .columns = {textColumn(QStringLiteral("Compte"), 0, 20, field(QStringLiteral("CODE_COMPTE"))),
-                    textColumn(QStringLiteral("Libelle"), 21, 80, field(QStringLiteral("LIBELLECOMPTE"))),
+        .columns = {textColumn(QStringLiteral("Compte"), 0, 20, trimmed(QStringLiteral("CODE_COMPTE"))),
+                    textColumn(QStringLiteral("Libelle"), 21, 80, trimmed(QStringLiteral("LIBELLECOMPTE"))),
                     moneyColumn(QStringLiteral("Débit"), 102, field(QStringLiteral("DEBIT"))),
                     moneyColumn(QStringLiteral("Crédit"), 131, field(QStringLiteral("CREDIT"))),
                     moneyColumn(QStringLiteral("Solde"), 160, field(QStringLiteral("SOLDE")))},
@@ -112,8 +120,9 @@ ReportCommand CompteReleve::releveCommand(Dates dates)
 {
     return {dates == Dates::valeur ? QStringLiteral("Relevés des Comptes aprés Validation")
                                    : QStringLiteral("Relevés des comptes"),
-            &CompteScreens::selectionCompteDate,
-            [dates](TDataFinance &finance, const ReportCriteria &criteria) { return releve(finance, criteria, dates); }};
+            &CompteScreens::selectionCompteDate, [dates](TDataFinance &finance, const ReportCriteria &criteria) {
+                return releve(finance, criteria, dates);
+            }};
 }
 
 ReportCommand CompteReleve::soldesCommand()

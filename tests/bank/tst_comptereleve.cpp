@@ -53,7 +53,8 @@ private slots:
     {
         base = std::make_unique<TestDatabase>();
         lg = 0;
-        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('BIAT', 'BIAT', '08 006')");
+        base->exec(
+            "insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('BIAT', 'BIAT', '08 006')");
         base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('STB', 'STB', '10 201')");
         base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('UIB', 'UIB', '12 001')");
         depot("BIAT", QDate(2026, 2, 20), 130, "Report initial");
@@ -88,7 +89,8 @@ private slots:
         const QStringList lines = printed(
             CompteReleve::releve(base->module(), {.compte = "BIAT", .du = QDate(2026, 3, 1), .au = QDate(2026, 3, 31)},
                                  CompteReleve::Dates::valeur));
-        QVERIFY2(lines.contains("Du : 01/03/2026|Au : 31/03/2026|Report Solde : |130.000"), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains("Du : 01/03/2026|Au : 31/03/2026|Report Solde : |130.000"),
+                 qPrintable(lines.join('\n')));
         QVERIFY(lines.contains("03/03/2026|Versement mars|3|50.000|0.000|180.000"));
         QVERIFY(!lines.join('\n').contains("Frais mars"));
         QVERIFY(lines.contains("50.000|0.000|180.000"));
@@ -100,8 +102,7 @@ private slots:
         QTest::addColumn<QDate>("au");
         QTest::addColumn<QString>("carried");
         QTest::newRow("before any movement") << QDate(2026, 1, 1) << QDate(2026, 1, 31) << "Report Solde : ";
-        QTest::newRow("after the movements") << QDate(2026, 5, 1) << QDate(2026, 5, 31)
-                                             << "Report Solde : |1 129.000";
+        QTest::newRow("after the movements") << QDate(2026, 5, 1) << QDate(2026, 5, 31) << "Report Solde : |1,129.000";
         QTest::newRow("du after au") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << "Report Solde : |100.000";
     }
     void emptyPeriods()
@@ -113,6 +114,7 @@ private slots:
         QCOMPARE(report.rows->rowCount(), 0);
         const QStringList lines = printed(report);
         QVERIFY2(lines.filter("Report Solde").value(0).endsWith(carried), qPrintable(lines.join('\n')));
+        QCOMPARE(lines.contains("Période vide : la date Du est après la date Au."), du > au);
         // Zero sums and no closing balance.
         QVERIFY2(lines.contains("0.000|0.000"), qPrintable(lines.join('\n')));
     }
