@@ -13,12 +13,6 @@ namespace {
 const QString spaced = QStringLiteral("# ##0.000");
 const QString runningBalance = QStringLiteral("solde");
 
-// Labels and numbers come from fixed-width columns.
-ReportElement trimmed(const QString &name)
-{
-    return computed([name](ReportContext &c) { return trimmedRight(c.value(name).toString()); });
-}
-
 // The date a statement reads its movements by: the operation's, or the value date the
 // bank gave it once reconciled (movements without one are left out).
 struct Dating {
@@ -79,8 +73,8 @@ PreparedReport CompteReleve::releve(TDataFinance &finance, const ReportCriteria 
             labelledAmount(128, 17, 30, QStringLiteral("Report Solde : "), bold(fixed(report))),
         }),
         .columns = {dateColumn(QStringLiteral("Date"), 0, field(by.column)),
-                    textColumn(QStringLiteral("Libelle mouvement"), 21, 62, trimmed(QStringLiteral("PIECE"))),
-                    textColumn(QStringLiteral("N°Pièce"), 84, 25, trimmed(QStringLiteral("NUMEROPIECE"))),
+                    textColumn(QStringLiteral("Libelle mouvement"), 21, 62, field(QStringLiteral("PIECE"))),
+                    textColumn(QStringLiteral("N°Pièce"), 84, 25, field(QStringLiteral("NUMEROPIECE"))),
                     moneyColumn(QStringLiteral("Débit"), 110, field(QStringLiteral("DEBIT")), true, spaced),
                     moneyColumn(QStringLiteral("Crédit"), 137, field(QStringLiteral("CREDIT")), true, spaced),
                     moneyColumn(QStringLiteral("Solde"), 164, solde1, false, spaced)},
@@ -106,8 +100,8 @@ PreparedReport CompteReleve::soldes(TDataFinance &finance, const ReportCriteria 
     const ListLayout list{
         .title = QStringLiteral("Soldes des Comptes"),
         .criteria = {text(0, 12, 60, QStringLiteral("Au : ") + shortDate(criteria.du))},
-        .columns = {textColumn(QStringLiteral("Compte"), 0, 20, trimmed(QStringLiteral("CODE_COMPTE"))),
-                    textColumn(QStringLiteral("Libelle"), 21, 80, trimmed(QStringLiteral("LIBELLECOMPTE"))),
+        .columns = {textColumn(QStringLiteral("Compte"), 0, 20, field(QStringLiteral("CODE_COMPTE"))),
+                    textColumn(QStringLiteral("Libelle"), 21, 80, field(QStringLiteral("LIBELLECOMPTE"))),
                     moneyColumn(QStringLiteral("Débit"), 102, field(QStringLiteral("DEBIT"))),
                     moneyColumn(QStringLiteral("Crédit"), 131, field(QStringLiteral("CREDIT"))),
                     moneyColumn(QStringLiteral("Solde"), 160, field(QStringLiteral("SOLDE")))},
