@@ -112,11 +112,11 @@ PreparedReport CompteReleve::soldes(TDataFinance &finance, const ReportCriteria 
 
 ReportCommand CompteReleve::releveCommand(Dates dates)
 {
-    return {dates == Dates::valeur ? QStringLiteral("Relevés des Comptes aprés Validation")
-                                   : QStringLiteral("Relevés des comptes"),
-            &CompteScreens::selectionCompteDate, [dates](TDataFinance &finance, const ReportCriteria &criteria) {
-                return releve(finance, criteria, dates);
-            }};
+    return {
+        dates == Dates::valeur ? QStringLiteral("Relevés des Comptes aprés Validation")
+                               : QStringLiteral("Relevés des comptes"),
+        static_cast<std::optional<ReportCriteria> (*)(TDataFinance &, QWidget *)>(&CompteScreens::selectionCompteDate),
+        [dates](TDataFinance &finance, const ReportCriteria &criteria) { return releve(finance, criteria, dates); }};
 }
 
 ReportCommand CompteReleve::soldesCommand()
