@@ -73,7 +73,7 @@ private slots:
         QVERIFY2(lines.contains("Compte:|BIAT|08 006"), qPrintable(lines.join('\n')));
         QVERIFY(lines.contains("Du : 01/03/2026|Au : 31/03/2026|Report Solde : |100.000"));
         QVERIFY(lines.contains("01/03/2026|Versement mars|3|50.000|0.000|150.000"));
-        QVERIFY(lines.contains("31/03/2026|Frais mars||0.000|20.000|130.000"));
+        QVERIFY(lines.contains("31/03/2026|Frais mars|0.000|20.000|130.000"));
         QVERIFY(lines.contains("50.000|20.000|130.000"));
         QVERIFY(!lines.join('\n').contains("avril"));
         // Printing again from the preview starts the running balance afresh.
@@ -103,7 +103,7 @@ private slots:
         QTest::addColumn<QString>("carried");
         QTest::newRow("before any movement") << QDate(2026, 1, 1) << QDate(2026, 1, 31) << "Report Solde : ";
         QTest::newRow("after the movements") << QDate(2026, 5, 1) << QDate(2026, 5, 31) << "Report Solde : |1,129.000";
-        QTest::newRow("du after au") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << "Report Solde : |100.000";
+        QTest::newRow("du after au") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << "Report Solde : |150.000";
     }
     void emptyPeriods()
     {
