@@ -2,6 +2,7 @@
 
 #include "BillPrint.h"
 #include "CompteListings.h"
+#include "CompteReleve.h"
 #include "ListReport.h"
 #include "StoreError.h"
 
@@ -28,6 +29,9 @@ const std::vector<ReportCommand> &BankReports::commands()
         std::vector<ReportCommand> built;
         for (int entry = 0; entry < CompteListings::entries().size(); ++entry)
             built.push_back(listing(entry));
+        built.push_back(CompteReleve::releveCommand());
+        built.push_back(CompteReleve::releveCommand(CompteReleve::Dates::valeur));
+        built.push_back(CompteReleve::soldesCommand());
         built.push_back(
             {QStringLiteral("Impression Effet"), {}, [](TDataFinance &finance, const ReportCriteria &criteria) {
                  if (!criteria.numero)

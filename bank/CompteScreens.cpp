@@ -2,11 +2,13 @@
 
 #include "ChequeBookPanes.h"
 #include "CompteListings.h"
+#include "CompteReleve.h"
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "ReportPreview.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
+#include "TFrmSelDateDuAu.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -34,9 +36,13 @@ const ListDeclaration &CompteScreens::listDeclaration()
         .deleteCaption = "-",
         .extraButtons =
             {
-                // Statements, balances and reconciliation come with their own screens.
-                {.caption = "Relevé", .action = {}, .position = 0},
-                {.caption = "Soldes", .action = {}, .position = 1},
+                {.caption = "Relevé",
+                 .action = [](ListScreen &s) { static_cast<TFrmCompte &>(s).imprimerReleve(); },
+                 .position = 0},
+                {.caption = "Soldes",
+                 .action = [](ListScreen &s) { ReportCommands::run(CompteReleve::soldesCommand(), s.finance(), &s); },
+                 .position = 1},
+                // Reconciliation comes with its own screen.
                 {.caption = "Pointage Compte Bancaire", .action = {}, .position = 2},
             },
     };
@@ -112,7 +118,7 @@ TFrmCompte::TFrmCompte(TDataFinance &finance, QWidget *parent)
             if (button->text() == QLatin1String(caption))
                 button->setToolTip(QString::fromUtf8(hint));
         for (const ListButton &later : CompteScreens::listDeclaration().extraButtons)
-            if (button->text() == later.caption)
+            if (button->text() == later.caption && !later.action)
                 button->setEnabled(false);
     }
 
@@ -170,4 +176,21 @@ void TFrmCompte::imprimerListe(int entry)
     } catch (const StoreError &error) {
         Dialogs::showError(this, error.message());
     }
+}
+
+void TFrmCompte::imprimerReleve()
+{
+    const QString compte = dataset().value(QStringLiteral("CODE_COMPTE")).toString().trimmed();
+    if (compte.isEmpty())
+        return;
+    const ReportCommand command{
+        CompteReleve::releveCommand().caption,
+        [compte](TDataFinance &, QWidget *parent) -> std::optional<ReportCriteria> {
+            const std::optional<TFrmSelDateDuAu::Periode> periode = TFrmSelDateDuAu::ask(parent);
+            if (!periode)
+                return std::nullopt;
+            return ReportCriteria{.compte = compte, .du = periode->du, .au = periode->au};
+        },
+        [](TDataFinance &f, const ReportCriteria &criteria) { return CompteReleve::releve(f, criteria); }};
+    ReportCommands::run(command, finance(), this);
 }

@@ -40,6 +40,8 @@ public:
     QComboBox *listings() const { return ComboBox1; }
     // Prints the listing of the drop-down list's entry.
     void imprimerListe(int entry);
+    // The statement of the selected account, for the period asked.
+    void imprimerReleve();
 
 private:
     void suivreCompte();

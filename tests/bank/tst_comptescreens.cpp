@@ -114,8 +114,8 @@ private slots:
         QVERIFY(comptes().prior());
         QCOMPARE(column(carnets(), "NUMERO"), (QStringList{"1", "2"}));
 
-        // Statements, balances and reconciliation are not there yet: their buttons are off.
-        const QStringList later{"Relevé", "Soldes", "Pointage Compte Bancaire"};
+        // Reconciliation is not there yet: its button is off.
+        const QStringList later{"Pointage Compte Bancaire"};
         for (QPushButton *button : screen->findChildren<QPushButton *>())
             QCOMPARE(button->isEnabled(), !later.contains(button->text()));
     }

@@ -1,0 +1,139 @@
+#include "BankReports.h"
+#include "CompteReleve.h"
+#include "ReportExport.h"
+#include "ReportLayout.h"
+#include "TestDatabase.h"
+
+#include <QTest>
+
+// The account statement's carried balance, running balance and summary, and the
+// balances of the accounts, on a small account with deposits and charges.
+class TestCompteReleve : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> base;
+    int lg = 0;
+
+    // A deposit raises the account, a bank charge lowers it.
+    void depot(const QString &compte, const QDate &date, double montant, const QString &libelle)
+    {
+        base->exec("insert into VERSEMENT (LG, CODE_COMPTE, LIBBELLE_OPERATION, MONTANT, DATE_VERSEMENT,"
+                   " NUMERO_BORDEREAU) values (?, ?, ?, ?, ?, ?)",
+                   {++lg, compte, libelle, montant, date, QString::number(lg)});
+    }
+    void frais(const QString &compte, const QDate &date, double montant, const QString &libelle)
+    {
+        base->exec("insert into IMPUTATION_FRAIS (LG, CODE_COMPTE, LIBELLE_OPERATION, MONTANT, DATE_IMPUTATION)"
+                   " values (?, ?, ?, ?, ?)",
+                   {++lg, compte, libelle, montant, date});
+    }
+
+    // Every printed line of the report's pages, its texts joined by "|".
+    static QStringList printed(const PreparedReport &report)
+    {
+        const PrintedReport laidOut = ReportLayout::layOut(report.definition, *report.rows, QLocale::c());
+        QStringList lines;
+        for (const auto &page : laidOut.pages)
+            for (const auto &line : ReportExport::lines(page)) {
+                QStringList texts;
+                for (const PrintedText *t : line)
+                    texts << t->text;
+                lines << texts.join('|');
+            }
+        return lines;
+    }
+
+    static PreparedReport releve(TestDatabase &db, const QDate &du, const QDate &au)
+    {
+        return CompteReleve::releve(db.module(), {.compte = "BIAT", .du = du, .au = au});
+    }
+
+private slots:
+    void init()
+    {
+        base = std::make_unique<TestDatabase>();
+        lg = 0;
+        base->exec(
+            "insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('BIAT', 'BIAT', '08 006')");
+        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('STB', 'STB', '10 201')");
+        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('UIB', 'UIB', '12 001')");
+        depot("BIAT", QDate(2026, 2, 20), 130, "Report initial");
+        frais("BIAT", QDate(2026, 2, 28), 30, "Frais février");
+        depot("BIAT", QDate(2026, 3, 1), 50, "Versement mars");   // on the start date
+        frais("BIAT", QDate(2026, 3, 31), 20, "Frais mars");      // on the end date
+        depot("BIAT", QDate(2026, 4, 1), 999, "Versement avril"); // after the period
+        depot("STB", QDate(2026, 3, 5), 40, "Versement STB");
+        // UIB has no movement: it is not in the balances.
+    }
+    void cleanup() { base.reset(); }
+
+    void statementCarriesAndRunsTheBalance()
+    {
+        const QStringList lines = printed(releve(*base, QDate(2026, 3, 1), QDate(2026, 3, 31)));
+        QVERIFY2(lines.contains("Compte:|BIAT|08 006"), qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains("Du : 01/03/2026|Au : 31/03/2026|Report Solde : |100.000"));
+        QVERIFY(lines.contains("01/03/2026|Versement mars|3|50.000|0.000|150.000"));
+        QVERIFY(lines.contains("31/03/2026|Frais mars|0.000|20.000|130.000"));
+        QVERIFY(lines.contains("50.000|20.000|130.000"));
+        QVERIFY(!lines.join('\n').contains("avril"));
+        // Printing again from the preview starts the running balance afresh.
+        const PreparedReport report = releve(*base, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        ReportLayout::layOut(report.definition, *report.rows, QLocale::c());
+        QCOMPARE(printed(report), lines);
+    }
+
+    void valueDatedStatementKeepsReconciledMovements()
+    {
+        base->exec("update VERSEMENT set DATE_VALEUR = ? where LG = 1", {QDate(2026, 2, 25)});
+        base->exec("update VERSEMENT set DATE_VALEUR = ? where LG = 3", {QDate(2026, 3, 3)});
+        const QStringList lines = printed(
+            CompteReleve::releve(base->module(), {.compte = "BIAT", .du = QDate(2026, 3, 1), .au = QDate(2026, 3, 31)},
+                                 CompteReleve::Dates::valeur));
+        QVERIFY2(lines.contains("Du : 01/03/2026|Au : 31/03/2026|Report Solde : |130.000"),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains("03/03/2026|Versement mars|3|50.000|0.000|180.000"));
+        QVERIFY(!lines.join('\n').contains("Frais mars"));
+        QVERIFY(lines.contains("50.000|0.000|180.000"));
+    }
+
+    void emptyPeriods_data()
+    {
+        QTest::addColumn<QDate>("du");
+        QTest::addColumn<QDate>("au");
+        QTest::addColumn<QString>("carried");
+        QTest::newRow("before any movement") << QDate(2026, 1, 1) << QDate(2026, 1, 31) << "Report Solde : ";
+        QTest::newRow("after the movements") << QDate(2026, 5, 1) << QDate(2026, 5, 31) << "Report Solde : |1,129.000";
+        QTest::newRow("du after au") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << "Report Solde : |150.000";
+    }
+    void emptyPeriods()
+    {
+        QFETCH(QDate, du);
+        QFETCH(QDate, au);
+        QFETCH(QString, carried);
+        const PreparedReport report = releve(*base, du, au);
+        QCOMPARE(report.rows->rowCount(), 0);
+        const QStringList lines = printed(report);
+        QVERIFY2(lines.filter("Report Solde").value(0).endsWith(carried), qPrintable(lines.join('\n')));
+        QCOMPARE(lines.contains("Période vide : la date Du est après la date Au."), du > au);
+        // Zero sums and no closing balance.
+        QVERIFY2(lines.contains("0.000|0.000"), qPrintable(lines.join('\n')));
+    }
+
+    void balancesListAccountsWithMovements()
+    {
+        const PreparedReport report = CompteReleve::soldes(base->module(), {.du = QDate(2026, 3, 31)});
+        const QStringList lines = printed(report);
+        QVERIFY2(lines.contains("BIAT|08 006|180.000|50.000|130.000"), qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains("STB|10 201|40.000|0.000|40.000"));
+        QVERIFY(lines.contains("Totaux|220.000|50.000|170.000"));
+        QVERIFY(!lines.join('\n').contains("UIB"));
+        // The same builds answer the command line.
+        QStringList captions;
+        for (const ReportCommand &command : BankReports::commands())
+            captions << command.caption;
+        QVERIFY(captions.contains("Relevés des comptes") && captions.contains("Soldes des Comptes"));
+    }
+};
+
+QTEST_MAIN(TestCompteReleve)
+#include "tst_comptereleve.moc"
