@@ -179,8 +179,9 @@ const std::tuple<const char *, const char *> paymentCascades[] = {
 struct Reference {
     const char *table;
     const char *column;
-    const char *one;  // "facture"
-    const char *many; // "factures"
+    const char *one;                // "facture"
+    const char *many;               // "factures"
+    const char *condition = nullptr; // only the rows that hold it count
 };
 struct DeleteGuard {
     const char *dataset;
@@ -208,6 +209,11 @@ const DeleteGuard deleteGuards[] = {
      {{"FRSFACTURE", "FOURNIS", "facture", "factures"},
       {"FRSAVOIR", "FOURNIS", "avoir", "avoirs"},
       {"FRSREG", "FOURNIS", "règlement", "règlements"}}},
+    // A book goes with its cheques, once none of them has been used.
+    {"ICarnetCheque",
+     "NUMERO",
+     "ce carnet",
+     {{"CHEQUE", "CODE_CARNET", "chèque utilisé", "chèques utilisés", "ETAT <> 'Valable'"}}},
 };
 
 bool isEmptyValue(const QVariant &value)
@@ -323,8 +329,10 @@ public:
         QStringList named;
         for (const Reference &r : guard.references) {
             const int count = d.session()
-                                  .scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
-                                              .arg(QString::fromLatin1(r.table), QString::fromLatin1(r.column)),
+                                  .scalar(QStringLiteral("select count(*) from %1 where %2 = ?%3")
+                                              .arg(QString::fromLatin1(r.table), QString::fromLatin1(r.column),
+                                                   r.condition ? QStringLiteral(" and ") + QString::fromUtf8(r.condition)
+                                                               : QString()),
                                           {key})
                                   .toInt();
             if (count > 0)

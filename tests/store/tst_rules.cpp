@@ -277,6 +277,17 @@ private slots:
     }
 
     // A book whose cheques cannot all be written leaves neither book nor cheques.
+    void usedChequeKeepsItsBook()
+    {
+        Dataset &books = newChequeBook("1", "3");
+        QVERIFY2(books.post(), qPrintable(books.lastError()));
+        base->exec("update CHEQUE set ETAT = 'En circulation' where NUMERO = '2'");
+        QVERIFY(!books.remove());
+        QCOMPARE(books.lastError(), QStringLiteral("Suppression impossible : ce carnet est encore cité par 1 chèque utilisé."));
+        QCOMPARE(base->value("select count(*) from CHEQUE").toInt(), 3);
+        QCOMPARE(base->value("select count(*) from CARNET_CHEQUE").toInt(), 1);
+    }
+
     void chequeBookIsWholeOrNothing()
     {
         base->exec("insert into CHEQUE (NUMEROCOMPTE, CODE_CARNET, NUMERO, ETAT) values ('BQ1', 1, '3', 'Annulé')");
