@@ -55,10 +55,11 @@ namespace {
 // Only the values of a table, as they are when the screen opens.
 QWidget *createLookupWidget(const QStringList &values, QWidget *parent)
 {
-    auto *box = new QComboBox(parent);
-    box->addItem(QString()); // no value yet
-    box->addItems(values);
-    box->setMaxVisibleItems(8);
+    auto *box = new LookupCombo(parent);
+    QList<LookupCombo::Item> items{{}}; // no value yet
+    for (const QString &value : values)
+        items.append({value, value});
+    box->setItems(items);
     return box;
 }
 
