@@ -27,7 +27,17 @@ const Deposit chequeDeposits[] = {
     {"STB", 48, "BV-2207", {{6, 1}, {10, 1}, {12, 0}}},
 };
 
-const Deposit billRemittance = {"AMEN", 72, "BE-0315", {{3, 0}, {8, 0}}};
+// Bills remitted for collection ("2") are credited the day after they fall due; those
+// remitted for discount ("1"), the day after the remittance.
+struct Remittance {
+    Deposit bills;
+    const char *type;
+};
+
+const Remittance billRemittances[] = {
+    {{"AMEN", 72, "BE-0315", {{3, 0}, {8, 0}}}, "2"},
+    {{"BIAT", 80, "BE-0412", {{11, 1}}}, "1"},
+};
 
 // The unpaid cheque's notice, kept on its deposit line.
 constexpr LineRef bouncedCheque = {5, 0};
@@ -136,19 +146,24 @@ void deposits(const Rows &rows)
                                     "LG, CODECOMPTE, BORDEREAU, DATEJOURNE, TYPEE, TOTAL, BANQUE, NCOMPTE");
     Insert billLine = rows.insert("VERSEMENTEFFETDETAIL",
                                   "LGVERSEMENT, LG, TIREUR, NOMTIREUR, LIEU, MONTANT, LGREGLEMENT, ECHEANCE, "
-                                  "NUMEROREGLEMENT, BANQUETIRE, DATECREATION, NUMEROEFFET");
-    const Deposit &d = billRemittance;
-    const Rows::Account a = rows.account(text(d.account));
-    // Bills remitted for collection ("2"), not for discount.
-    remittance({1, text(d.account), text(d.slip), rows.day(d.ago), text("2"), 0.0, a.bank, a.number});
-    lineNumber = 0;
-    deposit(rows, d,
-            "update VERSEMENTEFFET V set TOTAL = (select coalesce(sum(L.MONTANT), 0) "
-            "from VERSEMENTEFFETDETAIL L where L.LGVERSEMENT = V.LG) where V.LG = ?",
-            1, [&](const LineRef &ref, const Instrument &i) {
-                billLine({1, ++lineNumber, i.party, i.name, i.place, i.amount, i.lg, i.due, ref.payment, i.bank,
-                          i.paid, i.number});
-            });
+                                  "NUMEROREGLEMENT, BANQUETIRE, DATECREATION, NUMEROEFFET, DATEVALEUR");
+    number = 0;
+    for (const Remittance &r : billRemittances) {
+        const Deposit &d = r.bills;
+        const Rows::Account a = rows.account(text(d.account));
+        const bool discounted = text(r.type) == QStringLiteral("1");
+        remittance({++number, text(d.account), text(d.slip), rows.day(d.ago), text(r.type), 0.0, a.bank, a.number});
+        lineNumber = 0;
+        deposit(rows, d,
+                "update VERSEMENTEFFET V set TOTAL = (select coalesce(sum(L.MONTANT), 0) "
+                "from VERSEMENTEFFETDETAIL L where L.LGVERSEMENT = V.LG) where V.LG = ?",
+                number, [&](const LineRef &ref, const Instrument &i) {
+                    const QDate credited = discounted ? rows.day(d.ago - 1).toDate() : i.due.addDays(1);
+                    billLine({number, ++lineNumber, i.party, i.name, i.place, i.amount, i.lg, i.due, ref.payment,
+                              i.bank, i.paid, i.number,
+                              credited <= rows.day(0).toDate() ? QVariant(credited) : QVariant()});
+                });
+    }
 }
 
 // The transfers the parties' payments name: received from customers, issued to suppliers.
