@@ -94,7 +94,7 @@ QString alerte(double prevision, double autorise)
         return {};
     if (autorise <= 0)
         return QStringLiteral("Solde négatif");
-    return prevision + autorise < 0 && !isZero(prevision + autorise) ? QStringLiteral("Dépasse l'autorisation")
+    return prevision + autorise < 0 && !isZero(prevision + autorise) ? QStringLiteral("Hors autorisation")
                                                                       : QStringLiteral("Découvert");
 }
 
@@ -119,13 +119,13 @@ PreparedReport EngagementsComptes::build(TDataFinance &finance, const ReportCrit
         .criteria = {text(0, 11, 60, QStringLiteral("Date: ") + shortDate(Clock::today())),
                      text(0, 17, 60, QStringLiteral("Echéances du : ") + shortDate(criteria.du)),
                      text(62, 17, 60, QStringLiteral("Au : ") + shortDate(criteria.au))},
-        .columns = {textColumn(QStringLiteral("Compte"), 0, 14, field(QStringLiteral("COMPTE"))),
-                    dateColumn(QStringLiteral("Echéance"), 15, field(QStringLiteral("ECHEANCE"))),
-                    textColumn(QStringLiteral("Pièce"), 37, 25, field(QStringLiteral("PIECE"))),
-                    textColumn(QStringLiteral("Libellé"), 63, 37, field(QStringLiteral("LIBELLE"))),
-                    moneyColumn(QStringLiteral("Montant"), 101, field(QStringLiteral("MONTANT")), true, spaced),
-                    moneyColumn(QStringLiteral("Prévision"), 128, field(QStringLiteral("PREVISION")), false, spaced),
-                    textColumn(QStringLiteral("Alerte"), 155, 35, field(QStringLiteral("ALERTE")))},
+        .columns = {textColumn(QStringLiteral("Compte"), 0, 12, field(QStringLiteral("COMPTE"))),
+                    dateColumn(QStringLiteral("Echéance"), 13, field(QStringLiteral("ECHEANCE"))),
+                    textColumn(QStringLiteral("Pièce"), 34, 22, field(QStringLiteral("PIECE"))),
+                    textColumn(QStringLiteral("Libellé"), 57, 46, field(QStringLiteral("LIBELLE"))),
+                    moneyColumn(QStringLiteral("Montant"), 104, field(QStringLiteral("MONTANT")), true, spaced),
+                    moneyColumn(QStringLiteral("Prévision"), 131, field(QStringLiteral("PREVISION")), false, spaced),
+                    textColumn(QStringLiteral("Alerte"), 158, 32, field(QStringLiteral("ALERTE")))},
         .totalLabel = QStringLiteral("Total des engagements"),
         .ruled = true,
     };

@@ -102,7 +102,7 @@ private slots:
             "BIAT|10/02/2026|Chèque 1|Fournisseur 1|600.000|300.000",
             "BIAT|15/02/2026|Chèque 4|Fournisseur 4|150.000|150.000",
             "BIAT|20/02/2026|Effet EF-1|Fournisseur effet|300.000|-150.000|Découvert",
-            "BIAT|25/02/2026|Chèque 5|Fournisseur 5|200.000|-350.000|Dépasse l'autorisation",
+            "BIAT|25/02/2026|Chèque 5|Fournisseur 5|200.000|-350.000|Hors autorisation",
             "STB|01/02/2026|Disponible|0.000",
         };
         int from = 0;
