@@ -68,6 +68,7 @@ const Step steps[] = {
      {},
      {"SOLDES_FOURNIS"},
      {}},
+    {"select count(*) from rdb$triggers where rdb$trigger_name = 'EMISSION_CHEQUE_PAYE'", {}, {"EMISSION_CHEQUE_PAYE"}, {}, {}},
 };
 
 // The statement of the scripts that creates the object of that name.
