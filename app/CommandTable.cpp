@@ -2,6 +2,7 @@
 
 #include "Administration.h"
 #include "Agenda.h"
+#include "AnnulationScreens.h"
 #include "CaisseScreens.h"
 #include "CarnetScreens.h"
 #include "ClientScreens.h"
@@ -102,7 +103,7 @@ std::vector<MenuCommand> buildMenu()
         {b, "Virements", openList("Tfrmvirement", &OperationScreens::createTransferList)},
         {b, "Retraits", openList("TFrmRetret", &OperationScreens::createWithdrawalList)},
         {b, "Imputation des Frais", openList("TFrmimputationFrais", &OperationScreens::createFeeList)},
-        {b, "Annulations Chèques"},
+        {b, "Annulations Chèques", [](Tfrmmain &w) { w.openChild(AnnulationScreens::createList(w.finance())); }},
         {b, "Pointage du Relevé Bancaire", {}, {}, false, true},
         {b, "Relevés des comptes"},
         {b, "Relevés des Comptes aprés Validation"},

@@ -5,6 +5,7 @@
 #include "Session.h"
 #include "StoreError.h"
 
+#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
@@ -75,6 +76,48 @@ void releaseCheque(Dataset &issue)
         IssueRules::rendre(issue.session(), trimmed(issue.value(QStringLiteral("CODE_COMPTE"))), numero);
 }
 
+// A cancellation about to be stored: the cheque it named before gets its state back, and
+// the cheque it names now is cancelled, unless another cancellation already holds it.
+void followCancellation(Dataset &cancellation)
+{
+    const Session &session = cancellation.session();
+    const QString compte = trimmed(cancellation.value(QStringLiteral("CODE_COMPTE")));
+    const QString numero = trimmed(cancellation.value(QStringLiteral("NUMEROCHEQUE")));
+    const QString oldCompte = trimmed(cancellation.oldValue(QStringLiteral("CODE_COMPTE")));
+    const QString oldNumero = trimmed(cancellation.oldValue(QStringLiteral("NUMEROCHEQUE")));
+    if (oldNumero == numero && oldCompte == compte)
+        return;
+    if (!oldNumero.isEmpty())
+        IssueRules::retablir(session, oldCompte, oldNumero,
+                             trimmed(cancellation.oldValue(QStringLiteral("ETAT_PRECEDENT"))));
+    cancellation.setValue(QStringLiteral("ETAT_PRECEDENT"), QVariant());
+    if (numero.isEmpty())
+        return;
+    const QVariant self = cancellation.state() == Dataset::State::Edit ? cancellation.oldValue(QStringLiteral("LG"))
+                                                                       : cancellation.value(QStringLiteral("LG"));
+    const QVariant other = session.scalar(
+        QStringLiteral("select first 1 LG from CHEQUE_ANNULER where CODE_COMPTE = ? and NUMEROCHEQUE = ? and LG <> ?"),
+        {compte, numero, self});
+    if (other.isValid())
+        throw StoreError(QStringLiteral("Le chèque N° %1 du compte %2 est déjà annulé (annulation N° %3).")
+                             .arg(numero, compte, other.toString()));
+    const QVariant etat =
+        session.scalar(QStringLiteral("select coalesce(ETAT, '') from CHEQUE where NUMEROCOMPTE = ? and NUMERO = ?"),
+                       {compte, numero});
+    if (!etat.isValid())
+        throw StoreError(QStringLiteral("Le chèque N° %1 n'est dans aucun carnet du compte %2.").arg(numero, compte));
+    cancellation.setValue(QStringLiteral("ETAT_PRECEDENT"), trimmed(etat));
+    IssueRules::annuler(session, compte, numero);
+}
+
+void releaseCancellation(Dataset &cancellation)
+{
+    const QString numero = trimmed(cancellation.value(QStringLiteral("NUMEROCHEQUE")));
+    if (!numero.isEmpty())
+        IssueRules::retablir(cancellation.session(), trimmed(cancellation.value(QStringLiteral("CODE_COMPTE"))), numero,
+                             trimmed(cancellation.value(QStringLiteral("ETAT_PRECEDENT"))));
+}
+
 } // namespace
 
 void IssueRules::emettre(const Session &session, const QString &compte, const QString &numero,
@@ -98,6 +141,30 @@ void IssueRules::annuler(const Session &session, const QString &compte, const QS
 {
     session.exec(QStringLiteral("update CHEQUE set ETAT = ? where NUMEROCOMPTE = ? and NUMERO = ?"),
                  {annule, compte, numero});
+}
+
+void IssueRules::retablir(const Session &session, const QString &compte, const QString &numero, const QString &etat)
+{
+    // A cancellation recorded before its cheque's state was kept: the issue, if any, says it.
+    session.exec(QStringLiteral("update CHEQUE set ETAT = ? where NUMEROCOMPTE = ? and NUMERO = ? and ETAT = ?"),
+                 {etat.isEmpty() ? enCirculation : etat, compte, numero, annule});
+    if (!emission(session, compte, numero))
+        rendre(session, compte, numero);
+}
+
+std::optional<IssueRules::Emission> IssueRules::emission(const Session &session, const QString &compte,
+                                                         const QString &numero)
+{
+    QSqlQuery found =
+        session.exec(QStringLiteral("select first 1 LG, DATE_EMISSION, MONTANT, LIBELLE_OPERATION from EMISSION_CHEQUE"
+                                    " where CODE_COMPTE = ? and NUMERO_CHEQUE = ? order by LG"),
+                     {compte, numero});
+    if (!found.next())
+        return std::nullopt;
+    return Emission{.lg = found.value(0).toInt(),
+                    .date = found.value(1).toDate(),
+                    .montant = found.value(2).toDouble(),
+                    .libelle = trimmed(found.value(3))};
 }
 
 void IssueRules::reglerEngagement(const Session &session, int lg)
@@ -124,13 +191,18 @@ void IssueRules::install(const FinanceDatasets &sets)
     Dataset &cheques = sets[QStringLiteral("IEmissionCheque")];
     cheques.addRule(Event::BeforePost, followCheque);
     cheques.addRule(Event::BeforeDelete, releaseCheque);
-    // The cheque pane shows the state an issue gave its cheque.
-    for (Event event : {Event::AfterPost, Event::AfterDelete}) {
-        cheques.addRule(event, [&sets](Dataset &) {
-            Dataset &pane = sets[QStringLiteral("icheques")];
-            if (pane.isOpen() && pane.state() == Dataset::State::Browse && !pane.refresh())
-                throw StoreError(pane.lastError());
-        });
+    Dataset &cancellations = sets[QStringLiteral("IchequeAnnuler")];
+    cancellations.addRule(Event::BeforePost, followCancellation);
+    cancellations.addRule(Event::BeforeDelete, releaseCancellation);
+    // The cheque pane shows the state an issue or a cancellation gave its cheque.
+    for (Dataset *changing : {&cheques, &cancellations}) {
+        for (Event event : {Event::AfterPost, Event::AfterDelete}) {
+            changing->addRule(event, [&sets](Dataset &) {
+                Dataset &pane = sets[QStringLiteral("icheques")];
+                if (pane.isOpen() && pane.state() == Dataset::State::Browse && !pane.refresh())
+                    throw StoreError(pane.lastError());
+            });
+        }
     }
     for (const char *name : {"IEmissionCheque", "IEmissionEffet"}) {
         Dataset &issues = sets[QString::fromLatin1(name)];
