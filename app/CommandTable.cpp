@@ -3,6 +3,7 @@
 #include "Administration.h"
 #include "Agenda.h"
 #include "AnnulationScreens.h"
+#include "AutorisationScreens.h"
 #include "CaisseScreens.h"
 #include "CarnetScreens.h"
 #include "ClientScreens.h"
@@ -109,9 +110,14 @@ std::vector<MenuCommand> buildMenu()
         {b, "Relevés des Comptes aprés Validation"},
         {b, "Engagements / Comptes"},
         {b, "Etat global d'un Carnet de Chèques"},
-        {b, "Gestion des Autorisations", {}, {}, false, true},
+        {b,
+         "Gestion des Autorisations",
+         openList("TFrmAutorisation", &AutorisationScreens::createAuthorisationList),
+         {},
+         false,
+         true},
         {b, "Relevé des Autorisations"},
-        {b, "Cautions Bancaires"},
+        {b, "Cautions Bancaires", openList("TFrmcaution", &AutorisationScreens::createGuaranteeList)},
         {b, "Relevé des Cautions Bancaires"},
 
         {k, "Liste des Caisses", openList("TFrmCaisse", &CaisseScreens::createRegisters)},

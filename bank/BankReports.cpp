@@ -3,6 +3,7 @@
 #include "BillPrint.h"
 #include "CompteListings.h"
 #include "CompteReleve.h"
+#include "EtatAutorisations.h"
 #include "ListReport.h"
 #include "StoreError.h"
 
@@ -32,6 +33,8 @@ const std::vector<ReportCommand> &BankReports::commands()
         built.push_back(CompteReleve::releveCommand());
         built.push_back(CompteReleve::releveCommand(CompteReleve::Dates::valeur));
         built.push_back(CompteReleve::soldesCommand());
+        built.push_back(EtatAutorisations::command(EtatAutorisations::Kind::autorisations));
+        built.push_back(EtatAutorisations::command(EtatAutorisations::Kind::cautions));
         built.push_back(
             {QStringLiteral("Impression Effet"), {}, [](TDataFinance &finance, const ReportCriteria &criteria) {
                  if (!criteria.numero)
