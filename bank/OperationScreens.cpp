@@ -74,14 +74,11 @@ const ListDeclaration fees{
 };
 
 const NameListDeclaration feeTypes{
-    .list =
-        {
-            .name = "TFrmFraisBancaires",
-            .caption = "Types de Frais",
-            .dataset = "IFraisbancaires",
-            .table = "FRAISBANCAIRES",
-            .columns = {{.title = "Libellé", .field = "LIBELLE", .width = 300, .search = "LIBELLE"}},
-        },
+    .name = "TFrmFraisBancaires",
+    .caption = "Types de Frais",
+    .dataset = "IFraisbancaires",
+    .table = "FRAISBANCAIRES",
+    .search = "LIBELLE",
     .editName = "TFrmFraisBancairesMAJ",
     .editCaption = "Type de Frais",
     .heading = "TYPES DE FRAIS BANCAIRES",

@@ -11,27 +11,21 @@ namespace {
 const QString libelle = QStringLiteral("Libellé");
 
 const NameListDeclaration registers{
-    .list =
-        {
-            .name = "TFrmCaisse",
-            .caption = "Caisses",
-            .dataset = "ICaisse",
-            .table = "CAISSE",
-            .columns = {{.title = libelle, .field = "LIBELLE", .width = 300, .search = "libelle"}},
-        },
+    .name = "TFrmCaisse",
+    .caption = "Caisses",
+    .dataset = "ICaisse",
+    .table = "CAISSE",
+    .search = "libelle",
     .editName = "TFrmCaisseMAJ",
     .editCaption = "Caisse",
 };
 
 const NameListDeclaration expenseTypes{
-    .list =
-        {
-            .name = "TFrmTypedepense",
-            .caption = "Types de dépense",
-            .dataset = "ItypeDepense",
-            .table = "TYPE_DEPENSE",
-            .columns = {{.title = libelle, .field = "LIBELLE", .width = 300, .search = "LIBELLE"}},
-        },
+    .name = "TFrmTypedepense",
+    .caption = "Types de dépense",
+    .dataset = "ItypeDepense",
+    .table = "TYPE_DEPENSE",
+    .search = "LIBELLE",
     .editName = "TFrmTypedepenseMAJ",
     .editCaption = "Type de dépense",
     .heading = "TYPES DE DEPENSES",

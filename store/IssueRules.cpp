@@ -40,29 +40,46 @@ void releaseCommitment(Dataset &issue)
         IssueRules::rouvrirEngagement(issue.session(), lg.toInt());
 }
 
+// The cheque a record of the account's table names (its account in CODE_COMPTE), as it
+// was when editing began and as it is now.
+struct NamedCheque {
+    QString compte, numero, oldCompte, oldNumero;
+
+    NamedCheque(const Dataset &record, const QString &numeroField)
+        : compte(trimmed(record.value(QStringLiteral("CODE_COMPTE")))), numero(trimmed(record.value(numeroField))),
+          oldCompte(trimmed(record.oldValue(QStringLiteral("CODE_COMPTE")))),
+          oldNumero(trimmed(record.oldValue(numeroField)))
+    {
+    }
+    bool moved() const { return oldNumero != numero || oldCompte != compte; }
+};
+
+// Another record of the table that names the same cheque: its LG, or an invalid value.
+QVariant otherHolder(const Dataset &record, const NamedCheque &cheque, const QString &numeroField)
+{
+    const QVariant self = record.state() == Dataset::State::Edit ? record.oldValue(QStringLiteral("LG"))
+                                                                 : record.value(QStringLiteral("LG"));
+    return record.session().scalar(
+        QStringLiteral("select first 1 LG from %1 where CODE_COMPTE = ? and %2 = ? and LG <> ?")
+            .arg(record.table(), numeroField),
+        {cheque.compte, cheque.numero, self});
+}
+
 // An issued cheque about to be stored: its old cheque given back when it names another
 // one now, and the cheque it names taken, unless another issue already holds it.
 void followCheque(Dataset &issue)
 {
     const Session &session = issue.session();
-    const QString compte = trimmed(issue.value(QStringLiteral("CODE_COMPTE")));
-    const QString numero = trimmed(issue.value(QStringLiteral("NUMERO_CHEQUE")));
-    const QString oldCompte = trimmed(issue.oldValue(QStringLiteral("CODE_COMPTE")));
-    const QString oldNumero = trimmed(issue.oldValue(QStringLiteral("NUMERO_CHEQUE")));
-    if (!oldNumero.isEmpty() && (oldNumero != numero || oldCompte != compte))
-        IssueRules::rendre(session, oldCompte, oldNumero);
-    if (numero.isEmpty())
+    const QString field = QStringLiteral("NUMERO_CHEQUE");
+    const NamedCheque cheque(issue, field);
+    if (!cheque.oldNumero.isEmpty() && cheque.moved())
+        IssueRules::rendre(session, cheque.oldCompte, cheque.oldNumero);
+    if (cheque.numero.isEmpty())
         return;
-    const QVariant self = issue.state() == Dataset::State::Edit ? issue.oldValue(QStringLiteral("LG"))
-                                                                : issue.value(QStringLiteral("LG"));
-    const QVariant other = session.scalar(
-        QStringLiteral(
-            "select first 1 LG from EMISSION_CHEQUE where CODE_COMPTE = ? and NUMERO_CHEQUE = ? and LG <> ?"),
-        {compte, numero, self});
-    if (other.isValid())
+    if (const QVariant other = otherHolder(issue, cheque, field); other.isValid())
         throw StoreError(QStringLiteral("Le chèque N° %1 du compte %2 est déjà émis (émission N° %3).")
-                             .arg(numero, compte, other.toString()));
-    IssueRules::emettre(session, compte, numero,
+                             .arg(cheque.numero, cheque.compte, other.toString()));
+    IssueRules::emettre(session, cheque.compte, cheque.numero,
                         {.date = issue.value(QStringLiteral("DATE_EMISSION")).toDate(),
                          .montant = issue.value(QStringLiteral("MONTANT")).toDouble(),
                          .libelle = trimmed(issue.value(QStringLiteral("LIBELLE_OPERATION"))),
@@ -81,33 +98,27 @@ void releaseCheque(Dataset &issue)
 void followCancellation(Dataset &cancellation)
 {
     const Session &session = cancellation.session();
-    const QString compte = trimmed(cancellation.value(QStringLiteral("CODE_COMPTE")));
-    const QString numero = trimmed(cancellation.value(QStringLiteral("NUMEROCHEQUE")));
-    const QString oldCompte = trimmed(cancellation.oldValue(QStringLiteral("CODE_COMPTE")));
-    const QString oldNumero = trimmed(cancellation.oldValue(QStringLiteral("NUMEROCHEQUE")));
-    if (oldNumero == numero && oldCompte == compte)
+    const QString field = QStringLiteral("NUMEROCHEQUE");
+    const NamedCheque cheque(cancellation, field);
+    if (!cheque.moved())
         return;
-    if (!oldNumero.isEmpty())
-        IssueRules::retablir(session, oldCompte, oldNumero,
+    if (!cheque.oldNumero.isEmpty())
+        IssueRules::retablir(session, cheque.oldCompte, cheque.oldNumero,
                              trimmed(cancellation.oldValue(QStringLiteral("ETAT_PRECEDENT"))));
     cancellation.setValue(QStringLiteral("ETAT_PRECEDENT"), QVariant());
-    if (numero.isEmpty())
+    if (cheque.numero.isEmpty())
         return;
-    const QVariant self = cancellation.state() == Dataset::State::Edit ? cancellation.oldValue(QStringLiteral("LG"))
-                                                                       : cancellation.value(QStringLiteral("LG"));
-    const QVariant other = session.scalar(
-        QStringLiteral("select first 1 LG from CHEQUE_ANNULER where CODE_COMPTE = ? and NUMEROCHEQUE = ? and LG <> ?"),
-        {compte, numero, self});
-    if (other.isValid())
+    if (const QVariant other = otherHolder(cancellation, cheque, field); other.isValid())
         throw StoreError(QStringLiteral("Le chèque N° %1 du compte %2 est déjà annulé (annulation N° %3).")
-                             .arg(numero, compte, other.toString()));
+                             .arg(cheque.numero, cheque.compte, other.toString()));
     const QVariant etat =
         session.scalar(QStringLiteral("select coalesce(ETAT, '') from CHEQUE where NUMEROCOMPTE = ? and NUMERO = ?"),
-                       {compte, numero});
+                       {cheque.compte, cheque.numero});
     if (!etat.isValid())
-        throw StoreError(QStringLiteral("Le chèque N° %1 n'est dans aucun carnet du compte %2.").arg(numero, compte));
+        throw StoreError(
+            QStringLiteral("Le chèque N° %1 n'est dans aucun carnet du compte %2.").arg(cheque.numero, cheque.compte));
     cancellation.setValue(QStringLiteral("ETAT_PRECEDENT"), trimmed(etat));
-    IssueRules::annuler(session, compte, numero);
+    IssueRules::annuler(session, cheque.compte, cheque.numero);
 }
 
 void releaseCancellation(Dataset &cancellation)

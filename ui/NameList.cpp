@@ -11,19 +11,26 @@
 namespace {
 
 const QString name = QStringLiteral("LIBELLE");
+const QString libelle = QStringLiteral("Libellé");
 
 } // namespace
 
 ListScreen *NameList::create(TDataFinance &finance, const NameListDeclaration &declaration)
 {
-    ListScreen *list = listOnInitialOrder(finance, declaration.list, name, [&finance, declaration](QWidget *parent) {
-        return new EditScreen(finance.datasets()[declaration.list.dataset],
-                              {.name = declaration.editName,
-                               .caption = declaration.editCaption,
-                               .fields = {{.label = QStringLiteral("Libellé"), .field = name, .maxLength = 30}},
-                               .cancelCaption = QStringLiteral("Annuler")},
-                              parent);
-    });
+    const ListDeclaration names{
+        .name = declaration.name,
+        .caption = declaration.caption,
+        .dataset = declaration.dataset,
+        .table = declaration.table,
+        .columns = {{.title = libelle, .field = name, .width = 300, .search = declaration.search}},
+    };
+    const EditDeclaration editor{.name = declaration.editName,
+                                 .caption = declaration.editCaption,
+                                 .fields = {{.label = libelle, .field = name, .maxLength = 30}},
+                                 .cancelCaption = QStringLiteral("Annuler")};
+    Dataset &rows = finance.datasets()[declaration.dataset];
+    ListScreen *list = listOnInitialOrder(
+        finance, names, name, [&rows, editor](QWidget *parent) { return new EditScreen(rows, editor, parent); });
     if (!declaration.heading.isEmpty()) {
         auto *heading = new QLabel(declaration.heading, list);
         QFont font = heading->font();
@@ -41,7 +48,7 @@ void NameList::openFrom(EditScreen &screen, TDataFinance &finance, const NameLis
 {
     // Modal over the record being written; the list's "Fermer" ends it.
     QDialog holder(&screen);
-    holder.setWindowTitle(declaration.list.caption);
+    holder.setWindowTitle(declaration.caption);
     auto *layout = new QVBoxLayout(&holder);
     ListScreen *list = create(finance, declaration);
     layout->addWidget(list);
@@ -54,5 +61,5 @@ void NameList::openFrom(EditScreen &screen, TDataFinance &finance, const NameLis
 void NameList::fillLookup(EditScreen &screen, TDataFinance &finance, const NameListDeclaration &declaration,
                           const QString &field)
 {
-    screen.fillLookup(field, finance.datasets()[declaration.list.dataset], name);
+    screen.fillLookup(field, finance.datasets()[declaration.dataset], name);
 }

@@ -6,9 +6,13 @@ class EditScreen;
 class TDataFinance;
 
 // A list of names that other records pick from (registers, expense types, fee types):
-// one column, an edit screen of one field, opened on its initial order.
+// one column LIBELLE, an edit screen of that one field, opened on its initial order.
 struct NameListDeclaration {
-    ListDeclaration list; // its one column is the name, LIBELLE
+    QString name;         // "TFrmTypedepense"
+    QString caption;      // "Types de dépense"
+    QString dataset;      // "ItypeDepense"
+    QString table;        // "TYPE_DEPENSE"
+    QString search;       // the name's column as the list's searches spell it
     QString editName;     // "TFrmTypedepenseMAJ"
     QString editCaption;  // "Type de dépense"
     QString heading = {}; // a title above the grid
