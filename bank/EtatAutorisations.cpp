@@ -31,6 +31,14 @@ Etat etatOf(EtatAutorisations::Kind kind)
             QStringLiteral("Quota Autorisations:")};
 }
 
+// Wider than the usual amount: the titles are.
+Column amount(const QString &title, double x, const QString &name)
+{
+    Column column = moneyColumn(title, x, field(name), false, spaced);
+    column.width = 30;
+    return column;
+}
+
 Column centred(Column column)
 {
     column.value.align = Qt::AlignHCenter;
@@ -61,14 +69,11 @@ PreparedReport EtatAutorisations::etat(TDataFinance &finance, const ReportCriter
             labelledAmount(120, 17, 44, e.quotaLabel, bold(fixed(account->value(0, QStringLiteral("QUOTA"))))),
         }),
         .columns = {centred(dateColumn(QStringLiteral("Date Vers."), 0, field(QStringLiteral("RDATE")))),
-                    textColumn(QStringLiteral("Libéllé"), 22, 60, field(QStringLiteral("RLIBELLE"))),
-                    moneyColumn(QStringLiteral("Montant  Autorisé"), 84, field(QStringLiteral("RMONTANTAUTORISE")),
-                                false, spaced),
-                    moneyColumn(QStringLiteral("Montant  Bloqué"), 112, field(QStringLiteral("RMONTANTBLOQUE")), false,
-                                spaced),
+                    textColumn(QStringLiteral("Libéllé"), 22, 48, field(QStringLiteral("RLIBELLE"))),
+                    amount(QStringLiteral("Montant  Autorisé"), 72, QStringLiteral("RMONTANTAUTORISE")),
+                    amount(QStringLiteral("Montant  Bloqué"), 106, QStringLiteral("RMONTANTBLOQUE")),
                     centred(dateColumn(QStringLiteral("Echéance"), 140, field(QStringLiteral("RECHEANCE")))),
-                    moneyColumn(QStringLiteral("Total Autoris."), 164, field(QStringLiteral("RRELIQUAT")), false,
-                                spaced)},
+                    amount(QStringLiteral("Total Autoris."), 160, QStringLiteral("RRELIQUAT"))},
     };
     return prepared(list, std::move(rows));
 }

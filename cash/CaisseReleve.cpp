@@ -61,7 +61,7 @@ PreparedReport CaisseReleve::releve(TDataFinance &finance, const ReportCriteria 
             {text(0, 11, 16, QStringLiteral("Caisse :")), placed(fixed(criteria.caisse), 16, 11, 80),
              text(0, 17, 45, QStringLiteral("Du : ") + shortDate(criteria.du)),
              text(46, 17, 45, QStringLiteral("Au : ") + shortDate(criteria.au))},
-            labelledAmount(130, 17, 28, QStringLiteral("Report:"), bold(fixed(report))),
+            labelledAmount(138, 17, 26, QStringLiteral("Report:"), bold(fixed(report))),
         }),
         .columns = {date, textColumn(QStringLiteral("Libelle"), 22, 80, field(QStringLiteral("LIBELLE"))),
                     moneyColumn(QStringLiteral("Debit"), 104, field(QStringLiteral("DEBIT")), false, spaced),
