@@ -10,6 +10,7 @@
 #include "TDataFinance.h"
 
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -124,12 +125,11 @@ void TFrmannulationChequeMAJ::chequesOfferts()
                 items.append({numero, numero});
         }
     }
-    chequeBox->setItems(items);
-    bool offered = false;
-    for (const LookupCombo::Item &i : items)
-        offered = offered || i.value == chequeBox->value();
-    if (!offered)
+    // A cheque of another book is no longer the one chosen.
+    if (std::none_of(items.begin(), items.end(),
+                     [this](const LookupCombo::Item &item) { return item.value == chequeBox->value(); }))
         chequeBox->setCurrentIndex(-1);
+    chequeBox->setItems(items);
 }
 
 void TFrmannulationChequeMAJ::accept()

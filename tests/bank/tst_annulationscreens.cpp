@@ -95,8 +95,12 @@ private slots:
         choose(screen.compte(), 1);
         QCOMPARE(annulations().value("NCOMPTE").toString(), QStringLiteral("08 006"));
         QCOMPARE(screen.cheque()->values(), (QStringList{"0000101", "0000102"}));
+        choose(screen.cheque(), 0);
+        QCOMPARE(annulations().value("NUMEROCHEQUE").toString().trimmed(), QStringLiteral("0000101"));
+        // Another book: its cheques, and none chosen.
         choose(screen.compte(), 0);
         QCOMPARE(screen.cheque()->values(), (QStringList{"0000001", "0000002"}));
+        QCOMPARE(annulations().value("NUMEROCHEQUE").toString().trimmed(), QString());
         annulations().cancel();
     }
 
