@@ -1,8 +1,10 @@
 #include "BankReports.h"
 
 #include "BillPrint.h"
+#include "CarnetEtat.h"
 #include "CompteListings.h"
 #include "CompteReleve.h"
+#include "EngagementsComptes.h"
 #include "EtatAutorisations.h"
 #include "ListReport.h"
 #include "StoreError.h"
@@ -35,6 +37,8 @@ const std::vector<ReportCommand> &BankReports::commands()
         built.push_back(CompteReleve::soldesCommand());
         built.push_back(EtatAutorisations::command(EtatAutorisations::Kind::autorisations));
         built.push_back(EtatAutorisations::command(EtatAutorisations::Kind::cautions));
+        built.push_back(CarnetEtat::command());
+        built.push_back(EngagementsComptes::command());
         built.push_back(
             {QStringLiteral("Impression Effet"), {}, [](TDataFinance &finance, const ReportCriteria &criteria) {
                  if (!criteria.numero)
