@@ -144,8 +144,8 @@ void IssueRules::emettre(const Session &session, const QString &compte, const QS
 void IssueRules::rendre(const Session &session, const QString &compte, const QString &numero)
 {
     session.exec(QStringLiteral("update CHEQUE set ETAT = ?, DATELE = null, MONTANT = null, LIBELLE = null,"
-                                " ECHEANCE = null where NUMEROCOMPTE = ? and NUMERO = ? and ETAT = ?"),
-                 {valable, compte, numero, enCirculation});
+                                " ECHEANCE = null where NUMEROCOMPTE = ? and NUMERO = ? and ETAT in (?, ?)"),
+                 {valable, compte, numero, enCirculation, valable});
 }
 
 void IssueRules::annuler(const Session &session, const QString &compte, const QString &numero)
