@@ -138,6 +138,8 @@ private slots:
             return;
         }
         QCOMPARE(base->value("select NUMEROCHEQUE from CHEQUE_ANNULER").toString().trimmed(), numero);
+        // As the cheque pane lets the user note it.
+        base->exec("update CHEQUE set LIBELLE = 'Chèque annulé' where NUMERO = ?", {numero});
 
         if (issueDeleted) {
             Dataset &issues = base->module().datasets()["IEmissionCheque"];
@@ -148,8 +150,9 @@ private slots:
         QVERIFY(annulations().locate({"LG"}, {1}));
         QVERIFY2(annulations().remove(), qPrintable(annulations().lastError()));
         QCOMPARE(etat(numero), afterDelete);
+        // Back in the book without the values of what it was used for.
         if (afterDelete == "Valable")
-            QVERIFY(base->value("select MONTANT from CHEQUE where NUMERO = ?", {numero}).isNull());
+            QVERIFY(base->value("select coalesce(LIBELLE, MONTANT) from CHEQUE where NUMERO = ?", {numero}).isNull());
     }
 
     // Another cheque named: the first one gets its state back; a cheque already cancelled
