@@ -125,7 +125,7 @@ const Numbering numberings[] = {
      "select max (lg) as maxe from imputation_frais",
      "LG",
      {{"DATE_IMPUTATION", Today{}}, {"DATE_VALEUR", Today{}}}},
-    {"IchequeAnnuler", "select max (lg) as maxe from CHEQUE_ANNULER", "LG", {}},
+    {"IchequeAnnuler", "select max (lg) as maxe from CHEQUE_ANNULER", "LG", {{"DATE_ANNULATION", Today{}}}},
     {"Iautorisation", "select max (lg) as maxe from AUTORISATION", "LG", {}},
     {"icaution",
      "select max (caution.lg) as maxe from caution",
