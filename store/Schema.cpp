@@ -62,6 +62,12 @@ const Step steps[] = {
      {"EXECUTE BLOCK AS DECLARE VARIABLE N INTEGER; BEGIN "
       "FOR SELECT DISTINCT NREGLEMENT FROM CLIENTREGDETAIL INTO :N DO EXECUTE PROCEDURE MOUVEMENTS_CLIENTREG(:N); "
       "FOR SELECT DISTINCT NREGLEMENT FROM FRSREGDETAIL INTO :N DO EXECUTE PROCEDURE MOUVEMENTS_FRSREG(:N); END"}},
+    // Deposit totals kept by the database; the deposits' own triggers sum their lines once.
+    {"select count(*) from rdb$triggers where rdb$trigger_name = 'VERSEMENTCHEQUE_TOTAL'",
+     {},
+     {"VERSEMENTCHEQUE_TOTAL", "VERSEMENTEFFET_TOTAL", "VERSEMENTCHEQUEDETAIL_TOTAL", "VERSEMENTEFFETDETAIL_TOTAL"},
+     {},
+     {"UPDATE VERSEMENTCHEQUE SET TOTAL = 0", "UPDATE VERSEMENTEFFET SET TOTAL = 0"}},
 };
 
 // The statement of the scripts that creates the object of that name.

@@ -84,10 +84,10 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     for (const EditField &f : declaration.fields) {
         QFormLayout *form = forms[f.group];
         QWidget *frame = form->parentWidget();
-        QWidget *widget = f.pickList          ? new LookupCombo(frame)
-            : f.lookup                        ? createLookupWidget(f.lookup(), frame)
-            : f.choices.isEmpty()             ? createFieldWidget(f.kind, frame)
-                                              : createChoiceWidget(f.choices, frame);
+        QWidget *widget = f.pickList            ? new LookupCombo(frame)
+                          : f.lookup            ? createLookupWidget(f.lookup(), frame)
+                          : f.choices.isEmpty() ? createFieldWidget(f.kind, frame)
+                                                : createChoiceWidget(f.choices, frame);
         widget->setObjectName(f.field);
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (f.maxLength > 0)
@@ -128,10 +128,12 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     buttonColumn->addWidget(buttonValider);
     buttonColumn->addWidget(buttonFermer);
     buttonColumn->addStretch();
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QHBoxLayout;
     layout->addLayout(frames, 1);
     layout->addLayout(buttonColumn);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    areas = new QVBoxLayout(this);
+    areas->addLayout(layout);
+    areas->setSizeConstraint(QLayout::SetFixedSize);
 
     // The tab order is the order of creation: the fields as declared, then the buttons.
     for (const auto &[field, widget] : widgets) {
@@ -160,9 +162,15 @@ QPushButton *EditScreen::addButton(const QString &caption, int position)
     return button;
 }
 
+void EditScreen::addArea(QWidget *area)
+{
+    areas->addWidget(area);
+}
+
 QWidget *EditScreen::fieldWidget(const QString &field) const
 {
-    const auto it = std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.first == field.toUpper(); });
+    const auto it =
+        std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.first == field.toUpper(); });
     return it == widgets.end() ? nullptr : it->second;
 }
 

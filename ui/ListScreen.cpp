@@ -180,10 +180,31 @@ void ListScreen::modifier()
 void ListScreen::showEditor()
 {
     std::unique_ptr<QDialog> dialog(editor(this));
+    if (declaration.modelessEditor) {
+        setControlsEnabled(false);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog.get(), &QDialog::finished, this, &ListScreen::editorClosed);
+        dialog.release()->show();
+        return;
+    }
     dialog->exec();
     dialog.reset();
+    editorClosed();
+}
+
+// The list's own controls, not the edit screen that is a window among its children.
+void ListScreen::setControlsEnabled(bool enabled)
+{
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            child->setEnabled(enabled);
+}
+
+void ListScreen::editorClosed()
+{
     // Whatever closed it, the record is no longer being edited.
     shared.cancel();
+    setControlsEnabled(true);
     if (afterEdit)
         afterEdit();
     view->setFocus();
@@ -210,16 +231,18 @@ void ListScreen::trierPar(int column)
     const GridColumn &c = declaration.columns[column];
     for (int i = 0; i < declaration.columns.size(); ++i)
         model->setColumnColour(i, plainColour);
-    apply(ListQuery::sorted(declaration.table, !c.order.isEmpty() ? c.order : !c.search.isEmpty() ? c.search : c.field));
+    apply(ListQuery::sorted(declaration.table, !c.order.isEmpty()    ? c.order
+                                               : !c.search.isEmpty() ? c.search
+                                                                     : c.field));
     LabChpRech->setText(c.title);
     model->setColumnColour(column, highlightColour);
 }
 
 void ListScreen::FiltrerAffichage()
 {
-    const auto column = std::find_if(declaration.columns.begin(), declaration.columns.end(), [this](const GridColumn &c) {
-        return !c.search.isEmpty() && c.title == LabChpRech->text();
-    });
+    const auto column =
+        std::find_if(declaration.columns.begin(), declaration.columns.end(),
+                     [this](const GridColumn &c) { return !c.search.isEmpty() && c.title == LabChpRech->text(); });
     if (column == declaration.columns.end())
         return;
     apply(ListQuery::search(declaration.table, column->search, eValChampRech->text(), column->searchOrder));
