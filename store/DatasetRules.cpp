@@ -181,8 +181,8 @@ const std::tuple<const char *, const char *> paymentCascades[] = {
 struct Reference {
     const char *table;
     const char *column;
-    const char *one;                 // "facture"
-    const char *many;                // "factures"
+    const char *one;                // "facture"
+    const char *many;               // "factures"
     const char *condition = nullptr; // only the rows that hold it count
 };
 struct DeleteGuard {
@@ -330,14 +330,13 @@ public:
         const QVariant key = d.value(QString::fromLatin1(guard.key));
         QStringList named;
         for (const Reference &r : guard.references) {
-            const int count =
-                d.session()
-                    .scalar(
-                        QStringLiteral("select count(*) from %1 where %2 = ?%3")
-                            .arg(QString::fromLatin1(r.table), QString::fromLatin1(r.column),
-                                 r.condition ? QStringLiteral(" and ") + QString::fromUtf8(r.condition) : QString()),
-                        {key})
-                    .toInt();
+            const int count = d.session()
+                                  .scalar(QStringLiteral("select count(*) from %1 where %2 = ?%3")
+                                              .arg(QString::fromLatin1(r.table), QString::fromLatin1(r.column),
+                                                   r.condition ? QStringLiteral(" and ") + QString::fromUtf8(r.condition)
+                                                               : QString()),
+                                          {key})
+                                  .toInt();
             if (count > 0)
                 named << QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? r.one : r.many));
         }

@@ -84,10 +84,10 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     for (const EditField &f : declaration.fields) {
         QFormLayout *form = forms[f.group];
         QWidget *frame = form->parentWidget();
-        QWidget *widget = f.pickList            ? new LookupCombo(frame)
-                          : f.lookup            ? createLookupWidget(f.lookup(), frame)
-                          : f.choices.isEmpty() ? createFieldWidget(f.kind, frame)
-                                                : createChoiceWidget(f.choices, frame);
+        QWidget *widget = f.pickList          ? new LookupCombo(frame)
+            : f.lookup                        ? createLookupWidget(f.lookup(), frame)
+            : f.choices.isEmpty()             ? createFieldWidget(f.kind, frame)
+                                              : createChoiceWidget(f.choices, frame);
         widget->setObjectName(f.field);
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (f.maxLength > 0)
@@ -169,8 +169,7 @@ void EditScreen::addArea(QWidget *area)
 
 QWidget *EditScreen::fieldWidget(const QString &field) const
 {
-    const auto it =
-        std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.first == field.toUpper(); });
+    const auto it = std::find_if(widgets.begin(), widgets.end(), [&](const auto &w) { return w.first == field.toUpper(); });
     return it == widgets.end() ? nullptr : it->second;
 }
 

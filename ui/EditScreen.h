@@ -19,7 +19,7 @@ struct EditField {
     int maxLength = 0;     // characters a text field accepts
     bool readOnly = false; // shown only, and skipped by Enter and Tab
     bool upperCase = false;
-    bool pickList = false;    // a LookupCombo, whose items the screen gives
+    bool pickList = false; // a LookupCombo, whose items the screen gives
     QString group = {};       // the frame holding the field; fields without one share the first
     QStringList choices = {}; // offered in a drop-down list that also takes free text
     // A drop-down list of these only, read again each time the screen opens.

@@ -231,18 +231,16 @@ void ListScreen::trierPar(int column)
     const GridColumn &c = declaration.columns[column];
     for (int i = 0; i < declaration.columns.size(); ++i)
         model->setColumnColour(i, plainColour);
-    apply(ListQuery::sorted(declaration.table, !c.order.isEmpty()    ? c.order
-                                               : !c.search.isEmpty() ? c.search
-                                                                     : c.field));
+    apply(ListQuery::sorted(declaration.table, !c.order.isEmpty() ? c.order : !c.search.isEmpty() ? c.search : c.field));
     LabChpRech->setText(c.title);
     model->setColumnColour(column, highlightColour);
 }
 
 void ListScreen::FiltrerAffichage()
 {
-    const auto column =
-        std::find_if(declaration.columns.begin(), declaration.columns.end(),
-                     [this](const GridColumn &c) { return !c.search.isEmpty() && c.title == LabChpRech->text(); });
+    const auto column = std::find_if(declaration.columns.begin(), declaration.columns.end(), [this](const GridColumn &c) {
+        return !c.search.isEmpty() && c.title == LabChpRech->text();
+    });
     if (column == declaration.columns.end())
         return;
     apply(ListQuery::search(declaration.table, column->search, eValChampRech->text(), column->searchOrder));
