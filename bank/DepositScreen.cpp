@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString accountField = QStringLiteral("CODECOMPTE");
-
 bool blankLine(const Dataset &lines)
 {
     for (const char *field : {"TIREUR", "NOMTIREUR", "MONTANT", "ECHEANCE"}) {
@@ -39,7 +37,7 @@ DepositScreen::DepositScreen(TDataFinance &finance, DepositDeclaration d, QWidge
     : AccountDocumentScreen(finance, finance.datasets()[d.deposits], d.screen,
                             {{QStringLiteral("BANQUE"), QStringLiteral("BANQUE")},
                              {QStringLiteral("NUMERO_COMPTE"), QStringLiteral("NCOMPTE")}},
-                            parent, accountField),
+                            parent, QStringLiteral("CODECOMPTE")),
       declaration(std::move(d)), lineRows(finance.datasets()[declaration.kind.lines])
 {
     if (declaration.typed) {
@@ -129,21 +127,11 @@ void DepositScreen::showTotal()
     totalBox->setAmount(dataset().value(QStringLiteral("TOTAL")));
 }
 
-bool DepositScreen::accountChosen()
-{
-    if (!dataset().value(accountField).toString().trimmed().isEmpty())
-        return true;
-    Dialogs::inform(this, windowTitle(),
-                    QStringLiteral("Choisissez d'abord le compte sur lequel le versement est fait."));
-    compte()->setFocus();
-    return false;
-}
-
 bool DepositScreen::entrerLignes()
 {
     Dataset &deposit = dataset();
     if (deposit.state() != Dataset::State::Browse) {
-        if (!accountChosen() || !CheckedEdit::commitAll(this))
+        if (!compteSaisi() || !CheckedEdit::commitAll(this))
             return false;
         if (!deposit.post()) {
             Dialogs::showError(this, deposit.lastError());
@@ -278,7 +266,7 @@ bool DepositScreen::eventFilter(QObject *watched, QEvent *event)
 
 void DepositScreen::accept()
 {
-    if (!accountChosen())
+    if (!compteSaisi())
         return;
     if (lineRows.state() == Dataset::State::Insert && blankLine(lineRows))
         lineRows.cancel();

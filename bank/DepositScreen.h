@@ -50,7 +50,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool accountChosen();
     void lineKey(int key);
     void postLine();
     void selectColumn(int column);

@@ -35,6 +35,7 @@ void FieldDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
     if (auto *date = qobject_cast<DateEdit *>(editor)) {
         if (!date->commitText()) {
             date->setDate(index.data(Qt::EditRole));
+            refused = true;
             return;
         }
         model->setData(index, date->date());
@@ -43,6 +44,7 @@ void FieldDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
     if (auto *amount = qobject_cast<AmountEdit *>(editor)) {
         if (!amount->commitText()) {
             amount->setAmount(index.data(Qt::EditRole));
+            refused = true;
             return;
         }
         model->setData(index, amount->amount());
@@ -57,7 +59,13 @@ bool FieldDelegate::eventFilter(QObject *watched, QEvent *event)
     if (afterKey && editor && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Up) {
+            refused = false;
             emit commitData(editor);
+            if (refused && key != Qt::Key_Up)
+                return true; // the clerk corrects the cell, told why
+            // The view lets go of the filters of its own delegate only: without this one,
+            // the editor leaving would be stored and closed a second time.
+            editor->removeEventFilter(this);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             afterKey(key);
             return true;

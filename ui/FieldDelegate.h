@@ -26,4 +26,5 @@ protected:
 private:
     ValueKind kind;
     QStringList pickList;
+    mutable bool refused = false; // the last text stored was refused
 };

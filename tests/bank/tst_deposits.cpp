@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "Dataset.h"
+#include "DepositFixture.h"
 #include "DepositPicker.h"
 #include "DepositScreens.h"
 #include "FirebirdAdmin.h"
@@ -12,66 +13,12 @@
 // A customer's cheque between the portfolio and the bank: always in exactly one of them,
 // the deposits' totals following their lines, and what the deposits put on the account's
 // statement.
+using namespace DepositFixture;
+
 class TestDeposits : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> base;
-
-    // A customer's payment holding two cheques (lines 1 and 2) and two bills (3 with its
-    // bank, 4 without).
-    static void fillPortfolio(const std::function<void(const QString &, const QVariantList &)> &exec)
-    {
-        exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('BIAT', 'BIAT', '08 006')", {});
-        exec("insert into CLIENT (CLIENT, IDENTITE) values (1, 'Dar d''Or')", {});
-        exec("insert into CLIENTREG (NREGLEMENT, CLIENT, IDENTITE, DATELE) values (1, 1, 'Dar d''Or', ?)",
-             {QDate(2026, 3, 1)});
-        const QString line = "insert into CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, PIECE, NUMEROPIECE, MOTANT, "
-                             "ECHEANCE, BANQUE, TITULAIRECHEQUE) values (1, ?, ?, ?, ?, ?, ?, ?, ?)";
-        exec(line, {1, "Chèque", "Chèque 4471", "4471", 100.0, QDate(2026, 3, 20), "STB", "Ali Ben Salah"});
-        exec(line, {2, "Chèque", "Chèque 4472", "4472", 250.5, QDate(2026, 3, 25), "BNA", QVariant()});
-        exec(line, {3, "Effet", "Effet E-9", "E-9", 300.0, QDate(2026, 4, 30), "STB", "Dar d'Or"});
-        exec(line, {4, "Effet", "Effet E-10", "E-10", 80.0, QDate(2026, 5, 30), QVariant(), "Dar d'Or"});
-    }
-
-    static Dataset &candidates(TDataFinance &finance, const DepositKind &kind)
-    {
-        Dataset &rows = finance.datasets()["IpiecesEnCaisse"];
-        rows.close();
-        rows.setParam("nature", kind.nature);
-        rows.open();
-        rows.fetchAll();
-        return rows;
-    }
-
-    // A new deposit on BIAT, its lines open.
-    static bool newDeposit(TDataFinance &finance, const QString &deposits, const DepositKind &kind, const QDate &date)
-    {
-        Dataset &d = finance.datasets()[deposits];
-        if (!d.isOpen() && !d.open())
-            return false;
-        if (!d.append())
-            return false;
-        d.setValue("CODECOMPTE", "BIAT");
-        d.setValue("DATEJOURNE", date);
-        if (!d.post()) {
-            qWarning("%s", qPrintable(d.lastError()));
-            return false;
-        }
-        Dataset &lines = finance.datasets()[kind.lines];
-        lines.close();
-        lines.setParam("lg", d.value("LG"));
-        return lines.open();
-    }
-
-    // Adds the payment line `lg` as the candidates showed it; the reason when refused.
-    static QString deposit(TDataFinance &finance, const DepositKind &kind, Dataset &shown, int lg)
-    {
-        const int row = shown.find({"LG"}, {lg});
-        if (row < 0)
-            return "not shown";
-        QString error;
-        return DepositLines::ajouter(finance, kind, shown, row, &error) ? QString() : error;
-    }
 
     QString etat(int lg)
     {
