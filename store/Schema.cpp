@@ -68,6 +68,13 @@ const Step steps[] = {
      {"VERSEMENTCHEQUE_TOTAL", "VERSEMENTEFFET_TOTAL", "VERSEMENTCHEQUEDETAIL_TOTAL", "VERSEMENTEFFETDETAIL_TOTAL"},
      {},
      {"UPDATE VERSEMENTCHEQUE SET TOTAL = 0", "UPDATE VERSEMENTEFFET SET TOTAL = 0"}},
+    {"select count(*) from rdb$procedures where rdb$procedure_name = 'SOLDES_FOURNIS' "
+     "and rdb$procedure_source containing 'SUM(M.DEBIT + M.CREDIT + M.ENCOURS)'",
+     {},
+     {},
+     {"SOLDES_FOURNIS"},
+     {}},
+    {"select count(*) from rdb$triggers where rdb$trigger_name = 'EMISSION_CHEQUE_PAYE'", {}, {"EMISSION_CHEQUE_PAYE"}, {}, {}},
 };
 
 // The statement of the scripts that creates the object of that name.
