@@ -106,7 +106,7 @@ PickerDeclaration selection(const char *name, const char *caption, const char *n
         .columns =
             {
                 {.title = "Echéance", .field = "ECHEANCEPIECE", .width = 90, .kind = ValueKind::Date, .readOnly = true},
-                {.title = "Libellé Pièce", .field = "LIBELLEPIECE", .width = 200, .readOnly = true},
+                {.title = "Libellé Pièce", .field = "LIBELLEPIECE", .width = 250, .readOnly = true},
                 {.title = number, .field = "NUMERO", .width = 100, .readOnly = true},
                 {.title = holder, .field = "TITULAIRECHEQUE", .width = 200},
                 {.title = "Montant", .field = "MONTANT", .width = 110, .kind = ValueKind::Money, .readOnly = true},

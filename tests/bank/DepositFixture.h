@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Clock.h"
 #include "Dataset.h"
 #include "DepositPicker.h"
 #include "TDataFinance.h"
+#include "TestDatabase.h"
 
 #include <QDate>
 #include <functional>
@@ -25,6 +27,22 @@ inline void fillPortfolio(const std::function<void(const QString &, const QVaria
     exec(line, {2, "Chèque", "Chèque 4472", "4472", 250.5, QDate(2026, 3, 25), "BNA", QVariant()});
     exec(line, {3, "Effet", "Effet E-9", "E-9", 300.0, QDate(2026, 4, 30), "STB", "Dar d'Or"});
     exec(line, {4, "Effet", "Effet E-10", "E-10", 80.0, QDate(2026, 5, 30), QVariant(), "Dar d'Or"});
+}
+
+// A fresh database holding the portfolio above, on the 10th of March 2026.
+inline std::unique_ptr<TestDatabase> companyWithPortfolio()
+{
+    Clock::setToday(QDate(2026, 3, 10));
+    auto base = std::make_unique<TestDatabase>();
+    fillPortfolio([&base](const QString &sql, const QVariantList &values) { base->exec(sql, values); });
+    return base;
+}
+
+// A column of the payment line `lg`, empty for no value.
+inline QString pieceValue(TestDatabase &base, int lg, const char *column = "ETATPIECE")
+{
+    return base.value(QStringLiteral("select coalesce(%1, '') from CLIENTREGDETAIL where LG = ?").arg(column), {lg})
+        .toString();
 }
 
 inline Dataset &candidates(TDataFinance &finance, const DepositKind &kind)

@@ -20,18 +20,10 @@ class TestDeposits : public QObject {
 
     std::unique_ptr<TestDatabase> base;
 
-    QString etat(int lg)
-    {
-        return base->value("select coalesce(ETATPIECE, '') from CLIENTREGDETAIL where LG = ?", {lg}).toString();
-    }
+    QString etat(int lg) { return pieceValue(*base, lg); }
 
 private slots:
-    void init()
-    {
-        Clock::setToday(QDate(2026, 3, 10));
-        base = std::make_unique<TestDatabase>();
-        fillPortfolio([this](const QString &sql, const QVariantList &values) { base->exec(sql, values); });
-    }
+    void init() { base = companyWithPortfolio(); }
     void cleanup()
     {
         base.reset();

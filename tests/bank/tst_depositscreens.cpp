@@ -67,21 +67,13 @@ class TestDepositScreens : public QObject {
     }
     static void enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
 
-    QString mark(int lg)
-    {
-        return base->value("select coalesce(POINTAGE_REMISE, '') from CLIENTREGDETAIL where LG = ?", {lg}).toString();
-    }
-    QString etat(int lg)
-    {
-        return base->value("select coalesce(ETATPIECE, '') from CLIENTREGDETAIL where LG = ?", {lg}).toString();
-    }
+    QString mark(int lg) { return pieceValue(*base, lg, "POINTAGE_REMISE"); }
+    QString etat(int lg) { return pieceValue(*base, lg); }
 
 private slots:
     void init()
     {
-        Clock::setToday(QDate(2026, 3, 10));
-        base = std::make_unique<TestDatabase>();
-        fillPortfolio([this](const QString &sql, const QVariantList &values) { base->exec(sql, values); });
+        base = companyWithPortfolio();
         messages.start();
     }
     void cleanup()
