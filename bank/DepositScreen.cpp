@@ -69,6 +69,10 @@ DepositScreen::DepositScreen(TDataFinance &finance, DepositDeclaration d, QWidge
     view = new QTableView(area);
     view->setObjectName(QStringLiteral("GridLignes"));
     view->setMinimumSize(setUpGrid(view, model, false) + 30, 260);
+    // A cell is typed into when the clerk types, not whenever it becomes current: the
+    // lines are read again after each post, which moves the current cell.
+    view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
     view->installEventFilter(this);
     for (int column = 0; column < declaration.columns.size(); ++column) {
         auto *delegate = new FieldDelegate(declaration.columns[column].kind, {}, view);

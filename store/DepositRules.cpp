@@ -193,6 +193,24 @@ void releaseDeposit(const Kind &k, Dataset &deposit)
     session.exec(QStringLiteral("delete from %1 where LGVERSEMENT = ?").arg(lines), {lg});
 }
 
+// A deposit's lines name it by its number: a deposit holding lines keeps it.
+void keepNumber(const Kind &k, Dataset &deposit)
+{
+    if (deposit.state() != Dataset::State::Edit)
+        return;
+    const QVariant before = deposit.oldValue(QStringLiteral("LG"));
+    if (before.toInt() == deposit.value(QStringLiteral("LG")).toInt())
+        return;
+    const int lines =
+        deposit.session()
+            .scalar(QStringLiteral("select count(*) from %1 where LGVERSEMENT = ?").arg(k.lineTable), {before})
+            .toInt();
+    if (lines > 0)
+        throw StoreError(QStringLiteral("Le versement N° %1 a %2 ligne(s) : son numéro ne peut pas changer.")
+                             .arg(before.toString())
+                             .arg(lines));
+}
+
 void refreshIfShown(Dataset &d)
 {
     if (d.isOpen() && d.state() == Dataset::State::Browse && !d.refresh())
@@ -209,6 +227,7 @@ void DepositRules::install(const FinanceDatasets &sets)
         lines.addRule(Event::BeforePost, [&k](Dataset &d) { followPaymentLine(k, d); });
         lines.addRule(Event::BeforeDelete, [&k](Dataset &d) { releaseLine(k, d); });
         Dataset &deposits = sets[QString::fromLatin1(k.deposits)];
+        deposits.addRule(Event::BeforePost, [&k](Dataset &d) { keepNumber(k, d); });
         deposits.addRule(Event::BeforeDelete, [&k](Dataset &d) { releaseDeposit(k, d); });
         deposits.addRule(Event::AfterDelete, [&lines](Dataset &) { refreshIfShown(lines); });
     }

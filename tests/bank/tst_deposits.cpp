@@ -119,6 +119,11 @@ private slots:
         QCOMPARE(etat(1), QStringLiteral("Versé"));
         QCOMPARE(etat(2), QStringLiteral("Versé"));
         QCOMPARE(base->value("select count(*) from VERSEMENTCHEQUEDETAIL").toInt(), 2);
+        // Nor does it leave its lines behind under another number.
+        QVERIFY(deposits.edit());
+        deposits.setValue("LG", 7);
+        QVERIFY(!deposits.post());
+        QVERIFY2(deposits.lastError().contains("ne peut pas changer"), qPrintable(deposits.lastError()));
     }
 
     // A bill goes to the bank with its drawer's bank, amount and due date; without them
