@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 int main(int argc, char *argv[])
 {
@@ -25,7 +26,8 @@ int main(int argc, char *argv[])
         {"db", "database", "PATH"},
         {"user", "user name (IDENTITE)", "NAME"},
         {"command", "caption of a menu command or toolbar button", "CAPTION"},
-        {"button", "caption of a button to press in the screen opened, such as Modifier", "CAPTION"},
+        {"button", "caption of a button to press in the screen in front, such as Modifier; repeated, pressed in turn",
+         "CAPTION"},
         {"sort", "column of the list opened to sort by, as a click on its title does", "COLUMN"},
         {"out", "PNG file", "FILE"},
     });
@@ -62,15 +64,28 @@ int main(int argc, char *argv[])
         std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(out));
         QApplication::exit(saved ? 0 : 1);
     };
-    // The screens a command opens may be modal: the picture is taken from a timer.
-    QTimer::singleShot(1500, &window, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && parser.isSet("button")) {
-            for (auto *button : modal->findChildren<QAbstractButton *>())
-                if (button->text() == parser.value("button"))
-                    QTimer::singleShot(0, button, &QAbstractButton::click);
+    // The buttons are pressed one after the other, each in the window in front at its turn
+    // (a modal dialog, a window of its own, or the active child window), from timers, as
+    // the screens they open may be modal; then the picture is taken.
+    const QStringList buttons = parser.values("button");
+    std::function<void(int)> press = [&](int next) {
+        if (next == buttons.size()) {
+            QTimer::singleShot(1200, &window, save);
+            return;
         }
-        QTimer::singleShot(1200, &window, save);
-    });
+        QWidget *front = QApplication::activeModalWidget();
+        if (!front && QApplication::activeWindow() != &window)
+            front = QApplication::activeWindow();
+        if (!front)
+            front = window.area()->activeSubWindow();
+        for (auto *button : front ? front->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
+            if (button->text() == buttons[next]) {
+                QTimer::singleShot(0, button, &QAbstractButton::click);
+                break;
+            }
+        QTimer::singleShot(900, &window, [&press, next] { press(next + 1); });
+    };
+    QTimer::singleShot(1500, &window, [&] { press(0); });
     // Showing the window signs in (its first showing does); then the command runs.
     QTimer::singleShot(300, &window, [&] {
         if (user.isEmpty())
@@ -95,12 +110,6 @@ int main(int argc, char *argv[])
             QMdiSubWindow *active = window.area()->activeSubWindow();
             if (auto *list = active ? qobject_cast<ListScreen *>(active->widget()) : nullptr)
                 list->trierPar(parser.value("sort").toInt());
-        }
-        if (parser.isSet("button") && !QApplication::activeModalWidget()) {
-            QMdiSubWindow *active = window.area()->activeSubWindow();
-            for (auto *button : active ? active->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
-                if (button->text() == parser.value("button"))
-                    QTimer::singleShot(200, button, &QAbstractButton::click);
         }
     });
     return application.exec();

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Dataset.h"
+#include "DepositRules.h"
 #include "FinanceDatasets.h"
 #include "IssueRules.h"
 #include "NamedReferences.h"
@@ -165,6 +166,7 @@ const std::pair<const char *, QStringList> refreshes[] = {
     {"IEmissionCheque", {"IEmissionCheque"}},
     {"Iregclient", {"Iregclient"}},
     {"IversementChequeDetail", {"IversementChequeDetail", "IVersementCheque"}},
+    {"IversementEffetDetail", {"IversementEffetDetail", "IVersementEffet"}},
 };
 
 // The amount a payment has to allocate follows its lines.
@@ -409,6 +411,7 @@ void DatasetRules::install(const FinanceDatasets &sets)
         books.addRule(event, [rules](Dataset &) { rules->refresh({QStringLiteral("icheques")}); });
 
     IssueRules::install(sets);
+    DepositRules::install(sets);
     NamedReferences::install(sets);
 
     // Calculated values, never stored.
