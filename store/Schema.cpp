@@ -12,7 +12,8 @@
 
 namespace {
 
-const char *const scripts[] = {":/sql/tables.sql", ":/sql/objects.sql", ":/sql/initial.sql"};
+const char *const scripts[] = {":/sql/tables.sql", ":/sql/bank.sql", ":/sql/objects.sql", ":/sql/rules.sql",
+                               ":/sql/initial.sql"};
 
 QString read(const QString &path)
 {
@@ -82,7 +83,11 @@ const Step steps[] = {
      {},
      {"SOLDES_FOURNIS"},
      {}},
-    {"select count(*) from rdb$triggers where rdb$trigger_name = 'EMISSION_CHEQUE_PAYE'", {}, {"EMISSION_CHEQUE_PAYE"}, {}, {}},
+    {"select count(*) from rdb$triggers where rdb$trigger_name = 'EMISSION_CHEQUE_PAYE'",
+     {},
+     {"EMISSION_CHEQUE_PAYE"},
+     {},
+     {}},
 };
 
 // The statement of the scripts that creates the object of that name.

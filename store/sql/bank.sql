@@ -1,0 +1,260 @@
+/* Tables of the bank: accounts, cheque books, issued instruments, deposits, withdrawals,
+   transfers, fees, cancellations, authorisations and guarantees. */
+
+/* The company's bank accounts, cheque books and cheques */
+
+CREATE TABLE COMPTE_BANCAIRE (
+    CODE_COMPTE       CHAR(6) NOT NULL,
+    BANQUE            CHAR(20),
+    AGENCE            CHAR(15),
+    NUMERO_COMPTE     VARCHAR(30),
+    OBLIGATIONS       DOUBLE PRECISION,
+    CAUTION           DOUBLE PRECISION,
+    CONSTRAINT PK_COMPTE_BANCAIRE PRIMARY KEY (CODE_COMPTE)
+);
+
+CREATE TABLE CARNET_CHEQUE (
+    NUMERO            INTEGER NOT NULL,
+    CODE_COMPTE       CHAR(6) NOT NULL,
+    CHEQUE_DEBUT      VARCHAR(7) NOT NULL,
+    CHEQUE_FIN        VARCHAR(7) NOT NULL,
+    BANQUE            CHAR(20),
+    LIBELLECOMPTE     VARCHAR(30),
+    DATELE            DATE,
+    NCOMPTE           VARCHAR(30),
+    CONSTRAINT PK_CARNET_CHEQUE PRIMARY KEY (NUMERO, CODE_COMPTE)
+);
+
+CREATE TABLE CHEQUE (
+    NUMEROCOMPTE      VARCHAR(6) NOT NULL,
+    CODE_CARNET       INTEGER NOT NULL,
+    NUMERO            VARCHAR(7) NOT NULL,
+    LIBELLE           VARCHAR(100),
+    CHOIX             CHAR(1),
+    DATELE            DATE,
+    MONTANT           DOUBLE PRECISION,
+    ECHEANCE          DATE,
+    ETAT              VARCHAR(20),
+    CONSTRAINT PK_CHEQUE PRIMARY KEY (CODE_CARNET, NUMERO)
+);
+
+
+/* Cheques and bills of exchange issued by the company */
+
+CREATE TABLE EMISSION_CHEQUE (
+    LG                INTEGER NOT NULL,
+    CODE_COMPTE       CHAR(6) NOT NULL,
+    LIBELLE_OPERATION CHAR(30),
+    MONTANT           DOUBLE PRECISION,
+    NUMERO_CHEQUE     VARCHAR(7),
+    DATE_EMISSION     DATE NOT NULL,
+    DATE_ECHEANCE     DATE,
+    DATEVALEUR        DATE,
+    POINTAGE_IMPAYE   CHAR(6),
+    DATEREG           DATE,
+    BANQUE            CHAR(20),
+    NCOMPTE           VARCHAR(30),
+    TYPEDEPENSE       CHAR(30),
+    NUMENGAGEMENT     INTEGER,
+    DATEPREAVIS       DATE,
+    DATEREGULARISATION DATE,
+    CONSTRAINT PK_EMISSION_CHEQUE PRIMARY KEY (LG)
+);
+
+CREATE TABLE EMISSION_EFFET (
+    LG                INTEGER NOT NULL,
+    CODE_COMPTE       CHAR(6),
+    LIBELLE_OPERATION CHAR(30),
+    MONTANT           DOUBLE PRECISION,
+    DATE_EMISSION     DATE,
+    DATEVALEUR        DATE,
+    POINTAGE_IMPAYE   CHAR(6),
+    DATEREG           DATE,
+    BANQUE            CHAR(20),
+    NCOMPTE           VARCHAR(30),
+    ECHEANCE          DATE,
+    LIEU              CHAR(20),
+    NUMEROEFFET       CHAR(20),
+    TYPEDEPENSE       CHAR(30),
+    NUMENGAGEMENT     INTEGER,
+    ALORDREDE         CHAR(40),
+    DATERETOUR        DATE,
+    DATEREGULARISATION DATE,
+    CONSTRAINT PK_EMISSION_EFFET PRIMARY KEY (LG)
+);
+
+
+/* Deposits: cash, cheques received and bills received, with their lines */
+
+CREATE TABLE VERSEMENT (
+    LG                INTEGER NOT NULL,
+    CODE_COMPTE       CHAR(6) NOT NULL,
+    LIBBELLE_OPERATION CHAR(30),
+    MONTANT           DOUBLE PRECISION,
+    DATE_VERSEMENT    DATE NOT NULL,
+    DATE_VALEUR       DATE,
+    NUMERO_BORDEREAU  CHAR(10),
+    POINTAGE_IMPAYE   CHAR(6),
+    BANQUE            CHAR(20),
+    NCOMPTE           VARCHAR(30),
+    CONSTRAINT PK_VERSEMENT PRIMARY KEY (LG)
+);
+
+CREATE TABLE VERSEMENTCHEQUE (
+    LG                INTEGER NOT NULL,
+    CODECOMPTE        CHAR(6),
+    BORDOREAU         CHAR(10),
+    DATEJOURNE        DATE,
+    TOTAL             DOUBLE PRECISION,
+    DATEREG           DATE,
+    BANQUE            CHAR(20),
+    NCOMPTE           VARCHAR(30),
+    CONSTRAINT PK_VERSEMENTCHEQUE PRIMARY KEY (LG)
+);
+
+CREATE TABLE VERSEMENTCHEQUEDETAIL (
+    LGVERSEMENT       INTEGER NOT NULL,
+    LG                INTEGER NOT NULL,
+    TIREUR            INTEGER,
+    NOMTIREUR         CHAR(30),
+    LIEU              CHAR(20),
+    MONTANT           DOUBLE PRECISION,
+    LGREGLEMENT       INTEGER,
+    ECHEANCE          DATE,
+    POINTAGE_IMPAYE   CHAR(6),
+    DATEVALEUR        DATE,
+    NUMEROCHEQUE      CHAR(20),
+    BANQUETIRE        VARCHAR(30),
+    NUMEROREGLEMENT   INTEGER,
+    TITULAIREDUCHEQUE CHAR(30),
+    RIBTIRE           CHAR(20),
+    DATEPREAVIS       DATE,
+    DATEREGULARISATION DATE,
+    CONSTRAINT PK_VERSEMENTCHEQUEDETAIL PRIMARY KEY (LGVERSEMENT, LG)
+);
+
+CREATE TABLE VERSEMENTEFFET (
+    LG                INTEGER NOT NULL,
+    CODECOMPTE        CHAR(6),
+    BORDEREAU         CHAR(10),
+    DATEJOURNE        DATE,
+    TYPEE             CHAR(1),
+    TOTAL             DOUBLE PRECISION,
+    DATEREGE          DATE,
+    BANQUE            CHAR(20),
+    NCOMPTE           VARCHAR(30),
+    CONSTRAINT PK_VERSEMENTEFFET PRIMARY KEY (LG)
+);
+
+CREATE TABLE VERSEMENTEFFETDETAIL (
+    LGVERSEMENT       INTEGER NOT NULL,
+    LG                INTEGER NOT NULL,
+    TIREUR            INTEGER,
+    NOMTIREUR         CHAR(30),
+    LIEU              CHAR(20),
+    MONTANT           DOUBLE PRECISION,
+    LGREGLEMENT       INTEGER,
+    ECHEANCE          DATE,
+    POINTAGE_IMPAYE   CHAR(6),
+    DATEVALEUR        DATE,
+    NUMEROREGLEMENT   INTEGER,
+    BANQUETIRE        CHAR(30) NOT NULL,
+    DATECREATION      DATE,
+    AVAL              CHAR(1),
+    RIBTIRE           CHAR(20),
+    NUMEROEFFET       VARCHAR(15),
+    DATERETOUR        DATE,
+    DATEREGULARISATION DATE,
+    CONSTRAINT PK_VERSEMENTEFFETDETAIL PRIMARY KEY (LGVERSEMENT, LG)
+);
+
+
+/* Withdrawals, transfers, bank fees and fee types, cancelled cheques */
+
+CREATE TABLE RETRET (
+    LG                INTEGER NOT NULL,
+    CODE_COMPTE       CHAR(6),
+    LIBELLE_OPERATION CHAR(30),
+    MONTANT           DOUBLE PRECISION,
+    DATE_RETRET       DATE,
+    DATE_VALEUR       DATE,
+    POINTAGE_IMPAYE   CHAR(6),
+    BANQUE            CHAR(20),
+    NCOMPTE           VARCHAR(30),
+    CONSTRAINT PK_RETRET PRIMARY KEY (LG)
+);
+
+CREATE TABLE VIREMENT (
+    LG                INTEGER NOT NULL,
+    DATELE            DATE,
+    LIBELLE           CHAR(40),
+    MONTANT           DOUBLE PRECISION,
+    EMISRECU          CHAR(1),
+    COMPTE            VARCHAR(6),
+    BANQUE            CHAR(20),
+    NUMEROCOMPTE      VARCHAR(30),
+    DATEVALEUR        DATE,
+    NUMEROPIECE       CHAR(10),
+    CONSTRAINT PK_VIREMENT PRIMARY KEY (LG)
+);
+
+CREATE TABLE IMPUTATION_FRAIS (
+    LG                INTEGER NOT NULL,
+    CODE_COMPTE       CHAR(6),
+    LIBELLE_OPERATION CHAR(30),
+    MONTANT           DOUBLE PRECISION,
+    DATE_IMPUTATION   DATE,
+    DATE_VALEUR       DATE,
+    POINTAGE_IMPAYE   CHAR(6),
+    BANQUE            CHAR(15),
+    NCOMPTE           VARCHAR(30),
+    TYPEFRAIS         CHAR(30),
+    CONSTRAINT PK_IMPUTATION_FRAIS PRIMARY KEY (LG)
+);
+
+CREATE TABLE FRAISBANCAIRES (
+    LIBELLE           CHAR(30) NOT NULL,
+    CONSTRAINT PK_FRAISBANCAIRES PRIMARY KEY (LIBELLE)
+);
+
+/* ETAT_PRECEDENT: the state the cancelled cheque had, given back when the cancellation is deleted. */
+CREATE TABLE CHEQUE_ANNULER (
+    LG                INTEGER NOT NULL,
+    CODE_COMPTE       CHAR(6),
+    NUMEROCHEQUE      CHAR(7),
+    DATE_ANNULATION   DATE,
+    BANQUE            CHAR(15),
+    NCOMPTE           VARCHAR(30),
+    ETAT_PRECEDENT    VARCHAR(20),
+    CONSTRAINT PK_CHEQUE_ANNULER PRIMARY KEY (LG)
+);
+
+
+/* Credit authorisations and bank guarantees */
+
+CREATE TABLE AUTORISATION (
+    LG                INTEGER NOT NULL,
+    COMPTE            CHAR(6) NOT NULL,
+    DATE_AUTORISATION DATE,
+    MONTANT_AUTORISE  DOUBLE PRECISION,
+    MONTANT_BLOQUE    DOUBLE PRECISION,
+    LIBELLE           CHAR(30),
+    DATE_ECHEANCE     DATE,
+    BANQUE            CHAR(20),
+    NCOMPTE           VARCHAR(30),
+    CONSTRAINT PK_AUTORISATION PRIMARY KEY (LG)
+);
+
+CREATE TABLE CAUTION (
+    LG                INTEGER NOT NULL,
+    DATELE            DATE,
+    BANQUE            CHAR(20),
+    CODECOMPTE        CHAR(6),
+    NUMEROCOMPTE      VARCHAR(30),
+    LIBELLE           VARCHAR(150),
+    DATEEFFET         DATE,
+    DATEVALIDITE      DATE,
+    MONTANTBLOQUE     DOUBLE PRECISION,
+    MONTANCAUTION     DOUBLE PRECISION,
+    CONSTRAINT PK_CAUTION PRIMARY KEY (LG)
+);
