@@ -83,6 +83,13 @@ const Step steps[] = {
      {},
      {"SOLDES_FOURNIS"},
      {}},
+    // A customer cheque or bill returned unpaid leaves the account on its notice date.
+    {"select count(*) from rdb$relations where rdb$relation_name = 'OPERATION_BANCAIRE' "
+     "and rdb$view_source containing 'D.DATEPREAVIS IS NOT NULL'",
+     {},
+     {},
+     {"OPERATION_BANCAIRE"},
+     {}},
     {"select count(*) from rdb$triggers where rdb$trigger_name = 'EMISSION_CHEQUE_PAYE'",
      {},
      {"EMISSION_CHEQUE_PAYE"},

@@ -84,6 +84,29 @@ private slots:
         QVERIFY(lines.contains("50.000|0.000|180.000"));
     }
 
+    // A deposited cheque or bill returned unpaid leaves the account on its notice date, as a
+    // line of its own, already valued: the book balance follows the bank's.
+    void returnedInstrumentsLeaveOnTheirNotice()
+    {
+        base->exec("insert into VERSEMENTCHEQUE (LG, CODECOMPTE, DATEJOURNE) values (1, 'BIAT', ?)", {QDate(2026, 3, 5)});
+        base->exec("insert into VERSEMENTCHEQUEDETAIL (LGVERSEMENT, LG, NOMTIREUR, NUMEROCHEQUE, MONTANT, DATEPREAVIS)"
+                   " values (1, 1, 'Sotudis', '4471', 70, ?)",
+                   {QDate(2026, 3, 20)});
+        base->exec("insert into VERSEMENTEFFET (LG, CODECOMPTE, DATEJOURNE) values (1, 'BIAT', ?)", {QDate(2026, 3, 6)});
+        base->exec("insert into VERSEMENTEFFETDETAIL (LGVERSEMENT, LG, NOMTIREUR, NUMEROEFFET, MONTANT, BANQUETIRE,"
+                   " DATERETOUR) values (1, 1, 'Dar d''Or', 'LC 12', 40, 'BNA', ?)",
+                   {QDate(2026, 4, 2)});
+        const QStringList march = printed(releve(*base, QDate(2026, 3, 1), QDate(2026, 3, 31)));
+        QVERIFY2(march.contains("05/03/2026|Chèque 4471 Sotudis|4471|70.000|0.000|220.000"), qPrintable(march.join('\n')));
+        QVERIFY(march.contains("06/03/2026|Effet LC 12 Dar d'Or|LC 12|40.000|0.000|260.000"));
+        QVERIFY(march.contains("20/03/2026|Impayé chèque 4471 Sotudis|4471|0.000|70.000|190.000"));
+        QVERIFY(march.contains("31/03/2026|Frais mars|0.000|20.000|170.000"));
+        const QStringList april = printed(releve(*base, QDate(2026, 4, 1), QDate(2026, 4, 30)));
+        QVERIFY(april.contains("02/04/2026|Impayé effet LC 12 Dar d'Or|LC 12|0.000|40.000|1,129.000"));
+        QCOMPARE(base->value("select DATEVALEUR from RELEVE_COMPTE('BIAT') where TYPEE = 9").toDate(),
+                 QDate(2026, 3, 20));
+    }
+
     void emptyPeriods_data()
     {
         QTest::addColumn<QDate>("du");
