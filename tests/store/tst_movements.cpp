@@ -337,6 +337,7 @@ private slots:
             {1, 1, 0, 1000, 0, 1000},  {2, 1, 7, 500, 0, 1500},   {3, 1, 8, 300, 0, 1800},
             {4, 1, 0, 0, 12.5, 1787.5}, {5, 1, 0, 0, 200, 1587.5}, {6, 1, 0, 0, 150, 1437.5},
             {7, 1, 0, 0, 100, 1337.5},  {8, 1, 0, 50, 0, 1387.5},  {8, 2, 0, 0, 80, 1307.5},
+            {10, 1, 8, 0, 300, 1007.5}, // the bill returned unpaid
         };
         QSqlQuery q = base->exec("select TYPEE, NREGLEMENT, LGDETAIL, DEBIT, CREDIT, SOLDE, COMPTE, DATE_PREAVIS "
                                  "from RELEVE_COMPTE('BQ1')");
