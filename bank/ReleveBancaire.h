@@ -14,12 +14,12 @@ namespace ReleveBancaire {
 // brings money in (the other way round from the company's books).
 struct Ligne {
     int ligne = 0; // in the file, for the messages
-    QDate date;
-    QString libelle;
+    QDate date = {};
+    QString libelle = {};
     double debit = 0;
     double credit = 0;
-    QDate valeur;
-    QString reference;
+    QDate valeur = {};
+    QString reference = {};
 };
 
 // Which column of the file holds what (0 for the first); the reference may be missing.
@@ -52,11 +52,11 @@ void memoriser(const QString &compte, const Colonnes &colonnes);
 // account statement lists it: its DEBIT raises the balance.
 struct Operation {
     int typee = 0;
-    QVariant nreglement;
-    QVariant lgdetail;
-    QDate date;
-    QString piece;
-    QString numeroPiece;
+    QVariant nreglement = {};
+    QVariant lgdetail = {};
+    QDate date = {};
+    QString piece = {};
+    QString numeroPiece = {};
     double debit = 0;
     double credit = 0;
 };
