@@ -1,6 +1,9 @@
 // Starts the main window on a database, signs in, runs a command by its caption and
 // saves a picture of the screen: any screen can be looked at with one command.
 // The password is read from standard input.
+#include "CheckedEdit.h"
+#include "Clock.h"
+#include "Dialogs.h"
 #include "ListScreen.h"
 #include "MainWindow.h"
 #include "StartUp.h"
@@ -15,6 +18,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 int main(int argc, char *argv[])
 {
@@ -25,16 +29,25 @@ int main(int argc, char *argv[])
         {"db", "database", "PATH"},
         {"user", "user name (IDENTITE)", "NAME"},
         {"command", "caption of a menu command or toolbar button", "CAPTION"},
-        {"button", "caption of a button to press in the screen opened, such as Modifier", "CAPTION"},
+        {"button", "caption of a button to press in the screen opened, such as Modifier; repeated, pressed in turn",
+         "CAPTION"},
         {"sort", "column of the list opened to sort by, as a click on its title does", "COLUMN"},
         {"out", "PNG file", "FILE"},
+        {"today", "the date every default date takes, dd/mm/yyyy", "DATE"},
+        {"set", "text typed in the field NAME of the dialog shown before the button is pressed", "NAME=TEXT"},
+        {"file", "the file every open-file dialog answers", "PATH"},
     });
     parser.addHelpOption();
     parser.process(application);
     if (!parser.isSet("db") || !parser.isSet("out")) {
-        std::fprintf(stderr, "usage: finance-shot --db PATH [--user NAME] [--command CAPTION] [--button CAPTION] --out FILE\n");
+        std::fprintf(stderr,
+                     "usage: finance-shot --db PATH [--user NAME] [--command CAPTION] [--button CAPTION] --out FILE\n");
         return 2;
     }
+    if (parser.isSet("today"))
+        Clock::setToday(QDate::fromString(parser.value("today"), QStringLiteral("dd/MM/yyyy")));
+    if (parser.isSet("file"))
+        Dialogs::chooseFilesWith([file = parser.value("file")](const QString &) { return file; });
     const QString password = parser.isSet("user") ? QTextStream(stdin).readLine() : QString();
 
     TDataFinance finance;
@@ -57,20 +70,36 @@ int main(int argc, char *argv[])
     const QString out = parser.value("out");
     auto save = [&] {
         QScreen *screen = QGuiApplication::primaryScreen();
-        const QPixmap picture = QGuiApplication::platformName() == QLatin1String("xcb") ? screen->grabWindow(0) : window.grab();
+        const QPixmap picture =
+            QGuiApplication::platformName() == QLatin1String("xcb") ? screen->grabWindow(0) : window.grab();
         const bool saved = picture.save(out);
         std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(out));
         QApplication::exit(saved ? 0 : 1);
     };
-    // The screens a command opens may be modal: the picture is taken from a timer.
-    QTimer::singleShot(1500, &window, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && parser.isSet("button")) {
-            for (auto *button : modal->findChildren<QAbstractButton *>())
-                if (button->text() == parser.value("button"))
-                    QTimer::singleShot(0, button, &QAbstractButton::click);
+    // The screens a command opens may be modal: the buttons are pressed and the picture
+    // taken from timers, each button in the dialog then shown or else the active screen.
+    std::function<void(QStringList)> press = [&](QStringList buttons) {
+        if (buttons.isEmpty()) {
+            QTimer::singleShot(1200, &window, save);
+            return;
         }
-        QTimer::singleShot(1200, &window, save);
-    });
+        QWidget *target = QApplication::activeModalWidget();
+        if (target) {
+            for (const QString &typed : parser.values("set"))
+                if (auto *field = target->findChild<CheckedEdit *>(typed.section(u'=', 0, 0))) {
+                    field->setText(typed.section(u'=', 1));
+                    field->commitText();
+                }
+        } else if (QMdiSubWindow *active = window.area()->activeSubWindow()) {
+            target = active;
+        }
+        const QString caption = buttons.takeFirst();
+        for (auto *button : target ? target->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
+            if (button->text() == caption)
+                QTimer::singleShot(0, button, &QAbstractButton::click);
+        QTimer::singleShot(1200, &window, [&press, buttons] { press(buttons); });
+    };
+    QTimer::singleShot(1500, &window, [&] { press(parser.values("button")); });
     // Showing the window signs in (its first showing does); then the command runs.
     QTimer::singleShot(300, &window, [&] {
         if (user.isEmpty())
@@ -95,12 +124,6 @@ int main(int argc, char *argv[])
             QMdiSubWindow *active = window.area()->activeSubWindow();
             if (auto *list = active ? qobject_cast<ListScreen *>(active->widget()) : nullptr)
                 list->trierPar(parser.value("sort").toInt());
-        }
-        if (parser.isSet("button") && !QApplication::activeModalWidget()) {
-            QMdiSubWindow *active = window.area()->activeSubWindow();
-            for (auto *button : active ? active->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
-                if (button->text() == parser.value("button"))
-                    QTimer::singleShot(200, button, &QAbstractButton::click);
         }
     });
     return application.exec();

@@ -135,7 +135,10 @@ void ReleveImportDialog::remplirLignes()
             // Left to the user: none is taken until one is chosen.
             tick->setCheckState(Qt::Unchecked);
             auto *choice = new QComboBox(Propositions);
-            choice->addItem(QStringLiteral("— %1 opérations possibles : choisir —").arg(a->second.size()), -1);
+            choice->addItem(a->second.size() == 1
+                                ? QStringLiteral("— opération possible pour plusieurs lignes : choisir —")
+                                : QStringLiteral("— %1 opérations possibles : choisir —").arg(a->second.size()),
+                            -1);
             for (int operation : a->second)
                 choice->addItem(operationText(rapprochement.operations()[size_t(operation)]), operation);
             connect(choice, &QComboBox::activated, this, [tick, choice] {

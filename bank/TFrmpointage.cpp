@@ -42,7 +42,7 @@ public:
                      {.title = "Crédit", .field = "CREDIT", .width = 110, .kind = ValueKind::Money},
                      {.title = "SOLDE", .field = "SOLDE", .width = 120, .kind = ValueKind::Money},
                      {.title = "Date Valeur", .field = "DATEVALEUR", .width = 95, .kind = ValueKind::Date},
-                     {.title = "Date Pré./Retour", .field = "DATE_PREAVIS", .width = 110, .kind = ValueKind::Date},
+                     {.title = "Date Pré./Retour", .field = "DATE_PREAVIS", .width = 125, .kind = ValueKind::Date},
                      {.title = "Date Regul.", .field = "DATE_REGULARISATION", .width = 95, .kind = ValueKind::Date}},
                     parent)
     {
@@ -66,6 +66,10 @@ public:
                 break;
             }
         }
+        // A line is a debit or a credit: the other side stays blank.
+        if (role == Qt::DisplayRole && (index.column() == Debit || index.column() == Credit) &&
+            dataset().value(index.row(), gridColumns()[index.column()].field).toDouble() == 0)
+            return QString();
         if (role == Qt::BackgroundRole && !dataset().value(index.row(), QStringLiteral("DATEVALEUR")).isNull())
             return reconciled;
         if (role == Qt::TextAlignmentRole && index.column() == Date)
@@ -78,6 +82,7 @@ AmountEdit *shownAmount(QWidget *parent, const QString &name)
 {
     auto *edit = new AmountEdit(parent);
     edit->setObjectName(name);
+    edit->setMaximumWidth(170);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     return edit;
@@ -149,7 +154,10 @@ TFrmpointage::TFrmpointage(TDataFinance &finance, const QString &compte, const Q
     labelled(1, 0, QStringLiteral("Du"), Edu);
     labelled(1, 2, QStringLiteral("Au"), eAu);
     labelled(1, 4, QStringLiteral("Report"), eReport);
-    header->setColumnStretch(5, 1);
+    eCode->setMaximumWidth(90);
+    eBanque->setMaximumWidth(200);
+    eNumero->setMinimumWidth(260);
+    header->setColumnStretch(6, 1);
 
     auto *model = new PointageModel(*list, this);
     DBGreedClt->setObjectName(QStringLiteral("DBGreedClt"));
