@@ -78,22 +78,20 @@ public:
     }
 };
 
-AmountEdit *shownAmount(QWidget *parent, const QString &name)
+// A value shown, not typed in.
+template <class Edit> Edit *shown(QWidget *parent, const QString &name)
 {
-    auto *edit = new AmountEdit(parent);
+    auto *edit = new Edit(parent);
     edit->setObjectName(name);
-    edit->setMaximumWidth(170);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     return edit;
 }
 
-QLineEdit *shownText(QWidget *parent, const QString &name)
+AmountEdit *shownAmount(QWidget *parent, const QString &name)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
+    auto *edit = shown<AmountEdit>(parent, name);
+    edit->setMaximumWidth(170);
     return edit;
 }
 
@@ -113,8 +111,9 @@ TFrmpointage::TFrmpointage(TDataFinance &finance, const QString &compte, const Q
                            QWidget *parent)
     : QWidget(parent), finance(finance), code(compte.trimmed()),
       list(std::make_unique<Dataset>(QStringLiteral("IreleveCompte"), finance.session())),
-      eCode(shownText(this, QStringLiteral("eCode"))), eBanque(shownText(this, QStringLiteral("eBanque"))),
-      eNumero(shownText(this, QStringLiteral("eNumeroCompte"))), Edu(periodDate(this, QStringLiteral("Edu"))),
+      eCode(shown<QLineEdit>(this, QStringLiteral("eCode"))),
+      eBanque(shown<QLineEdit>(this, QStringLiteral("eBanque"))),
+      eNumero(shown<QLineEdit>(this, QStringLiteral("eNumeroCompte"))), Edu(periodDate(this, QStringLiteral("Edu"))),
       eAu(periodDate(this, QStringLiteral("eAu"))), eReport(shownAmount(this, QStringLiteral("eReport"))),
       eSoldeComptable(shownAmount(this, QStringLiteral("eSoldeComptable"))),
       eSoldePointe(shownAmount(this, QStringLiteral("eSoldePointe"))), DBGreedClt(new QTableView(this))
