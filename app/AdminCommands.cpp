@@ -34,7 +34,7 @@ const QString usage = QStringLiteral(
     "                                 is read from standard input\n"
     "  words AMOUNT                   write an amount in dinars in words, as on a bill\n"
     "  report CAPTION [--db PATH] [--client N] [--fournisseur N] [--compte CODE] [--caisse NAME]\n"
-    "         [--du dd/mm/yyyy] [--au dd/mm/yyyy] [--solde-nul] [--numero N] --pdf FILE\n"
+    "         [--du dd/mm/yyyy] [--au dd/mm/yyyy] [--solde-nul] [--numero N] (--pdf FILE | --png FILE)\n"
     "                                 print a report of the main window to PDF; the database\n"
     "                                 is the one of ../CheminBase.ini unless --db names one\n"
     "  backup PATH FILE               back the database up to FILE in the server's own format\n"
@@ -187,11 +187,11 @@ void checkNamed(TDataFinance &finance, const ReportCriteria &criteria)
 int report(Context &c)
 {
     QCommandLineParser parser;
-    for (const char *name : {"db", "client", "fournisseur", "compte", "caisse", "du", "au", "numero", "pdf"})
+    for (const char *name : {"db", "client", "fournisseur", "compte", "caisse", "du", "au", "numero", "pdf", "png"})
         parser.addOption({QString::fromLatin1(name), QString::fromLatin1(name), QStringLiteral("VALUE")});
     parser.addOption({QStringLiteral("solde-nul"), QStringLiteral("list zero balances too")});
     if (!parser.parse(QStringList{QStringLiteral("report")} + c.args) || parser.positionalArguments().size() != 1
-        || !parser.isSet(QStringLiteral("pdf")))
+        || parser.isSet(QStringLiteral("pdf")) == parser.isSet(QStringLiteral("png")))
         throw StoreError(parser.errorText().isEmpty() ? usage : parser.errorText());
     const QString caption = parser.positionalArguments().first();
     const ReportCommand *command = ReportCatalogue::find(caption);
@@ -221,8 +221,13 @@ int report(Context &c)
     if (!finance.connect(settings))
         throw StoreError(finance.lastError());
     checkNamed(finance, criteria);
-    ReportCommands::writePdf(*command, finance, criteria, parser.value(QStringLiteral("pdf")));
-    c.out << "État écrit : " << parser.value(QStringLiteral("pdf")) << Qt::endl;
+    if (parser.isSet(QStringLiteral("pdf"))) {
+        ReportCommands::writePdf(*command, finance, criteria, parser.value(QStringLiteral("pdf")));
+        c.out << "État écrit : " << parser.value(QStringLiteral("pdf")) << Qt::endl;
+        return 0;
+    }
+    for (const QString &page : ReportCommands::writePng(*command, finance, criteria, parser.value(QStringLiteral("png"))))
+        c.out << "Page écrite : " << page << Qt::endl;
     return 0;
 }
 

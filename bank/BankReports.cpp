@@ -1,8 +1,10 @@
 #include "BankReports.h"
 
 #include "BillPrint.h"
+#include "CarnetEtat.h"
 #include "CompteListings.h"
 #include "CompteReleve.h"
+#include "EngagementsComptes.h"
 #include "ListReport.h"
 #include "StoreError.h"
 
@@ -32,6 +34,8 @@ const std::vector<ReportCommand> &BankReports::commands()
         built.push_back(CompteReleve::releveCommand());
         built.push_back(CompteReleve::releveCommand(CompteReleve::Dates::valeur));
         built.push_back(CompteReleve::soldesCommand());
+        built.push_back(CarnetEtat::command());
+        built.push_back(EngagementsComptes::command());
         built.push_back(
             {QStringLiteral("Impression Effet"), {}, [](TDataFinance &finance, const ReportCriteria &criteria) {
                  if (!criteria.numero)

@@ -193,8 +193,12 @@ TFrmpointage::TFrmpointage(TDataFinance &finance, const QString &compte, const Q
     legend->setText(QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span> pointée"
                                    " (date valeur saisie)")
                         .arg(PointageModel::reconciled.name()));
+    ePeriodeVide = new QLabel(QStringLiteral("Période vide : la date Du est après la date Au."), this);
+    ePeriodeVide->setObjectName(QStringLiteral("ePeriodeVide"));
+    ePeriodeVide->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     auto *balances = new QHBoxLayout;
     balances->addWidget(legend);
+    balances->addWidget(ePeriodeVide);
     balances->addStretch();
     balances->addWidget(new QLabel(QStringLiteral("Solde Comptable"), this));
     balances->addWidget(eSoldeComptable);
@@ -247,6 +251,7 @@ double TFrmpointage::soldePointe() const
 void TFrmpointage::charger()
 {
     const QDate du = Edu->date().toDate(), au = eAu->date().toDate();
+    ePeriodeVide->setVisible(du > au);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     list->setParam(QStringLiteral("asdatedu"), du);
     list->setParam(QStringLiteral("asdateau"), au);

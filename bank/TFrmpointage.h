@@ -7,6 +7,7 @@
 class AmountEdit;
 class Dataset;
 class DateEdit;
+class QLabel;
 class QLineEdit;
 class QTableView;
 class TDataFinance;
@@ -52,4 +53,5 @@ private:
     DateEdit *Edu, *eAu;
     AmountEdit *eReport, *eSoldeComptable, *eSoldePointe;
     QTableView *DBGreedClt;
+    QLabel *ePeriodeVide;
 };

@@ -2,6 +2,7 @@
 
 #include "ClientScreens.h"
 #include "Clock.h"
+#include "EffetsRemis.h"
 #include "ListReport.h"
 #include "PartyReports.h"
 #include "ReportContext.h"
@@ -50,10 +51,7 @@ const PartyReports::Side &customers()
                       .partyLabel = "Client :",
                       .instrumentColumn = "CREDIT",
                       .libelle = libelle},
-        .balances = {.title = "Etat des soldes Clients",
-                     .nonZero = "S.DEBIT - S.CREDIT + S.ECHEANCE + S.ENCOURS",
-                     .rowMask = amountMask,
-                     .sums = "SOLDES_CLIENT"},
+        .balances = {.title = "Etat des soldes Clients", .rowMask = amountMask, .sums = "SOLDES_CLIENT"},
         .dueDates = {.titleAll = "Echéances des Clients", .titleOne = "Echéances Client", .nameTitle = "Nom Client "},
         .unpaid = {.titleAll = "Etat des Impayés Clients",
                    .titleOne = "Etat des Impayés Client",
@@ -93,15 +91,28 @@ PreparedReport unpaidInvoices(TDataFinance &finance, const ReportCriteria &)
 const std::vector<ReportCommand> &CustomerReports::commands()
 {
     using namespace PartyReports;
-    static const std::vector<ReportCommand> all{
-        {QStringLiteral("Relevé Client"), partyAndPeriod(customers()), build(statement, customers())},
-        {QStringLiteral("Soldes Clients"), periodPrompt({.au = false, .soldeNul = true}), build(balances, customers())},
-        {QStringLiteral("Echéances Clients"), periodPrompt({}), build(dueDates, customers(), false)},
-        {QStringLiteral("Echéances d'un Client"), partyAndPeriod(customers()), build(dueDates, customers(), true)},
-        {QStringLiteral("Etat des Impayés"), periodPrompt({}), build(unpaidItems, customers(), false)},
-        {QStringLiteral("Etat des Impayés/Client"), partyOnly(customers()), build(unpaidItems, customers(), true)},
-        {QStringLiteral("Factures Non Règlées"), {}, unpaidInvoices},
-    };
+    static const std::vector<ReportCommand> all = [] {
+        std::vector<ReportCommand> built{
+            {QStringLiteral("Relevé Client"), partyAndPeriod(customers()), build(statement, customers())},
+            {QStringLiteral("Soldes Clients"), periodPrompt({.au = false, .soldeNul = true}),
+             build(balances, customers())},
+            {QStringLiteral("Echéances Clients"), periodPrompt({}), build(dueDates, customers(), false)},
+            {QStringLiteral("Echéances d'un Client"), partyAndPeriod(customers()), build(dueDates, customers(), true)},
+            {QStringLiteral("Etat des Impayés"), periodPrompt({}), build(unpaidItems, customers(), false)},
+            {QStringLiteral("Etat des Impayés/Client"), partyOnly(customers()),
+             build(unpaidItems, customers(), true)},
+            {QStringLiteral("Factures Non Règlées"), {}, unpaidInvoices},
+        };
+        for (const auto &[remise, kind] : {std::pair{EffetsRemis::Remise::escompte, "Escompte"},
+                                           std::pair{EffetsRemis::Remise::encaissement, "Encaissement"}})
+            for (const bool one : {false, true})
+                built.push_back({QStringLiteral("Etat des Effets à l'%1%2").arg(kind, one ? "/Client" : ""),
+                                 one ? partyAndPeriod(customers()) : periodPrompt({}),
+                                 [remise, one](TDataFinance &finance, const ReportCriteria &criteria) {
+                                     return EffetsRemis::build(finance, criteria, remise, one);
+                                 }});
+        return built;
+    }();
     return all;
 }
 

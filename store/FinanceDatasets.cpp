@@ -47,6 +47,8 @@ const Declaration declarations[] = {
      {"CODE_COMPTE"}},
     {"ICarnetCheque", "select * from CARNET_CHEQUE where code_compte = :code order by numero", "CARNET_CHEQUE",
      {"NUMERO", "CODE_COMPTE"}, {"NUMERO", "CODE_COMPTE", "CHEQUE_DEBUT", "CHEQUE_FIN"}},
+    // Every book of every account, for the prompts that pick one book.
+    {"ICarnets", "select * from CARNET_CHEQUE order by CODE_COMPTE, NUMERO"},
     {"icheques", "select * from CHEQUE where code_carnet = :code order by numero", "CHEQUE", {"CODE_CARNET", "NUMERO"},
      {"NUMEROCOMPTE", "CODE_CARNET", "NUMERO"}},
     {"IEmissionCheque", "select * from EMISSION_CHEQUE order by lg", "EMISSION_CHEQUE", {"LG"},

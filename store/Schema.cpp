@@ -62,6 +62,13 @@ const Step steps[] = {
      {"EXECUTE BLOCK AS DECLARE VARIABLE N INTEGER; BEGIN "
       "FOR SELECT DISTINCT NREGLEMENT FROM CLIENTREGDETAIL INTO :N DO EXECUTE PROCEDURE MOUVEMENTS_CLIENTREG(:N); "
       "FOR SELECT DISTINCT NREGLEMENT FROM FRSREGDETAIL INTO :N DO EXECUTE PROCEDURE MOUVEMENTS_FRSREG(:N); END"}},
+    {"select count(*) from rdb$procedures where rdb$procedure_name = 'SOLDES_FOURNIS' "
+     "and rdb$procedure_source containing 'SUM(M.DEBIT + M.CREDIT + M.ENCOURS)'",
+     {},
+     {},
+     {"SOLDES_FOURNIS"},
+     {}},
+    {"select count(*) from rdb$triggers where rdb$trigger_name = 'EMISSION_CHEQUE_PAYE'", {}, {"EMISSION_CHEQUE_PAYE"}, {}, {}},
 };
 
 // The statement of the scripts that creates the object of that name.

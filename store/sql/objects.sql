@@ -301,8 +301,10 @@ END^
    (views SITUATION_CLIENT and SITUATION_FOURNIS, one row per party with movements), read
    from the payments' movements kept in CLIENTREGMVT and FRSREGMVT: only the payments whose
    cheques or bills fall due after the date have their lines read, for NECHU, the amount
-   of instruments not yet due. RESTE is what the balance reports test against zero: the
-   balance plus the instruments held and the unpaid items outstanding. */
+   of instruments not yet due. RESTE is what the balance reports test against zero: for a
+   customer, the balance plus the instruments held and the unpaid items outstanding; for a
+   supplier, the plain sum of its debits, credits and unpaid items outstanding, so that
+   any supplier with a movement is listed. */
 
 CREATE PROCEDURE SOLDES_CLIENT (ADATE DATE)
 RETURNS (CLIENT INTEGER, DEBIT DOUBLE PRECISION, CREDIT DOUBLE PRECISION, SOLDE DOUBLE PRECISION,
@@ -344,7 +346,7 @@ RETURNS (FOURNIS INTEGER, DEBIT DOUBLE PRECISION, CREDIT DOUBLE PRECISION, SOLDE
 AS
 BEGIN
   FOR SELECT M.FOURNIS, SUM(M.DEBIT), SUM(M.CREDIT), SUM(M.DEBIT - M.CREDIT), SUM(M.ENCOURS), SUM(M.NECHU),
-             SUM(M.DEBIT - M.CREDIT + M.ENCOURS)
+             SUM(M.DEBIT + M.CREDIT + M.ENCOURS)
         FROM (SELECT F.FOURNIS AS FOURNIS,
                      CAST(CASE WHEN F.REPORT < 0 THEN -F.REPORT ELSE 0 END AS DOUBLE PRECISION) AS DEBIT,
                      CAST(CASE WHEN F.REPORT > 0 THEN F.REPORT ELSE 0 END AS DOUBLE PRECISION) AS CREDIT,
@@ -648,6 +650,16 @@ BEGIN
     UPDATE FRSFACTURE SET REGLE = COALESCE(REGLE, 0) - COALESCE(OLD.IMPUTATION, 0) WHERE NFACTURE = OLD.NFACTURE;
   IF (INSERTING OR UPDATING) THEN
     UPDATE FRSFACTURE SET REGLE = COALESCE(REGLE, 0) + COALESCE(NEW.IMPUTATION, 0) WHERE NFACTURE = NEW.NFACTURE;
+END^
+
+/* An issued cheque the bank has debited (its value date set by reconciliation) is paid;
+   clearing the value date puts it back in circulation. Other states are the user's. */
+CREATE TRIGGER EMISSION_CHEQUE_PAYE FOR EMISSION_CHEQUE AFTER UPDATE
+AS
+BEGIN
+  IF (NEW.DATEVALEUR IS DISTINCT FROM OLD.DATEVALEUR) THEN
+    UPDATE CHEQUE SET ETAT = TRIM(IIF(NEW.DATEVALEUR IS NULL, 'En circulation', 'Payé'))
+     WHERE NUMEROCOMPTE = NEW.CODE_COMPTE AND NUMERO = NEW.NUMERO_CHEQUE AND ETAT IN ('En circulation', 'Payé');
 END^
 
 SET TERM ; ^

@@ -5,8 +5,8 @@
 
 #include <QTest>
 
-// A cheque of a book follows its issue: issued, renumbered, deleted, cancelled; and the
-// commitment an issue imports is settled by it and reopened when it goes.
+// A cheque of a book follows its issue: issued, renumbered, deleted, cancelled, debited by
+// the bank; and the commitment an issue imports is settled by it and reopened when it goes.
 class TestChequeLifeCycle : public QObject {
     Q_OBJECT
 
@@ -84,6 +84,14 @@ private slots:
         // A cancelled cheque stays cancelled when its issue goes: it is never offered again.
         QTest::newRow("cancel then delete") << "cancel+delete"
                                             << "Annulé" << QVariant(1800.0) << "Valable" << QVariant();
+        // The bank debits it: paid; the value date cleared again: back in circulation.
+        QTest::newRow("value date") << "value"
+                                    << "Payé" << QVariant(1800.0) << "Valable" << QVariant();
+        QTest::newRow("value date cleared") << "value+clear"
+                                            << "En circulation" << QVariant(1800.0) << "Valable" << QVariant();
+        // A state the user gave is the user's.
+        QTest::newRow("cancelled, then a value date") << "cancel+value"
+                                                      << "Annulé" << QVariant(1800.0) << "Valable" << QVariant();
     }
     void chequeFollowsItsIssue()
     {
@@ -101,6 +109,10 @@ private slots:
             IssueRules::annuler(base->module().session(), "BIAT", "100");
         if (operation.endsWith("delete"))
             QVERIFY(issues().remove());
+        if (operation.contains("value"))
+            base->exec("update EMISSION_CHEQUE set DATEVALEUR = ?", {QDate(2026, 3, 12)});
+        if (operation.endsWith("clear"))
+            base->exec("update EMISSION_CHEQUE set DATEVALEUR = null");
 
         const Cheque c100 = cheque("100"), c101 = cheque("101");
         QTEST(c100.etat, "etat100");

@@ -7,6 +7,7 @@
 #include "TestDatabase.h"
 #include "WidgetTesting.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -222,6 +223,8 @@ private slots:
         QCOMPARE_MONEY(pointage->report(), report);
         QCOMPARE_MONEY(pointage->soldeComptable(), comptable);
         QCOMPARE_MONEY(pointage->soldePointe(), pointe);
+        // An empty period because of the dates is said so.
+        QCOMPARE(pointage->findChild<QLabel *>("ePeriodeVide")->isHidden(), du <= au);
         if (lines == 0) {
             // Nothing to open on an empty list.
             pointage->pointer();

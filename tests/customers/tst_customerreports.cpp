@@ -165,7 +165,9 @@ private slots:
         for (const ReportCommand &c : CustomerReports::commands())
             captions << c.caption;
         QCOMPARE(captions, (QStringList{"Relevé Client", "Soldes Clients", "Echéances Clients", "Echéances d'un Client",
-                                        "Etat des Impayés", "Etat des Impayés/Client", "Factures Non Règlées"}));
+                                        "Etat des Impayés", "Etat des Impayés/Client", "Factures Non Règlées",
+                                        "Etat des Effets à l'Escompte", "Etat des Effets à l'Escompte/Client",
+                                        "Etat des Effets à l'Encaissement", "Etat des Effets à l'Encaissement/Client"}));
     }
 
     void promptsAskTheirCriteria_data()

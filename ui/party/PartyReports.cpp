@@ -143,23 +143,12 @@ PreparedReport PartyReports::balances(const Side &side, TDataFinance &finance, c
 {
     const Side::Balances &b = side.balances;
     // Without "Solde Nul", a party is left out when its figures say nothing is owed or held.
-    const QString sql = !b.sums.isEmpty()
-        ? QStringLiteral("select S.%1 as PARTY, C.%2 as CODE, C.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE, S.ENCOURS, S.NECHU"
-                         "  from %3(:date) S left join %4 C on C.%1 = S.%1"
-                         " where :soldenul = 1 or round(S.RESTE, 3) <> 0"
-                         " order by S.%1")
-              .arg(side.partyColumn, side.codeColumn, b.sums, side.partyTable)
-        : QStringLiteral("select S.%1 as PARTY, C.%2 as CODE, C.IDENTITE,"
-                         "       sum(S.DEBIT) as DEBIT, sum(S.CREDIT) as CREDIT, sum(S.DEBIT - S.CREDIT) as SOLDE,"
-                         "       sum(S.ENCOURS) as ENCOURS,"
-                         "       sum(case when S.TYPEE = 7 and S.DATEEECHE > :date then S.%3 else 0 end) as NECHU"
-                         "  from %4 S left join %5 C on C.%1 = S.%1"
-                         " where S.DATEE <= :date"
-                         " group by S.%1, C.%2, C.IDENTITE"
-                         " having :soldenul = 1 or round(sum(%6), 3) <> 0"
-                         " order by S.%1")
-              .arg(side.partyColumn, side.codeColumn, side.statement.instrumentColumn, side.movements,
-                   side.partyTable, b.nonZero);
+    const QString sql = QStringLiteral("select S.%1 as PARTY, C.%2 as CODE, C.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE,"
+                                       "       S.ENCOURS, S.NECHU"
+                                       "  from %3(:date) S left join %4 C on C.%1 = S.%1"
+                                       " where :soldenul = 1 or round(S.RESTE, 3) <> 0"
+                                       " order by S.%1")
+                            .arg(side.partyColumn, side.codeColumn, b.sums, side.partyTable);
     auto rows = rowsOf(finance, sql,
                        {{QStringLiteral("date"), criteria.du}, {QStringLiteral("soldenul"), int(criteria.soldeNul)}});
     const ListLayout list{

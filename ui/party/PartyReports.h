@@ -43,12 +43,11 @@ struct Side {
 
     struct Balances {
         QString title;           // "Etat des soldes Clients"
-        QString nonZero;         // what must not be 0 for a party listed without "Solde Nul"
         QString rowMask;         // the amounts of the rows
         QString totalLabel = {}; // before the totals
         // The database procedure that sums each party's movements at a date, before the
-        // names are joined (its RESTE is what `nonZero` says); empty: the movements view.
-        QString sums = {};
+        // names are joined; its RESTE must not be 0 for a party listed without "Solde Nul".
+        QString sums;
     } balances;
 
     struct DueDates {

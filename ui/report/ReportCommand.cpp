@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
+#include "ReportPainter.h"
 #include "ReportPreview.h"
 #include "Session.h"
 #include "StoreError.h"
@@ -38,6 +39,24 @@ void ReportCommands::writePdf(const ReportCommand &command, TDataFinance &financ
     const PreparedReport report = command.build(finance, criteria);
     if (!ReportExport::toPdf(ReportLayout::layOut(report.definition, *report.rows), path))
         throw StoreError(QStringLiteral("Impossible d'écrire %1").arg(path));
+}
+
+QStringList ReportCommands::writePng(const ReportCommand &command, TDataFinance &finance,
+                                    const ReportCriteria &criteria, const QString &path)
+{
+    const PreparedReport report = command.build(finance, criteria);
+    const PrintedReport printed = ReportLayout::layOut(report.definition, *report.rows);
+    QStringList written;
+    for (int page = 0; page < int(printed.pages.size()); ++page) {
+        QString name = path;
+        if (page > 0)
+            name.insert(path.endsWith(QStringLiteral(".png")) ? path.size() - 4 : path.size(),
+                        QStringLiteral("-%1").arg(page + 1));
+        if (!ReportPainter::pageImage(printed, page).save(name, "PNG"))
+            throw StoreError(QStringLiteral("Impossible d'écrire %1").arg(name));
+        written << name;
+    }
+    return written;
 }
 
 std::unique_ptr<TableRows> ReportCommands::queryRows(Session &session, const QString &sql, const QVariantMap &params)

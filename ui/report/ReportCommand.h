@@ -48,6 +48,10 @@ void run(const ReportCommand &command, TDataFinance &finance, QWidget *parent);
 // Builds the report and writes it as PDF. Throws StoreError.
 void writePdf(const ReportCommand &command, TDataFinance &finance, const ReportCriteria &criteria,
               const QString &path);
+// Builds the report and writes each page as a picture: the first at `path`, the next ones
+// numbered after it (name-2.png). Returns the files written. Throws StoreError.
+QStringList writePng(const ReportCommand &command, TDataFinance &finance, const ReportCriteria &criteria,
+                     const QString &path);
 // All rows of a query, read at once, by the query's column names.
 std::unique_ptr<TableRows> queryRows(Session &session, const QString &sql, const QVariantMap &params = {});
 

@@ -151,7 +151,7 @@ double ReportLayout::textWidth(const QString &text, const ReportFont &font)
 
 ReportFont ReportLayout::fitted(const QString &text, ReportFont font, double width)
 {
-    // A figure never runs into its neighbour: a figure wider than its cell is printed
+    // A figure or a field never runs into its neighbour: one wider than its cell is printed
     // smaller, with a little room kept for the printer's own rounding.
     const double needed = textWidth(text, font) * 1.04;
     if (needed > width && width > 0)
@@ -186,8 +186,9 @@ void ReportLayout::place(const ReportBand &band, double top)
             continue;
         const bool numberOrDate = element.kind != ReportElement::Text && element.kind != ReportElement::PageNumber
                                   && value.typeId() != QMetaType::QString;
+        // A field's text never runs into the next column either; placed captions keep their size.
         ReportFont font = fontOf(element);
-        if (numberOrDate)
+        if (numberOrDate || element.kind == ReportElement::Field)
             font = fitted(text, font, rect.width());
         page().texts.push_back({.rect = rect,
                                 .text = text,

@@ -158,6 +158,20 @@ private slots:
         QVERIFY(ReportLayout::textWidth(figure->text, figure->font) <= figure->rect.width());
     }
 
+    // A row's text wider than its column is printed smaller too; one that fits keeps its size.
+    void fieldTextsFitTheirCells()
+    {
+        ReportDefinition definition = SampleStatement::definition();
+        definition.detail.elements = {{.kind = ReportElement::Field, .rect = QRectF(0, 0, 20, 5), .field = "NOM"}};
+        const TableRows rows({"NOM"}, {{QString("Sté Sfaxienne de Distribution")}, {QString("Alpha")}});
+        const PrintedReport report = ReportLayout::layOut(definition, rows, english);
+        const PrintedText *longName = find(report.pages[0], "Sté Sfaxienne de Distribution");
+        const PrintedText *shortName = find(report.pages[0], "Alpha");
+        QVERIFY(longName && shortName);
+        QVERIFY(longName->font.pointSize < shortName->font.pointSize);
+        QVERIFY(ReportLayout::textWidth(longName->text, longName->font) <= longName->rect.width());
+    }
+
     void emptyRowsGiveOnePageWithZeroTotals()
     {
         const TableRows rows = SampleStatement::rows(0);
