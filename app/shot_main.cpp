@@ -40,8 +40,7 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.process(application);
     if (!parser.isSet("db") || !parser.isSet("out")) {
-        std::fprintf(stderr,
-                     "usage: finance-shot --db PATH [--user NAME] [--command CAPTION] [--button CAPTION] --out FILE\n");
+        std::fprintf(stderr, "usage: finance-shot --db PATH [--user NAME] [--command CAPTION] [--button CAPTION] --out FILE\n");
         return 2;
     }
     if (parser.isSet("today"))
@@ -70,8 +69,7 @@ int main(int argc, char *argv[])
     const QString out = parser.value("out");
     auto save = [&] {
         QScreen *screen = QGuiApplication::primaryScreen();
-        const QPixmap picture =
-            QGuiApplication::platformName() == QLatin1String("xcb") ? screen->grabWindow(0) : window.grab();
+        const QPixmap picture = QGuiApplication::platformName() == QLatin1String("xcb") ? screen->grabWindow(0) : window.grab();
         const bool saved = picture.save(out);
         std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(out));
         QApplication::exit(saved ? 0 : 1);
@@ -90,7 +88,7 @@ int main(int argc, char *argv[])
                     field->setText(typed.section(u'=', 1));
                     field->commitText();
                 }
-        } else if (QMdiSubWindow *active = window.area()->activeSubWindow()) {
+        } else if (QMdiSubWindow *active = window.area()->currentSubWindow()) {
             target = active;
         }
         const QString caption = buttons.takeFirst();

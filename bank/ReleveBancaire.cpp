@@ -7,6 +7,7 @@
 #include "StoreError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSqlQuery>
 #include <cmath>
@@ -163,4 +164,33 @@ std::vector<ReleveBancaire::Operation> ReleveBancaire::nonPointees(Session &sess
                               .debit = rows.value(6).toDouble(),
                               .credit = rows.value(7).toDouble()});
     return operations;
+}
+
+QByteArray ReleveBancaire::exemple(Session &session, const QString &compte, const QDate &du, const QDate &au)
+{
+    const auto day = [](const QDate &date) { return date.toString(QStringLiteral("dd/MM/yyyy")); };
+    const auto amount = [](double value) {
+        return value > 0 ? QString::number(value, 'f', 3).replace(u'.', u',') : QString();
+    };
+    QStringList lines{QStringLiteral("Date;Libellé;Débit;Crédit;Date valeur;Référence")};
+    for (const Operation &o : nonPointees(session, compte, du, au))
+        lines << QStringList{day(o.date.addDays(1)), o.piece.toUpper().remove(u';'), amount(o.credit),
+                             amount(o.debit),        day(o.date.addDays(2)),         o.numeroPiece}
+                     .join(u';');
+    lines << QStringList{day(au), QStringLiteral("FRAIS DE TENUE DE COMPTE"), amount(35.4), {}, day(au), {}}.join(u';');
+    return (lines.join(u'\n') + u'\n').toUtf8();
+}
+
+QStringList ReleveBancaire::ecrireExemples(Session &session, const QString &folder, const QDate &au)
+{
+    QStringList codes, written;
+    QSqlQuery comptes = session.exec(QStringLiteral("select CODE_COMPTE from COMPTE_BANCAIRE order by CODE_COMPTE"));
+    while (comptes.next())
+        codes << comptes.value(0).toString().trimmed();
+    for (const QString &code : codes) {
+        QFile file(QDir(folder).filePath(QStringLiteral("releve-%1.csv").arg(code)));
+        if (file.open(QIODevice::WriteOnly) && file.write(exemple(session, code, au.addDays(-60), au)) > 0)
+            written << file.fileName();
+    }
+    return written;
 }

@@ -64,4 +64,12 @@ struct Operation {
 // The operations of `compte` without value date dated from `du` to `au`. Throws StoreError.
 std::vector<Operation> nonPointees(Session &session, const QString &compte, const QDate &du, const QDate &au);
 
+// What the bank's export of `compte` would hold for the operations not reconciled yet
+// dated from `du` to `au`, each a day later with its value date the day after, and a
+// charge of the bank's own on `au`: a statement to try the import on.
+QByteArray exemple(Session &session, const QString &compte, const QDate &du, const QDate &au);
+// One such statement per account, of the 60 days up to `au`, written in `folder` as
+// "releve-CODE.csv"; the files written. Throws StoreError.
+QStringList ecrireExemples(Session &session, const QString &folder, const QDate &au);
+
 } // namespace ReleveBancaire

@@ -223,7 +223,13 @@ TFrmpointage::TFrmpointage(TDataFinance &finance, const QString &compte, const Q
     DBGreedClt->setFocus();
 }
 
-TFrmpointage::~TFrmpointage() = default;
+TFrmpointage::~TFrmpointage()
+{
+    // The grid and its model read the lines: they go before them.
+    QAbstractItemModel *model = DBGreedClt->model();
+    delete DBGreedClt;
+    delete model;
+}
 
 void TFrmpointage::setPeriode(const QDate &du, const QDate &au)
 {

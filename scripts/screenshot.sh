@@ -7,10 +7,11 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 [ $# -ge 4 ] || { echo "usage: $0 DATABASE USER COMMAND OUT.png [BUTTON] < password" >&2; exit 2; }
 db="$1" user="$2" command="$3" out="$4"
 shift 4
-button=""
+# The button, a caption of several words, stays one argument.
 if [ $# -ge 1 ]; then
-  [ -n "$1" ] && button="--button=$1"
+  button="$1"
   shift
+  [ -n "$button" ] && set -- "--button=$button" "$@"
 fi
 exec xvfb-run -a -s "-screen 0 1366x768x24" "$top/build/app/finance-shot" \
-  --db "$db" --user "$user" --command "$command" --out "$out" $button "$@"
+  --db "$db" --user "$user" --command "$command" --out "$out" "$@"

@@ -240,6 +240,17 @@ private slots:
         QCOMPARE(first, QStringLiteral("TFrmImportReleve"));
         QVERIFY(base->value("select DATE_VALEUR from VERSEMENT where LG = 1").isNull());
         QDir::setCurrent(previous);
+
+        // The demonstration's statement reads back: each operation found, the bank's charge alone.
+        const CsvFile sample = CsvFile::parse(
+            ReleveBancaire::exemple(base->module().session(), "BIAT", QDate(2026, 3, 1), QDate(2026, 3, 31)));
+        const RapprochementReleve r(
+            ReleveBancaire::lire(sample.rows, ReleveBancaire::devinees(sample.rows.front())),
+            ReleveBancaire::nonPointees(base->module().session(), "BIAT", QDate(2026, 2, 1), QDate(2026, 3, 31)));
+        QCOMPARE(r.propositions().size(), size_t(1));
+        QCOMPARE(r.ambigus().size(), size_t(2));
+        QCOMPARE(r.lignesSansOperation(), std::vector<int>{3});
+        QVERIFY(r.operationsSansLigne().empty());
     }
 
     void allOrNoneIsWritten()
