@@ -2,6 +2,8 @@
 
 #include "Administration.h"
 #include "Agenda.h"
+#include "AnnulationScreens.h"
+#include "AutorisationScreens.h"
 #include "CaisseScreens.h"
 #include "CarnetScreens.h"
 #include "ClientScreens.h"
@@ -103,7 +105,7 @@ std::vector<MenuCommand> buildMenu()
         {b, "Virements", openList("Tfrmvirement", &OperationScreens::createTransferList)},
         {b, "Retraits", openList("TFrmRetret", &OperationScreens::createWithdrawalList)},
         {b, "Imputation des Frais", openList("TFrmimputationFrais", &OperationScreens::createFeeList)},
-        {b, "Annulations Chèques"},
+        {b, "Annulations Chèques", [](Tfrmmain &w) { w.openChild(AnnulationScreens::createList(w.finance())); }},
         {b,
          "Pointage du Relevé Bancaire",
          [](Tfrmmain &w) {
@@ -117,9 +119,14 @@ std::vector<MenuCommand> buildMenu()
         {b, "Relevés des Comptes aprés Validation"},
         {b, "Engagements / Comptes"},
         {b, "Etat global d'un Carnet de Chèques"},
-        {b, "Gestion des Autorisations", {}, {}, false, true},
+        {b,
+         "Gestion des Autorisations",
+         openList("TFrmAutorisation", &AutorisationScreens::createAuthorisationList),
+         {},
+         false,
+         true},
         {b, "Relevé des Autorisations"},
-        {b, "Cautions Bancaires"},
+        {b, "Cautions Bancaires", openList("TFrmcaution", &AutorisationScreens::createGuaranteeList)},
         {b, "Relevé des Cautions Bancaires"},
 
         {k, "Liste des Caisses", openList("TFrmCaisse", &CaisseScreens::createRegisters)},

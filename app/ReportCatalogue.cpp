@@ -2,13 +2,14 @@
 
 #include "AgendaReports.h"
 #include "BankReports.h"
+#include "CaisseReleve.h"
 #include "CustomerReports.h"
 #include "SupplierReports.h"
 
 const ReportCommand *ReportCatalogue::find(const QString &caption)
 {
     for (const auto *area : {&CustomerReports::commands(), &SupplierReports::commands(), &AgendaReports::commands(),
-                             &BankReports::commands()})
+                             &BankReports::commands(), &CaisseReleve::commands()})
         for (const ReportCommand &command : *area)
             if (command.caption == caption)
                 return &command;

@@ -178,12 +178,13 @@ void issuesAndCancellations(const Rows &rows)
         pays(i);
     }
 
-    Insert cancellation = rows.insert("CHEQUE_ANNULER",
-                                      "LG, CODE_COMPTE, NUMEROCHEQUE, DATE_ANNULATION, BANQUE, NCOMPTE");
+    // Cheques of the book cancelled before use: deleting a cancellation makes them "Valable" again.
+    Insert cancellation = rows.insert(
+        "CHEQUE_ANNULER", "LG, CODE_COMPTE, NUMEROCHEQUE, DATE_ANNULATION, BANQUE, NCOMPTE, ETAT_PRECEDENT");
     number = 0;
     for (const Cancellation &c : cancelledCheques) {
         const Rows::Account a = rows.account(text(c.account));
-        cancellation({++number, text(c.account), text(c.cheque), rows.day(c.ago), a.bank, a.number});
+        cancellation({++number, text(c.account), text(c.cheque), rows.day(c.ago), a.bank, a.number, text("Valable")});
         run(circulate, {text("Annulé"), text("Chèque annulé"), rows.day(c.ago), QVariant(), QVariant(),
                         text(c.account), text(c.cheque)});
     }

@@ -5,6 +5,7 @@
 #include "CompteListings.h"
 #include "CompteReleve.h"
 #include "EngagementsComptes.h"
+#include "EtatAutorisations.h"
 #include "ListReport.h"
 #include "StoreError.h"
 
@@ -34,6 +35,8 @@ const std::vector<ReportCommand> &BankReports::commands()
         built.push_back(CompteReleve::releveCommand());
         built.push_back(CompteReleve::releveCommand(CompteReleve::Dates::valeur));
         built.push_back(CompteReleve::soldesCommand());
+        built.push_back(EtatAutorisations::command(EtatAutorisations::Kind::autorisations));
+        built.push_back(EtatAutorisations::command(EtatAutorisations::Kind::cautions));
         built.push_back(CarnetEtat::command());
         built.push_back(EngagementsComptes::command());
         built.push_back(

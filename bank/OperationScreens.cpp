@@ -3,9 +3,11 @@
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "ListScreen.h"
+#include "NameList.h"
 #include "TDataFinance.h"
 
 #include <QDate>
+#include <QPushButton>
 
 namespace {
 
@@ -69,6 +71,17 @@ const ListDeclaration fees{
             {.title = "Libellé", .field = "LIBELLE_OPERATION", .width = 260, .search = "LIBELLE_OPERATION"},
             amount(),
         },
+};
+
+const NameListDeclaration feeTypes{
+    .name = "TFrmFraisBancaires",
+    .caption = "Types de Frais",
+    .dataset = "IFraisbancaires",
+    .table = "FRAISBANCAIRES",
+    .search = "LIBELLE",
+    .editName = "TFrmFraisBancairesMAJ",
+    .editCaption = "Type de Frais",
+    .heading = "TYPES DE FRAIS BANCAIRES",
 };
 
 const EditField numero{.label = "Numéro", .field = "LG", .kind = ValueKind::Integer};
@@ -171,8 +184,10 @@ OperationScreen *OperationScreens::createTransfer(TDataFinance &finance, QWidget
 OperationScreen *OperationScreens::createFee(TDataFinance &finance, QWidget *parent)
 {
     auto *screen = new OperationScreen(finance, fee, feeScreen, parent);
-    screen->fillLookup(QStringLiteral("TYPEFRAIS"), finance.datasets()[QStringLiteral("IFraisbancaires")],
-                       QStringLiteral("LIBELLE"));
+    const QString typeFrais = QStringLiteral("TYPEFRAIS");
+    NameList::fillLookup(*screen, finance, feeTypes, typeFrais);
+    QObject::connect(screen->addButton(QStringLiteral("Types de Frais")), &QPushButton::clicked, screen,
+                     [&finance, screen, typeFrais] { NameList::openFrom(*screen, finance, feeTypes, typeFrais); });
     return screen;
 }
 

@@ -1,32 +1,34 @@
 #include "CaisseScreens.h"
 
 #include "Dataset.h"
-#include "ListQuery.h"
+#include "NameList.h"
 #include "TDataFinance.h"
 
-#include <QBoxLayout>
-#include <QDialog>
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
 
 const QString libelle = QStringLiteral("Libellé");
 
-const ListDeclaration registers{
+const NameListDeclaration registers{
     .name = "TFrmCaisse",
     .caption = "Caisses",
     .dataset = "ICaisse",
     .table = "CAISSE",
-    .columns = {{.title = libelle, .field = "LIBELLE", .width = 300, .search = "libelle"}},
+    .search = "libelle",
+    .editName = "TFrmCaisseMAJ",
+    .editCaption = "Caisse",
 };
 
-const ListDeclaration expenseTypes{
+const NameListDeclaration expenseTypes{
     .name = "TFrmTypedepense",
     .caption = "Types de dépense",
     .dataset = "ItypeDepense",
     .table = "TYPE_DEPENSE",
-    .columns = {{.title = libelle, .field = "LIBELLE", .width = 300, .search = "LIBELLE"}},
+    .search = "LIBELLE",
+    .editName = "TFrmTypedepenseMAJ",
+    .editCaption = "Type de dépense",
+    .heading = "TYPES DE DEPENSES",
 };
 
 const ListDeclaration expenses{
@@ -68,14 +70,6 @@ const ListDeclaration fundings{
         },
 };
 
-EditDeclaration nameScreen(const char *name, const char *caption)
-{
-    return {.name = name,
-            .caption = caption,
-            .fields = {{.label = libelle, .field = "LIBELLE", .maxLength = 30}},
-            .cancelCaption = "Annuler"};
-}
-
 const EditDeclaration expenseScreen{
     .name = "TFrmDepenseMAJ",
     .caption = "Dépense",
@@ -105,45 +99,16 @@ const EditDeclaration fundingScreen{
     .cancelCaption = "Annuler",
 };
 
-// A list on its table's initial order and no filter, whatever an earlier sort or search left.
-ListScreen *listOnInitialOrder(TDataFinance &finance, const ListDeclaration &declaration, const QString &order,
-                               ListScreen::EditorFactory editor)
-{
-    Dataset &rows = finance.datasets()[declaration.dataset];
-    rows.close();
-    rows.setSql(ListQuery::sorted(declaration.table, order).sql);
-    return new ListScreen(finance, declaration, std::move(editor));
-}
-
-ListScreen::EditorFactory nameEditor(TDataFinance &finance, const QString &dataset, const char *name,
-                                     const char *caption)
-{
-    return [&finance, dataset, name, caption](QWidget *parent) {
-        return new EditScreen(finance.datasets()[dataset], nameScreen(name, caption), parent);
-    };
-}
-
 } // namespace
 
 QWidget *CaisseScreens::createRegisters(TDataFinance &finance)
 {
-    return listOnInitialOrder(finance, registers, QStringLiteral("LIBELLE"),
-                              nameEditor(finance, QStringLiteral("ICaisse"), "TFrmCaisseMAJ", "Caisse"));
+    return NameList::create(finance, registers);
 }
 
 QWidget *CaisseScreens::createExpenseTypes(TDataFinance &finance)
 {
-    ListScreen *list = listOnInitialOrder(
-        finance, expenseTypes, QStringLiteral("LIBELLE"),
-        nameEditor(finance, QStringLiteral("ItypeDepense"), "TFrmTypedepenseMAJ", "Type de dépense"));
-    auto *heading = new QLabel(QStringLiteral("TYPES DE DEPENSES"), list);
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPointSize(font.pointSize() + 4);
-    heading->setFont(font);
-    heading->setAlignment(Qt::AlignCenter);
-    static_cast<QBoxLayout *>(list->layout())->insertWidget(0, heading);
-    return list;
+    return NameList::create(finance, expenseTypes);
 }
 
 QWidget *CaisseScreens::createExpenses(TDataFinance &finance)
@@ -162,29 +127,14 @@ TFrmDepenseMAJ::TFrmDepenseMAJ(TDataFinance &finance, QWidget *parent)
     : EditScreen(finance.datasets()[QStringLiteral("idepense")], expenseScreen, parent), finance(finance)
 {
     fillLookup(QStringLiteral("CODE_CAISSE"), finance.datasets()[QStringLiteral("ICaisse")], QStringLiteral("LIBELLE"));
-    relireTypes();
+    NameList::fillLookup(*this, finance, expenseTypes, QStringLiteral("TYPE_DEPENSE"));
     connect(addButton(QStringLiteral("Types de Dépenses")), &QPushButton::clicked, this,
             &TFrmDepenseMAJ::typesDeDepenses);
 }
 
-void TFrmDepenseMAJ::relireTypes()
-{
-    fillLookup(QStringLiteral("TYPE_DEPENSE"), finance.datasets()[QStringLiteral("ItypeDepense")],
-               QStringLiteral("LIBELLE"));
-}
-
 void TFrmDepenseMAJ::typesDeDepenses()
 {
-    // The types list, modal over the expense; its "Fermer" ends it.
-    QDialog holder(this);
-    holder.setWindowTitle(QStringLiteral("Types de dépense"));
-    auto *layout = new QVBoxLayout(&holder);
-    QWidget *types = CaisseScreens::createExpenseTypes(finance);
-    layout->addWidget(types);
-    connect(types, &QObject::destroyed, &holder, &QDialog::accept);
-    holder.resize(500, 450);
-    holder.exec();
-    relireTypes();
+    NameList::openFrom(*this, finance, expenseTypes, QStringLiteral("TYPE_DEPENSE"));
 }
 
 TFrmalimentationCaisseMAj::TFrmalimentationCaisseMAj(TDataFinance &finance, QWidget *parent)

@@ -26,8 +26,6 @@ public:
     void typesDeDepenses();
 
 private:
-    void relireTypes();
-
     TDataFinance &finance;
 };
 

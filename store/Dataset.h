@@ -48,6 +48,9 @@ public:
     bool isOpen() const { return currentState != State::Inactive; }
     // Re-reads the rows and returns to the row with the same key.
     bool refresh();
+    // Re-reads the current row alone, by its key, when the list allows it (the rest of a
+    // long list is not read again); otherwise the whole list, as refresh().
+    bool refreshRow();
     // The rows shown are not current: they could not be read again, or not all of
     // them, because the connection was lost. They stay shown rather than vanish.
     bool isStale() const { return stale; }

@@ -125,7 +125,7 @@ const Numbering numberings[] = {
      "select max (lg) as maxe from imputation_frais",
      "LG",
      {{"DATE_IMPUTATION", Today{}}, {"DATE_VALEUR", Today{}}}},
-    {"IchequeAnnuler", "select max (lg) as maxe from CHEQUE_ANNULER", "LG", {}},
+    {"IchequeAnnuler", "select max (lg) as maxe from CHEQUE_ANNULER", "LG", {{"DATE_ANNULATION", Today{}}}},
     {"Iautorisation", "select max (lg) as maxe from AUTORISATION", "LG", {}},
     {"icaution",
      "select max (caution.lg) as maxe from caution",
@@ -297,9 +297,14 @@ public:
     void recomputeAllocation(Dataset &lines, const QString &paymentsName) const
     {
         Dataset &payments = sets[paymentsName];
-        refresh({lines.name(), paymentsName});
-        if (!payments.isOpen() || payments.currentRow() < 0)
+        refresh({lines.name()});
+        // Only the payment of the lines: the list of every payment is not read again.
+        if (!payments.isOpen() || payments.currentRow() < 0) {
+            refresh({paymentsName});
             return;
+        }
+        if (!payments.refreshRow())
+            throw StoreError(payments.lastError());
         const double amount = amountToAllocate(payments);
         if (std::abs(payments.value(QStringLiteral("IMPUTATION")).toDouble() - amount) < 0.0005 || !payments.edit())
             return;

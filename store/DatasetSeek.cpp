@@ -72,6 +72,25 @@ int Dataset::seek(const QStringList &names, const QVariantList &values)
     }
 }
 
+bool Dataset::refreshRow()
+{
+    const KeyedSeek keyed(text, keys);
+    if (!keyed.usable() || current < 0 || currentState != State::Browse || isStale() || rows[current].isEmpty())
+        return refresh();
+    try {
+        const KeyedSeek::Query own = keyed.row(keyValues(rows[current]));
+        QSqlQuery found = run(own.sql, own.params);
+        if (!found.next())
+            return refresh();
+        rows[current] = readRow(found);
+    } catch (const StoreError &e) {
+        setError(e.message());
+        return false;
+    }
+    emit rowChanged(current);
+    return true;
+}
+
 void Dataset::readAround(int row) const
 {
     // The block holding the row, by its place in the list; rows already read keep

@@ -73,6 +73,11 @@ const Declaration declarations[] = {
     {"IimputationFrais", "select * from IMPUTATION_FRAIS order by lg", "IMPUTATION_FRAIS", {"LG"}, {"LG"}},
     {"IFraisbancaires", "select * from FRAISBANCAIRES order by libelle", "FRAISBANCAIRES", {"LIBELLE"}, {"LIBELLE"}},
     {"IchequeAnnuler", "select * from CHEQUE_ANNULER order by LG", "CHEQUE_ANNULER", {"LG"}, {"LG"}},
+    // What a cancellation may name: every account's books, and the cheques of one account.
+    {"IcarnetsComptes", "select * from CARNET_CHEQUE order by CODE_COMPTE, NUMERO"},
+    {"IchequesCompte",
+     "select NUMERO, CODE_CARNET, ETAT from CHEQUE where NUMEROCOMPTE = :compte"
+     " order by CODE_CARNET, char_length(NUMERO), NUMERO"},
     {"Iautorisation", "select * from AUTORISATION order by lg", "AUTORISATION", {"LG"}, {"LG", "COMPTE"}},
     {"icaution", "select * from CAUTION order by codecompte, dateeffet, datevalidite", "CAUTION", {"LG"}, {"LG"}},
     {"IsoldeReport", "select sum(debit-credit) as solde from RELEVE_COMPTE(:COMPTE) where datele < :asdatedu"},

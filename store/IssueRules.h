@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 class FinanceDatasets;
 class Session;
@@ -33,13 +34,27 @@ void emettre(const Session &session, const QString &compte, const QString &numer
 void rendre(const Session &session, const QString &compte, const QString &numero);
 // A cancellation recorded for the cheque.
 void annuler(const Session &session, const QString &compte, const QString &numero);
+// A cancellation deleted: the cheque takes back `etat`, the state it had before; a cheque
+// that no issue holds any more goes back to "Valable".
+void retablir(const Session &session, const QString &compte, const QString &numero, const QString &etat);
+
+// The issue that holds a cheque, if one does.
+struct Emission {
+    int lg = 0;
+    QDate date;
+    double montant = 0;
+    QString libelle;
+};
+std::optional<Emission> emission(const Session &session, const QString &compte, const QString &numero);
 
 // Marks the commitment as paid; throws StoreError when it is unknown or already settled.
 void reglerEngagement(const Session &session, int lg);
 // Opens again a commitment that an issue had settled.
 void rouvrirEngagement(const Session &session, int lg);
 
-// Ties the rules above to the posts and deletes of the issued cheques and bills.
+// Ties the rules above to the posts and deletes of the issued cheques and bills, and of
+// the cancellations: recording one cancels its cheque in the same transaction, deleting
+// it gives the cheque back its state.
 void install(const FinanceDatasets &sets);
 
 } // namespace IssueRules

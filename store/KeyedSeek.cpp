@@ -52,9 +52,11 @@ KeyedSeek::KeyedSeek(const QString &sql, const QStringList &keyFields) : text(sq
         order << m.captured(1).toUpper();
         descending << m.captured(2).startsWith(QLatin1String("desc"), Qt::CaseInsensitive);
     }
-    for (const QString &key : keyFields)
+    for (const QString &key : keyFields) {
         if (!order.contains(key.toUpper()))
             return;
+        keys << key.toUpper();
+    }
     ok = !keyFields.isEmpty();
 }
 
@@ -115,6 +117,17 @@ KeyedSeek::Query KeyedSeek::firstMatch(const QStringList &fields, const QVariant
     }
     q.sql = QStringLiteral("select first 1 ") + order.join(u',') + QStringLiteral(" from ") + table +
             where(match.join(QStringLiteral(" and "))) + u' ' + orderBy;
+    return q;
+}
+
+KeyedSeek::Query KeyedSeek::row(const QVariantList &keyValues) const
+{
+    Query q;
+    Conditions c(q.params);
+    QStringList match;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        match << keys[i] + QStringLiteral(" = ") + c.value(keyValues.value(i));
+    q.sql = head + where(match.join(QStringLiteral(" and ")));
     return q;
 }
 

@@ -30,6 +30,8 @@ public:
     Query from(const QVariantList &orderValues) const;
     // Rows `first` to `last` of the list, counted from 0.
     QString window(int first, int last) const;
+    // The row of the list with these key values, as the list reads it.
+    Query row(const QVariantList &keyValues) const;
 
 private:
     QString where(const QString &condition) const;
@@ -45,4 +47,5 @@ private:
     QString orderBy;   // "order by ..." as written
     QStringList order;
     QList<bool> descending;
+    QStringList keys;
 };

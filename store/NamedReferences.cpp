@@ -40,6 +40,7 @@ const Named named[] = {
       {"EMISSION_EFFET", "TYPEDEPENSE", "effet(s) émis"},
       {"FRSFACTURE", "TYPEDEPENSE", "facture(s) fournisseur"},
       {"ENGAGEMENTS", "TYPEDEPENSE", "engagement(s)"}}},
+    {"IFraisbancaires", "LIBELLE", "Le type de frais", true, {{"IMPUTATION_FRAIS", "TYPEFRAIS", "frais bancaire(s)"}}},
     // An account's code is its key everywhere: a changed code is not carried.
     {"Icompte",
      "CODE_COMPTE",

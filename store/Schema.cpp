@@ -62,6 +62,14 @@ const Step steps[] = {
      {"EXECUTE BLOCK AS DECLARE VARIABLE N INTEGER; BEGIN "
       "FOR SELECT DISTINCT NREGLEMENT FROM CLIENTREGDETAIL INTO :N DO EXECUTE PROCEDURE MOUVEMENTS_CLIENTREG(:N); "
       "FOR SELECT DISTINCT NREGLEMENT FROM FRSREGDETAIL INTO :N DO EXECUTE PROCEDURE MOUVEMENTS_FRSREG(:N); END"}},
+    // A cancellation holds a whole cheque number and the state its cheque had.
+    {"select count(*) from rdb$relation_fields where rdb$relation_name = 'CHEQUE_ANNULER'"
+     " and rdb$field_name = 'ETAT_PRECEDENT'",
+     {"ALTER TABLE CHEQUE_ANNULER ALTER COLUMN NUMEROCHEQUE TYPE CHAR(7)",
+      "ALTER TABLE CHEQUE_ANNULER ADD ETAT_PRECEDENT VARCHAR(20)"},
+     {},
+     {},
+     {}},
     {"select count(*) from rdb$procedures where rdb$procedure_name = 'SOLDES_FOURNIS' "
      "and rdb$procedure_source containing 'SUM(M.DEBIT + M.CREDIT + M.ENCOURS)'",
      {},

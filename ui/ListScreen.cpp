@@ -226,3 +226,12 @@ void ListScreen::FiltrerAffichage()
     shared.first();
     eValChampRech->setFocus();
 }
+
+ListScreen *listOnInitialOrder(TDataFinance &finance, const ListDeclaration &declaration, const QString &order,
+                               ListScreen::EditorFactory editor)
+{
+    Dataset &rows = finance.datasets()[declaration.dataset];
+    rows.close();
+    rows.setSql(ListQuery::sorted(declaration.table, order).sql);
+    return new ListScreen(finance, declaration, std::move(editor));
+}

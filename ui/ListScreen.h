@@ -95,3 +95,8 @@ private:
     QPushButton *buttonAjouter, *buttonModifier, *buttonSupprimer;
     bool consulting = false;
 };
+
+// A list opened on its table's initial order and no filter, whatever an earlier sort or
+// search left in its shared dataset.
+ListScreen *listOnInitialOrder(TDataFinance &finance, const ListDeclaration &declaration, const QString &order,
+                               ListScreen::EditorFactory editor);

@@ -53,6 +53,9 @@ QString LookupCombo::value() const
 void LookupCombo::setValue(const QString &value)
 {
     const QString wanted = value.trimmed();
+    // Items may share a value (an account once per cheque book): the one chosen stays.
+    if (!wanted.isEmpty() && this->value() == wanted)
+        return;
     int index = wanted.isEmpty() ? -1 : findData(wanted);
     if (index < 0 && !wanted.isEmpty()) {
         const QSignalBlocker quiet(this);

@@ -454,13 +454,15 @@ CREATE TABLE FRAISBANCAIRES (
     CONSTRAINT PK_FRAISBANCAIRES PRIMARY KEY (LIBELLE)
 );
 
+/* ETAT_PRECEDENT: the state the cancelled cheque had, given back when the cancellation is deleted. */
 CREATE TABLE CHEQUE_ANNULER (
     LG                INTEGER NOT NULL,
     CODE_COMPTE       CHAR(6),
-    NUMEROCHEQUE      CHAR(6),
+    NUMEROCHEQUE      CHAR(7),
     DATE_ANNULATION   DATE,
     BANQUE            CHAR(15),
     NCOMPTE           VARCHAR(30),
+    ETAT_PRECEDENT    VARCHAR(20),
     CONSTRAINT PK_CHEQUE_ANNULER PRIMARY KEY (LG)
 );
 

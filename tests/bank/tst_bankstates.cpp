@@ -1,7 +1,6 @@
 #include "CarnetEtat.h"
 #include "EngagementsComptes.h"
-#include "ReportExport.h"
-#include "ReportLayout.h"
+#include "ReportTesting.h"
 #include "StoreError.h"
 #include "TestDatabase.h"
 
@@ -25,19 +24,7 @@ class TestBankStates : public QObject {
                    {++lg, "Fournisseur " + numero, montant, numero, emis, echeance, valeur});
     }
 
-    static QStringList printed(const PreparedReport &report)
-    {
-        const PrintedReport laidOut = ReportLayout::layOut(report.definition, *report.rows, QLocale::c());
-        QStringList lines;
-        for (const auto &page : laidOut.pages)
-            for (const auto &line : ReportExport::lines(page)) {
-                QStringList texts;
-                for (const PrintedText *t : line)
-                    texts << t->text;
-                lines << texts.join('|');
-            }
-        return lines;
-    }
+    static QStringList printed(const PreparedReport &report) { return ReportTesting::printedLines(report); }
 
 private slots:
     void init()

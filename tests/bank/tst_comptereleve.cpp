@@ -2,6 +2,7 @@
 #include "CompteReleve.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
+#include "ReportTesting.h"
 #include "TestDatabase.h"
 
 #include <QTest>
@@ -28,20 +29,7 @@ class TestCompteReleve : public QObject {
                    {++lg, compte, libelle, montant, date});
     }
 
-    // Every printed line of the report's pages, its texts joined by "|".
-    static QStringList printed(const PreparedReport &report)
-    {
-        const PrintedReport laidOut = ReportLayout::layOut(report.definition, *report.rows, QLocale::c());
-        QStringList lines;
-        for (const auto &page : laidOut.pages)
-            for (const auto &line : ReportExport::lines(page)) {
-                QStringList texts;
-                for (const PrintedText *t : line)
-                    texts << t->text;
-                lines << texts.join('|');
-            }
-        return lines;
-    }
+    static QStringList printed(const PreparedReport &report) { return ReportTesting::printedLines(report); }
 
     static PreparedReport releve(TestDatabase &db, const QDate &du, const QDate &au)
     {

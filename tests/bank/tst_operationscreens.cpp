@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "Dataset.h"
+#include "ListScreen.h"
 #include "LookupCombo.h"
 #include "MessageRecorder.h"
 #include "OperationScreens.h"
@@ -142,6 +143,41 @@ private slots:
         QCOMPARE(base->value("select TYPEFRAIS from IMPUTATION_FRAIS").toString().trimmed(),
                  QStringLiteral("Frais de virement"));
         QCOMPARE(base->value("select DATE_VALEUR from IMPUTATION_FRAIS").toDate(), QDate(2026, 3, 1));
+    }
+
+    // The fee types' list opens from the fee: a type added there is picked at once, and
+    // renaming it later carries to the fees that name it.
+    void feeTypeAddedFromTheFee()
+    {
+        Dataset &fees = base->module().datasets()["IimputationFrais"];
+        QVERIFY(fees.open());
+        QVERIFY(fees.append());
+        std::unique_ptr<OperationScreen> screen(OperationScreens::createFee(base->module()));
+        onNextModal([this](QWidget *holder) {
+            Dataset &types = base->module().datasets()["IFraisbancaires"];
+            QVERIFY(types.append());
+            types.setValue("LIBELLE", "Commission");
+            QVERIFY(types.post());
+            holder->findChild<ListScreen *>()->close();
+        });
+        for (QPushButton *button : screen->findChildren<QPushButton *>())
+            if (button->text() == "Types de Frais")
+                button->click();
+        auto *types = qobject_cast<LookupCombo *>(screen->fieldWidget("TYPEFRAIS"));
+        QCOMPARE(types->values(), (QStringList{"Agios débiteurs", "Commission", "Frais de virement"}));
+        choose(types, "Commission");
+        choose(screen->compte(), "BIAT");
+        screen->valider()->click();
+        QVERIFY(!screen->isVisible());
+
+        Dataset &named = base->module().datasets()["IFraisbancaires"];
+        QVERIFY(named.locate({"LIBELLE"}, {"Commission"}));
+        QVERIFY(!named.remove());
+        QVERIFY(named.edit());
+        named.setValue("LIBELLE", "Commission de tenue");
+        QVERIFY2(named.post(), qPrintable(named.lastError()));
+        QCOMPARE(base->value("select TYPEFRAIS from IMPUTATION_FRAIS").toString().trimmed(),
+                 QStringLiteral("Commission de tenue"));
     }
 };
 

@@ -180,7 +180,8 @@ private slots:
     }
 
     // A database made before the balances were kept per payment, before line numbers were
-    // unique and before parties were found by an upper-case name, with a payment in it:
+    // unique, before parties were found by an upper-case name and before cancellations kept
+    // their cheque's state, with a payment in it:
     // the missing structure is made when it is first opened, and the figures computed.
     void olderStructureIsUpgraded()
     {
@@ -197,7 +198,7 @@ private slots:
              "DROP PROCEDURE MOUVEMENTS_FRSREG", "DROP TABLE CLIENTREGMVT", "DROP TABLE FRSREGMVT",
              "DROP INDEX IX_CLIENTREGDETAIL_LG",
              "CREATE DESCENDING INDEX IX_CLIENTREGDETAIL_LG ON CLIENTREGDETAIL (LG)",
-             "DROP INDEX IX_CLIENT_IDENTITE_MAJ",
+             "DROP INDEX IX_CLIENT_IDENTITE_MAJ", "ALTER TABLE CHEQUE_ANNULER DROP ETAT_PRECEDENT",
              "INSERT INTO CLIENTREG (NREGLEMENT, CLIENT, DATELE) VALUES (1, 1, '2026-03-01')",
              "INSERT INTO CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) VALUES (1, 1, 'Espèce', 30, 5)"});
 
@@ -215,6 +216,11 @@ private slots:
         QCOMPARE(
             session.scalar("select count(*) from rdb$indices where rdb$index_name = 'IX_CLIENT_IDENTITE_MAJ'").toInt(),
             1);
+        QCOMPARE(session
+                     .scalar("select count(*) from rdb$relation_fields where rdb$relation_name = 'CHEQUE_ANNULER' "
+                             "and rdb$field_name = 'ETAT_PRECEDENT'")
+                     .toInt(),
+                 1);
         // Kept from then on by the write rules.
         session.exec(
             "insert into CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) values (1, 2, 'Espèce', 15, 0)");

@@ -92,6 +92,25 @@ private slots:
         QCOMPARE(clients->currentRow(), 3);
     }
 
+    // The current row is read again: its new values show and the list keeps its place; a
+    // list the key cannot address is read again whole.
+    void refreshRowReadsTheCurrentRow()
+    {
+        QVERIFY(clients->locate({"CLIENT"}, {2}));
+        QSignalSpy changed(clients.get(), &Dataset::rowChanged);
+        base->exec("update CLIENT set IDENTITE = 'Sotudis SA' where CLIENT = 2");
+        QVERIFY(clients->refreshRow());
+        QCOMPARE(clients->value("IDENTITE").toString(), QStringLiteral("Sotudis SA"));
+        QCOMPARE(clients->currentRow(), 1);
+        QCOMPARE(changed.count(), 1);
+
+        clients->setSql("select * from CLIENT where CLIENT > 1 order by IDENTITE");
+        QVERIFY(clients->open());
+        base->exec("update CLIENT set IDENTITE = 'Zitouna Import' where CLIENT = 3");
+        QVERIFY(clients->refreshRow());
+        QCOMPARE(clients->value(1, "IDENTITE").toString(), QStringLiteral("Zitouna Import"));
+    }
+
     void locateIgnoresCaseAndTrailingBlanks_data()
     {
         QTest::addColumn<QStringList>("fields");
