@@ -45,7 +45,7 @@ std::vector<int> RapprochementReleve::candidats(const ReleveBancaire::Ligne &lig
 {
     std::vector<int> found, sameReference;
     for (int i = 0; i < int(book.size()); ++i) {
-        if (!correspond(ligne, book[size_t(i)]))
+        if (book[size_t(i)].valeur.isValid() || !correspond(ligne, book[size_t(i)]))
             continue;
         found.push_back(i);
         if (!reference(ligne.reference).isEmpty() &&
@@ -54,6 +54,14 @@ std::vector<int> RapprochementReleve::candidats(const ReleveBancaire::Ligne &lig
     }
     // The one carrying the line's reference is that line's, whatever else has its amount.
     return sameReference.empty() ? found : sameReference;
+}
+
+int RapprochementReleve::dejaPointee(const ReleveBancaire::Ligne &ligne) const
+{
+    for (int i = 0; i < int(book.size()); ++i)
+        if (book[size_t(i)].valeur.isValid() && correspond(ligne, book[size_t(i)]))
+            return i;
+    return -1;
 }
 
 RapprochementReleve::RapprochementReleve(std::vector<ReleveBancaire::Ligne> lignes,
@@ -75,6 +83,8 @@ RapprochementReleve::RapprochementReleve(std::vector<ReleveBancaire::Ligne> lign
             proposed.push_back({i, c.front()});
         else if (!c.empty())
             ambiguous.push_back({i, c});
+        else if (const int done = dejaPointee(bank[size_t(i)]); done >= 0)
+            reconciled.push_back({i, done});
         else
             unmatchedLines.push_back(i);
         for (int operation : c)
@@ -87,7 +97,8 @@ RapprochementReleve::RapprochementReleve(std::vector<ReleveBancaire::Ligne> lign
         std::minmax_element(bank.begin(), bank.end(), [](const auto &a, const auto &b) { return a.date < b.date; });
     for (int i = 0; i < int(book.size()); ++i) {
         const QDate date = book[size_t(i)].date;
-        if (!offered[size_t(i)] && date >= first->date.addDays(-joursEcart) && date <= last->date)
+        if (!offered[size_t(i)] && !book[size_t(i)].valeur.isValid() && date >= first->date.addDays(-joursEcart) &&
+            date <= last->date)
             unmatchedOperations.push_back(i);
     }
 }

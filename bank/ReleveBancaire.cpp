@@ -145,12 +145,12 @@ void ReleveBancaire::memoriser(const QString &compte, const Colonnes &c)
     ini.setValue(group + QStringLiteral("Entetes"), c.entetes);
 }
 
-std::vector<ReleveBancaire::Operation> ReleveBancaire::nonPointees(Session &session, const QString &compte,
-                                                                   const QDate &du, const QDate &au)
+std::vector<ReleveBancaire::Operation> ReleveBancaire::operations(Session &session, const QString &compte,
+                                                                  const QDate &du, const QDate &au)
 {
     QSqlQuery rows = session.exec(QStringLiteral("select TYPEE, NREGLEMENT, LGDETAIL, DATELE, PIECE, NUMEROPIECE,"
-                                                 " DEBIT, CREDIT from RELEVE_COMPTE(?)"
-                                                 " where DATEVALEUR is null and DATELE between ? and ?"
+                                                 " DEBIT, CREDIT, DATEVALEUR from RELEVE_COMPTE(?)"
+                                                 " where DATELE between ? and ?"
                                                  " order by DATELE, TYPEE, NREGLEMENT, LGDETAIL"),
                                   {compte.trimmed(), du, au});
     std::vector<Operation> operations;
@@ -162,7 +162,8 @@ std::vector<ReleveBancaire::Operation> ReleveBancaire::nonPointees(Session &sess
                               .piece = rows.value(4).toString().trimmed(),
                               .numeroPiece = rows.value(5).toString().trimmed(),
                               .debit = rows.value(6).toDouble(),
-                              .credit = rows.value(7).toDouble()});
+                              .credit = rows.value(7).toDouble(),
+                              .valeur = rows.value(8).toDate()});
     return operations;
 }
 
@@ -173,10 +174,11 @@ QByteArray ReleveBancaire::exemple(Session &session, const QString &compte, cons
         return value > 0 ? QString::number(value, 'f', 3).replace(u'.', u',') : QString();
     };
     QStringList lines{QStringLiteral("Date;Libellé;Débit;Crédit;Date valeur;Référence")};
-    for (const Operation &o : nonPointees(session, compte, du, au))
-        lines << QStringList{day(o.date.addDays(1)), o.piece.toUpper().remove(u';'), amount(o.credit),
-                             amount(o.debit),        day(o.date.addDays(2)),         o.numeroPiece}
-                     .join(u';');
+    for (const Operation &o : operations(session, compte, du, au))
+        if (!o.valeur.isValid())
+            lines << QStringList{day(o.date.addDays(1)), o.piece.toUpper().remove(u';'), amount(o.credit),
+                                 amount(o.debit),        day(o.date.addDays(2)),         o.numeroPiece}
+                         .join(u';');
     lines << QStringList{day(au), QStringLiteral("FRAIS DE TENUE DE COMPTE"), amount(35.4), {}, day(au), {}}.join(u';');
     return (lines.join(u'\n') + u'\n').toUtf8();
 }

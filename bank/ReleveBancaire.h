@@ -48,8 +48,8 @@ std::vector<Ligne> lire(const std::vector<QStringList> &rows, const Colonnes &co
 Colonnes memorisees(const QString &compte);
 void memoriser(const QString &compte, const Colonnes &colonnes);
 
-// An operation of the account that the bank has not confirmed yet (no value date), as the
-// account statement lists it: its DEBIT raises the balance.
+// An operation of the account as its statement lists it: its DEBIT raises the balance; it
+// is reconciled once it has a value date.
 struct Operation {
     int typee = 0;
     QVariant nreglement = {};
@@ -59,10 +59,11 @@ struct Operation {
     QString numeroPiece = {};
     double debit = 0;
     double credit = 0;
+    QDate valeur = {};
 };
 
-// The operations of `compte` without value date dated from `du` to `au`. Throws StoreError.
-std::vector<Operation> nonPointees(Session &session, const QString &compte, const QDate &du, const QDate &au);
+// The operations of `compte` dated from `du` to `au`. Throws StoreError.
+std::vector<Operation> operations(Session &session, const QString &compte, const QDate &du, const QDate &au);
 
 // What the bank's export of `compte` would hold for the operations not reconciled yet
 // dated from `du` to `au`, each a day later with its value date the day after, and a

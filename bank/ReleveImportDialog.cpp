@@ -78,14 +78,15 @@ ReleveImportDialog::ReleveImportDialog(TDataFinance &finance, RapprochementRelev
     remplirOperations(orphans);
 
     const auto count = [](size_t n) { return int(n); };
-    auto *summary = new QLabel(
-        QStringLiteral("%1 ligne(s) proposée(s), %2 à choisir parmi plusieurs opérations, %3 sans opération ;"
-                       " %4 opération(s) du compte sans ligne du relevé.")
-            .arg(count(rapprochement.propositions().size()))
-            .arg(count(rapprochement.ambigus().size()))
-            .arg(count(rapprochement.lignesSansOperation().size()))
-            .arg(count(rapprochement.operationsSansLigne().size())),
-        this);
+    auto *summary =
+        new QLabel(QStringLiteral("%1 ligne(s) proposée(s), %2 à choisir parmi plusieurs opérations, %3 sans opération,"
+                                  " %5 déjà pointée(s) ; %4 opération(s) du compte sans ligne du relevé.")
+                       .arg(count(rapprochement.propositions().size()))
+                       .arg(count(rapprochement.ambigus().size()))
+                       .arg(count(rapprochement.lignesSansOperation().size()))
+                       .arg(count(rapprochement.operationsSansLigne().size()))
+                       .arg(count(rapprochement.dejaPointees().size())),
+                   this);
     summary->setWordWrap(true);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -114,6 +115,9 @@ void ReleveImportDialog::remplirLignes()
     std::map<int, std::vector<int>> ambiguous;
     for (const auto &a : rapprochement.ambigus())
         ambiguous[a.ligne] = a.operations;
+    std::map<int, int> done;
+    for (const auto &p : rapprochement.dejaPointees())
+        done[p.ligne] = p.operation;
 
     const auto &lignes = rapprochement.lignes();
     Propositions->setRowCount(int(lignes.size()));
@@ -145,6 +149,13 @@ void ReleveImportDialog::remplirLignes()
                 tick->setCheckState(choice->currentData().toInt() >= 0 ? Qt::Checked : Qt::Unchecked);
             });
             Propositions->setCellWidget(i, Operation, choice);
+        } else if (const auto d = done.find(i); d != done.end()) {
+            const ReleveBancaire::Operation &o = rapprochement.operations()[size_t(d->second)];
+            tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            Propositions->setItem(
+                i, Operation,
+                item(QStringLiteral("Déjà pointée (valeur %1) : %2").arg(day(o.valeur), operationText(o))));
+            Propositions->item(i, Operation)->setForeground(QColor(Qt::darkGray));
         } else {
             tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             Propositions->setItem(i, Operation, item(QStringLiteral("Aucune opération du compte")));
@@ -304,9 +315,9 @@ bool ReleveImportDialog::importer(TDataFinance &finance, const QString &compte, 
         const auto [first, last] = std::minmax_element(lignes.begin(), lignes.end(),
                                                        [](const auto &a, const auto &b) { return a.date < b.date; });
         RapprochementReleve rapprochement(
-            lignes, ReleveBancaire::nonPointees(finance.session(), compte,
-                                                first->date.addDays(-RapprochementReleve::joursEcartReference),
-                                                last->date.addDays(RapprochementReleve::joursEcart)));
+            lignes, ReleveBancaire::operations(finance.session(), compte,
+                                               first->date.addDays(-RapprochementReleve::joursEcartReference),
+                                               last->date.addDays(RapprochementReleve::joursEcart)));
         ReleveImportDialog dialog(finance, std::move(rapprochement), parent);
         return dialog.exec() == QDialog::Accepted;
     } catch (const StoreError &error) {

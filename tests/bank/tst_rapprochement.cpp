@@ -40,7 +40,13 @@ class TestRapprochement : public QObject {
                 .credit = credit};
     }
 
-    // The account's operations not reconciled yet.
+    static Operation reconciled(Operation o)
+    {
+        o.valeur = o.date;
+        return o;
+    }
+
+    // The account's operations.
     static std::vector<Operation> book()
     {
         return {operation(1, {2026, 3, 2}, 500, 0),         // 0 a cash deposit
@@ -48,7 +54,8 @@ class TestRapprochement : public QObject {
                 operation(7, {2026, 3, 9}, 0, 100),         //
                 operation(5, {2026, 3, 6}, 0, 250, "7001"), // 3 and 4: two cheques of one amount
                 operation(5, {2026, 3, 19}, 0, 250, "7002"),
-                operation(4, {2026, 3, 30}, 0, 12.5)}; // 5 a fee the bank has not charged
+                operation(4, {2026, 3, 30}, 0, 12.5),              // 5 a fee the bank has not charged
+                reconciled(operation(4, {2026, 3, 12}, 0, 35.4))}; // 6 a fee already reconciled
     }
 
 private slots:
@@ -71,7 +78,8 @@ private slots:
         QTest::addColumn<double>("debit");
         QTest::addColumn<double>("credit");
         QTest::addColumn<QString>("reference");
-        QTest::addColumn<QString>("outcome"); // "proposée N", "ambiguë N,M" or "sans opération"
+        // "proposée N", "ambiguë N,M", "déjà pointée N" or "sans opération"
+        QTest::addColumn<QString>("outcome");
 
         QTest::newRow("exact, a day later") << QDate(2026, 3, 3) << 0.0 << 500.0 << ""
                                             << "proposée 0";
@@ -89,6 +97,8 @@ private slots:
                                            << "sans opération";
         QTest::newRow("no such amount") << QDate(2026, 3, 20) << 33.0 << 0.0 << ""
                                         << "sans opération";
+        QTest::newRow("already reconciled") << QDate(2026, 3, 12) << 35.4 << 0.0 << ""
+                                            << "déjà pointée 6";
     }
     void eachBankLineFindsItsOperation()
     {
@@ -116,6 +126,8 @@ private slots:
         }
         if (!r.lignesSansOperation().empty())
             found = "sans opération";
+        if (!r.dejaPointees().empty())
+            found = QStringLiteral("déjà pointée %1").arg(r.dejaPointees().front().operation);
         QCOMPARE(found, outcome);
     }
 
@@ -246,7 +258,7 @@ private slots:
             ReleveBancaire::exemple(base->module().session(), "BIAT", QDate(2026, 3, 1), QDate(2026, 3, 31)));
         const RapprochementReleve r(
             ReleveBancaire::lire(sample.rows, ReleveBancaire::devinees(sample.rows.front())),
-            ReleveBancaire::nonPointees(base->module().session(), "BIAT", QDate(2026, 2, 1), QDate(2026, 3, 31)));
+            ReleveBancaire::operations(base->module().session(), "BIAT", QDate(2026, 2, 1), QDate(2026, 3, 31)));
         QCOMPARE(r.propositions().size(), size_t(1));
         QCOMPARE(r.ambigus().size(), size_t(2));
         QCOMPARE(r.lignesSansOperation(), std::vector<int>{3});
