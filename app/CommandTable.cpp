@@ -9,6 +9,7 @@
 #include "ClientScreens.h"
 #include "Commitments.h"
 #include "CompteScreens.h"
+#include "DepositScreens.h"
 #include "EmissionScreens.h"
 #include "Importation.h"
 #include "InvoiceScreens.h"
@@ -49,6 +50,21 @@ Action openDialog(QDialog *(*create)(TDataFinance &, QWidget *))
         std::unique_ptr<QDialog> dialog(create(w.finance(), &w));
         dialog->exec();
     };
+}
+
+// The deposit lists, from their menu commands and from their toolbar buttons, which
+// follow the right of the sub-menu holding the commands.
+Action cashDeposits()
+{
+    return openList("TFrmVersement", &DepositScreens::createCashList);
+}
+Action chequeDeposits()
+{
+    return openList("TFrmVersementCheque", &DepositScreens::createChequeList);
+}
+Action billDeposits()
+{
+    return openList("TFrmVersementEffet", &DepositScreens::createBillList);
 }
 
 Action windows(void (Tfrmmain::*command)())
@@ -99,9 +115,9 @@ std::vector<MenuCommand> buildMenu()
         {b, "Engagements Prévisionnels", openList("TfrmENGAGEMENT", &Commitments::createList)},
         {b, "Emissions Chèques", openList("TFrmEmissionCheque", &EmissionScreens::createChequeList), {}, false, true},
         {b, "Emissions Effets", openList("TFrmEmissionEffet", &EmissionScreens::createBillList)},
-        {b, "Versement Espèce", {}, versements, true},
-        {b, "Versement Chèque", {}, versements, true},
-        {b, "Versement Effet", {}, versements, true},
+        {b, "Versement Espèce", cashDeposits(), versements, true},
+        {b, "Versement Chèque", chequeDeposits(), versements, true},
+        {b, "Versement Effet", billDeposits(), versements, true},
         {b, "Virements", openList("Tfrmvirement", &OperationScreens::createTransferList)},
         {b, "Retraits", openList("TFrmRetret", &OperationScreens::createWithdrawalList)},
         {b, "Imputation des Frais", openList("TFrmimputationFrais", &OperationScreens::createFeeList)},
@@ -181,9 +197,9 @@ std::vector<ToolbarButton> buildToolbar()
         {b, "Engagements Prévisionnels", {}, "Engagements Prévisionnels"},
         {b, {}, "Emission Chèques", "Emissions Chèques", {}, autres},
         {b, {}, "Emission Effets", "Emissions Effets", {}, autres},
-        {b, {}, "Versements Espèces", "Versements", {}, versements},
-        {b, {}, "Versements Chèques", "Versements", {}, versements},
-        {b, {}, "Versements Effets", "Versements", {}, versements},
+        {b, {}, "Versements Espèces", "Versements", cashDeposits(), versements},
+        {b, {}, "Versements Chèques", "Versements", chequeDeposits(), versements},
+        {b, {}, "Versements Effets", "Versements", billDeposits(), versements},
         {b, {}, "Virements", "Virements", {}, autres},
         {b, {}, "Retrets espèce ", "Retraits", {}, autres},
         {b, {}, "Imputation des frais bancaires", "Imputation des Frais", {}, autres},

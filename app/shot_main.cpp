@@ -29,12 +29,12 @@ int main(int argc, char *argv[])
         {"db", "database", "PATH"},
         {"user", "user name (IDENTITE)", "NAME"},
         {"command", "caption of a menu command or toolbar button", "CAPTION"},
-        {"button", "caption of a button to press in the screen opened, such as Modifier; repeated, pressed in turn",
+        {"button", "caption of a button to press in the screen in front, such as Modifier; repeated, pressed in turn",
          "CAPTION"},
         {"sort", "column of the list opened to sort by, as a click on its title does", "COLUMN"},
         {"out", "PNG file", "FILE"},
         {"today", "the date every default date takes, dd/mm/yyyy", "DATE"},
-        {"set", "text typed in the field NAME of the dialog shown before the button is pressed", "NAME=TEXT"},
+        {"set", "text typed in the field NAME of a dialog before its button is pressed", "NAME=TEXT"},
         {"file", "the file every open-file dialog answers", "PATH"},
     });
     parser.addHelpOption();
@@ -74,30 +74,33 @@ int main(int argc, char *argv[])
         std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(out));
         QApplication::exit(saved ? 0 : 1);
     };
-    // The screens a command opens may be modal: the buttons are pressed and the picture
-    // taken from timers, each button in the dialog then shown or else the active screen.
-    std::function<void(QStringList)> press = [&](QStringList buttons) {
-        if (buttons.isEmpty()) {
+    // The buttons are pressed one after the other, each in the window in front at its turn
+    // (a modal dialog, a window of its own, or the active child window), from timers, as
+    // the screens they open may be modal; then the picture is taken.
+    const QStringList buttons = parser.values("button");
+    std::function<void(int)> press = [&](int next) {
+        if (next == buttons.size()) {
             QTimer::singleShot(1200, &window, save);
             return;
         }
-        QWidget *target = QApplication::activeModalWidget();
-        if (target) {
-            for (const QString &typed : parser.values("set"))
-                if (auto *field = target->findChild<CheckedEdit *>(typed.section(u'=', 0, 0))) {
-                    field->setText(typed.section(u'=', 1));
-                    field->commitText();
-                }
-        } else if (QMdiSubWindow *active = window.area()->currentSubWindow()) {
-            target = active;
-        }
-        const QString caption = buttons.takeFirst();
-        for (auto *button : target ? target->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
-            if (button->text() == caption)
+        QWidget *front = QApplication::activeModalWidget();
+        for (const QString &typed : parser.values("set"))
+            if (auto *field = front ? front->findChild<CheckedEdit *>(typed.section(u'=', 0, 0)) : nullptr) {
+                field->setText(typed.section(u'=', 1));
+                field->commitText();
+            }
+        if (!front && QApplication::activeWindow() != &window)
+            front = QApplication::activeWindow();
+        if (!front)
+            front = window.area()->activeSubWindow();
+        for (auto *button : front ? front->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
+            if (button->text() == buttons[next]) {
                 QTimer::singleShot(0, button, &QAbstractButton::click);
-        QTimer::singleShot(1200, &window, [&press, buttons] { press(buttons); });
+                break;
+            }
+        QTimer::singleShot(900, &window, [&press, next] { press(next + 1); });
     };
-    QTimer::singleShot(1500, &window, [&] { press(parser.values("button")); });
+    QTimer::singleShot(1500, &window, [&] { press(0); });
     // Showing the window signs in (its first showing does); then the command runs.
     QTimer::singleShot(300, &window, [&] {
         if (user.isEmpty())

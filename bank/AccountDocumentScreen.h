@@ -18,6 +18,8 @@ public:
                           QWidget *parent, const QString &accountField = QStringLiteral("CODE_COMPTE"));
 
     LookupCombo *compte() const { return accountBox; }
+    // The record names its account; if not, the clerk is told and taken to the look-up.
+    bool compteSaisi();
     TDataFinance &finance() const { return data; }
 
 protected:
@@ -29,5 +31,6 @@ private:
 
     TDataFinance &data;
     Copies copies;
+    QString accountColumn;
     LookupCombo *accountBox;
 };

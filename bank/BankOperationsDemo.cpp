@@ -106,10 +106,10 @@ Instrument instrument(const Rows &rows, const LineRef &ref)
             line.value(8).toString().trimmed()};
 }
 
-// Writes the lines of a deposit through `write`, takes each instrument out of the
-// portfolio and brings the deposit's total to the sum of its lines.
+// Writes the lines of a deposit through `write` and takes each instrument out of the
+// portfolio; the database sums the lines into the deposit's total.
 template <typename Write>
-void deposit(const Rows &rows, const Deposit &d, const char *totalSql, int number, Write write)
+void deposit(const Rows &rows, const Deposit &d, Write write)
 {
     const QString accountNumber = rows.account(text(d.account)).number;
     for (const LineRef &ref : d.lines) {
@@ -118,7 +118,6 @@ void deposit(const Rows &rows, const Deposit &d, const char *totalSql, int numbe
         rows.exec("update CLIENTREGDETAIL set ETATPIECE = ?, NUMEROCOMPTE = ? where NREGLEMENT = ? and LG = ?",
                   {text("Versé"), accountNumber, ref.payment, i.lg});
     }
-    rows.exec(totalSql, {number});
 }
 
 void deposits(const Rows &rows)
@@ -132,14 +131,11 @@ void deposits(const Rows &rows)
     for (const Deposit &d : chequeDeposits) {
         const Rows::Account a = rows.account(text(d.account));
         chequeDeposit({++number, text(d.account), text(d.slip), rows.day(d.ago), 0.0, a.bank, a.number});
-        deposit(rows, d,
-                "update VERSEMENTCHEQUE V set TOTAL = (select coalesce(sum(L.MONTANT), 0) "
-                "from VERSEMENTCHEQUEDETAIL L where L.LGVERSEMENT = V.LG) where V.LG = ?",
-                number, [&](const LineRef &ref, const Instrument &i) {
-                    const bool bounced = ref.payment == bouncedCheque.payment && ref.line == bouncedCheque.line;
-                    chequeLine({number, ++lineNumber, i.party, i.name, i.place, i.amount, i.lg, i.due, i.number,
-                                i.bank, ref.payment, i.name, bounced ? rows.day(bouncedNoticeAgo) : QVariant()});
-                });
+        deposit(rows, d, [&](const LineRef &ref, const Instrument &i) {
+            const bool bounced = ref.payment == bouncedCheque.payment && ref.line == bouncedCheque.line;
+            chequeLine({number, ++lineNumber, i.party, i.name, i.place, i.amount, i.lg, i.due, i.number, i.bank,
+                        ref.payment, i.name, bounced ? rows.day(bouncedNoticeAgo) : QVariant()});
+        });
     }
 
     Insert remittance = rows.insert("VERSEMENTEFFET",
@@ -147,22 +143,18 @@ void deposits(const Rows &rows)
     Insert billLine = rows.insert("VERSEMENTEFFETDETAIL",
                                   "LGVERSEMENT, LG, TIREUR, NOMTIREUR, LIEU, MONTANT, LGREGLEMENT, ECHEANCE, "
                                   "NUMEROREGLEMENT, BANQUETIRE, DATECREATION, NUMEROEFFET, DATEVALEUR");
-    number = 0;
+    // Line numbers run over all the remittances, as over all the cheque deposits.
+    number = lineNumber = 0;
     for (const Remittance &r : billRemittances) {
         const Deposit &d = r.bills;
         const Rows::Account a = rows.account(text(d.account));
         const bool discounted = text(r.type) == QStringLiteral("1");
         remittance({++number, text(d.account), text(d.slip), rows.day(d.ago), text(r.type), 0.0, a.bank, a.number});
-        lineNumber = 0;
-        deposit(rows, d,
-                "update VERSEMENTEFFET V set TOTAL = (select coalesce(sum(L.MONTANT), 0) "
-                "from VERSEMENTEFFETDETAIL L where L.LGVERSEMENT = V.LG) where V.LG = ?",
-                number, [&](const LineRef &ref, const Instrument &i) {
-                    const QDate credited = discounted ? rows.day(d.ago - 1).toDate() : i.due.addDays(1);
-                    billLine({number, ++lineNumber, i.party, i.name, i.place, i.amount, i.lg, i.due, ref.payment,
-                              i.bank, i.paid, i.number,
-                              credited <= rows.day(0).toDate() ? QVariant(credited) : QVariant()});
-                });
+        deposit(rows, d, [&](const LineRef &ref, const Instrument &i) {
+            const QDate credited = discounted ? rows.day(d.ago - 1).toDate() : i.due.addDays(1);
+            billLine({number, ++lineNumber, i.party, i.name, i.place, i.amount, i.lg, i.due, ref.payment, i.bank,
+                      i.paid, i.number, credited <= rows.day(0).toDate() ? QVariant(credited) : QVariant()});
+        });
     }
 }
 

@@ -163,6 +163,8 @@ OperationScreen::OperationScreen(TDataFinance &finance, const OperationDeclarati
 
 void OperationScreen::accept()
 {
+    if (!compteSaisi())
+        return;
     const QDate date = dataset().value(dateField).toDate();
     const QDate valeur = dataset().value(valueDateField).toDate();
     if (date.isValid() && valeur.isValid() && valeur < date)

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Dataset.h"
+#include "DepositRules.h"
 #include "FinanceDatasets.h"
 #include "IssueRules.h"
 #include "NamedReferences.h"
@@ -165,6 +166,7 @@ const std::pair<const char *, QStringList> refreshes[] = {
     {"IEmissionCheque", {"IEmissionCheque"}},
     {"Iregclient", {"Iregclient"}},
     {"IversementChequeDetail", {"IversementChequeDetail", "IVersementCheque"}},
+    {"IversementEffetDetail", {"IversementEffetDetail", "IVersementEffet"}},
 };
 
 // The amount a payment has to allocate follows its lines.
@@ -188,6 +190,7 @@ struct DeleteGuard {
     const char *key;
     const char *what; // "ce client"
     std::vector<Reference> references;
+    bool feminine = false; // "cette ligne est encore citée"
 };
 const DeleteGuard deleteGuards[] = {
     {"Iclient",
@@ -209,6 +212,18 @@ const DeleteGuard deleteGuards[] = {
      {{"FRSFACTURE", "FOURNIS", "facture", "factures"},
       {"FRSAVOIR", "FOURNIS", "avoir", "avoirs"},
       {"FRSREG", "FOURNIS", "règlement", "règlements"}}},
+    // A customer's cheque or bill taken to the bank stays with its payment.
+    {"Iregclient",
+     "NREGLEMENT",
+     "ce règlement",
+     {{"VERSEMENTCHEQUEDETAIL", "NUMEROREGLEMENT", "versement de chèque", "versements de chèques"},
+      {"VERSEMENTEFFETDETAIL", "NUMEROREGLEMENT", "remise d'effet", "remises d'effets"}}},
+    {"ICLIENTREGDETAIL",
+     "LG",
+     "cette ligne",
+     {{"VERSEMENTCHEQUEDETAIL", "LGREGLEMENT", "versement de chèque", "versements de chèques"},
+      {"VERSEMENTEFFETDETAIL", "LGREGLEMENT", "remise d'effet", "remises d'effets"}},
+     true},
     // A book goes with its cheques, once none of them has been used.
     {"ICarnetCheque",
      "NUMERO",
@@ -348,8 +363,9 @@ public:
         const QString list = named.size() == 1 ? named.first()
                                                : named.mid(0, named.size() - 1).join(QStringLiteral(", ")) +
                                                      QStringLiteral(" et ") + named.last();
-        throw StoreError(QStringLiteral("Suppression impossible : %1 est encore cité par %2.")
-                             .arg(QString::fromUtf8(guard.what), list));
+        throw StoreError(QStringLiteral("Suppression impossible : %1 est encore %2 par %3.")
+                             .arg(QString::fromUtf8(guard.what),
+                                  guard.feminine ? QStringLiteral("citée") : QStringLiteral("cité"), list));
     }
 
     void deleteCheques(Dataset &book) const
@@ -409,6 +425,7 @@ void DatasetRules::install(const FinanceDatasets &sets)
         books.addRule(event, [rules](Dataset &) { rules->refresh({QStringLiteral("icheques")}); });
 
     IssueRules::install(sets);
+    DepositRules::install(sets);
     NamedReferences::install(sets);
 
     // Calculated values, never stored.

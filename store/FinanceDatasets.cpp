@@ -68,6 +68,16 @@ const Declaration declarations[] = {
     {"IVersementEffet", "select * from VERSEMENTEFFET order by DATEJOURNE", "VERSEMENTEFFET", {"LG"}, {"LG"}},
     {"IversementEffetDetail", "select * from VERSEMENTEFFETDETAIL where LGVERSEMENT = :lg order by TIREUR",
      "VERSEMENTEFFETDETAIL", {"LGVERSEMENT", "LG"}, {"LGVERSEMENT", "LG", "BANQUETIRE"}},
+    // The customers' cheques or bills still in the portfolio, for a deposit. Only the
+    // selection mark and the holder are written back: the other columns are renamed, so
+    // that a mark never rewrites a line another workstation has since deposited.
+    {"IpiecesEnCaisse",
+     "select D.NREGLEMENT, D.LG, D.TITULAIRECHEQUE, D.POINTAGE_REMISE, D.ECHEANCE as ECHEANCEPIECE,"
+     " D.PIECE as LIBELLEPIECE, D.NUMEROPIECE as NUMERO, D.MOTANT as MONTANT, D.BANQUE as BANQUETIRE,"
+     " D.RIBTIRE as RIB, D.COMPTE as COMPTEPIECE, R.CLIENT as TIREUR, R.IDENTITE as NOMCLIENT"
+     " from CLIENTREGDETAIL D join CLIENTREG R on R.NREGLEMENT = D.NREGLEMENT"
+     " where D.NATURE = :nature and coalesce(trim(D.ETATPIECE), '') = '' order by D.ECHEANCE, D.LG",
+     "CLIENTREGDETAIL", {"NREGLEMENT", "LG"}},
     {"IRetret", "select * from RETRET order by lg", "RETRET", {"LG"}, {"LG"}},
     {"Ivirement", "select * from VIREMENT order by lg", "VIREMENT", {"LG"}, {"LG"}},
     {"IimputationFrais", "select * from IMPUTATION_FRAIS order by lg", "IMPUTATION_FRAIS", {"LG"}, {"LG"}},

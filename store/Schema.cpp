@@ -70,6 +70,12 @@ const Step steps[] = {
      {},
      {},
      {}},
+    // Deposit totals kept by the database; the deposits' own triggers sum their lines once.
+    {"select count(*) from rdb$triggers where rdb$trigger_name = 'VERSEMENTCHEQUE_TOTAL'",
+     {},
+     {"VERSEMENTCHEQUE_TOTAL", "VERSEMENTEFFET_TOTAL", "VERSEMENTCHEQUEDETAIL_TOTAL", "VERSEMENTEFFETDETAIL_TOTAL"},
+     {},
+     {"UPDATE VERSEMENTCHEQUE SET TOTAL = 0", "UPDATE VERSEMENTEFFET SET TOTAL = 0"}},
     {"select count(*) from rdb$procedures where rdb$procedure_name = 'SOLDES_FOURNIS' "
      "and rdb$procedure_source containing 'SUM(M.DEBIT + M.CREDIT + M.ENCOURS)'",
      {},

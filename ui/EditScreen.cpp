@@ -128,10 +128,12 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     buttonColumn->addWidget(buttonValider);
     buttonColumn->addWidget(buttonFermer);
     buttonColumn->addStretch();
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QHBoxLayout;
     layout->addLayout(frames, 1);
     layout->addLayout(buttonColumn);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    areas = new QVBoxLayout(this);
+    areas->addLayout(layout);
+    areas->setSizeConstraint(QLayout::SetFixedSize);
 
     // The tab order is the order of creation: the fields as declared, then the buttons.
     for (const auto &[field, widget] : widgets) {
@@ -158,6 +160,11 @@ QPushButton *EditScreen::addButton(const QString &caption, int position)
     const int last = buttonColumn->count() - 1; // the stretch stays below the buttons
     buttonColumn->insertWidget(position < 0 ? last : std::min(position, last), button);
     return button;
+}
+
+void EditScreen::addArea(QWidget *area)
+{
+    areas->addWidget(area);
 }
 
 QWidget *EditScreen::fieldWidget(const QString &field) const

@@ -53,6 +53,8 @@ public:
                                   const QStringList &captions = {});
     // A button of the screen's own, under the standard ones, or at `position` (0 is "Valider").
     QPushButton *addButton(const QString &caption, int position = -1);
+    // A part of the screen's own below the fields and buttons, across the whole width.
+    void addArea(QWidget *area);
 
     // Consult mode: every field read-only, nothing can be stored.
     void setConsultMode(bool consult);
@@ -75,6 +77,7 @@ private:
     QPushButton *buttonValider;
     QPushButton *buttonFermer;
     class QVBoxLayout *buttonColumn;
+    class QVBoxLayout *areas;
     bool consulting = false;
 };
 

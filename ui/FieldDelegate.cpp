@@ -6,6 +6,7 @@
 #include "Money.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 
 FieldDelegate::FieldDelegate(ValueKind kind, QStringList pickList, QObject *parent)
     : QStyledItemDelegate(parent), kind(kind), pickList(std::move(pickList))
@@ -29,15 +30,46 @@ QWidget *FieldDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
 void FieldDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     // The cell is stored as soon as the editor closes, before the field has read its own text.
+    // A refused text is told once and put back to the cell's value, so that closing the
+    // field does not tell it again.
     if (auto *date = qobject_cast<DateEdit *>(editor)) {
-        const QDate typed = DateEdit::parse(date->text());
-        model->setData(index, typed.isValid() ? QVariant(typed) : QVariant());
+        if (!date->commitText()) {
+            date->setDate(index.data(Qt::EditRole));
+            refused = true;
+            return;
+        }
+        model->setData(index, date->date());
         return;
     }
     if (auto *amount = qobject_cast<AmountEdit *>(editor)) {
-        const std::optional<double> typed = Money::parse(amount->text());
-        model->setData(index, typed ? QVariant(*typed) : QVariant());
+        if (!amount->commitText()) {
+            amount->setAmount(index.data(Qt::EditRole));
+            refused = true;
+            return;
+        }
+        model->setData(index, amount->amount());
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool FieldDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(watched);
+    if (afterKey && editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Up) {
+            refused = false;
+            emit commitData(editor);
+            if (refused && key != Qt::Key_Up)
+                return true; // the clerk corrects the cell, told why
+            // The view lets go of the filters of its own delegate only: without this one,
+            // the editor leaving would be stored and closed a second time.
+            editor->removeEventFilter(this);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            afterKey(key);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
 }

@@ -3,9 +3,11 @@
 #include "GridModel.h"
 
 #include <QStyledItemDelegate>
+#include <functional>
 
 // How a cell of an editable grid is typed in: the field of its kind (amounts with three
-// decimals, dates as dd/mm/yyyy), or a box proposing a pick list of values.
+// decimals, dates as dd/mm/yyyy), or a box proposing a pick list of values. A typed text
+// that is no amount or no date is refused with a message; the cell keeps its value.
 class FieldDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -14,7 +16,15 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
+    // Enter or Up arrow in a cell being typed in: the cell is stored and closed, then
+    // this runs with the key, so that one key both keeps the value and moves on.
+    std::function<void(int key)> afterKey;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     ValueKind kind;
     QStringList pickList;
+    mutable bool refused = false; // the last text stored was refused
 };

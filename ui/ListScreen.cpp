@@ -180,10 +180,31 @@ void ListScreen::modifier()
 void ListScreen::showEditor()
 {
     std::unique_ptr<QDialog> dialog(editor(this));
+    if (declaration.modelessEditor) {
+        setControlsEnabled(false);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog.get(), &QDialog::finished, this, &ListScreen::editorClosed);
+        dialog.release()->show();
+        return;
+    }
     dialog->exec();
     dialog.reset();
+    editorClosed();
+}
+
+// The list's own controls, not the edit screen that is a window among its children.
+void ListScreen::setControlsEnabled(bool enabled)
+{
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            child->setEnabled(enabled);
+}
+
+void ListScreen::editorClosed()
+{
     // Whatever closed it, the record is no longer being edited.
     shared.cancel();
+    setControlsEnabled(true);
     if (afterEdit)
         afterEdit();
     view->setFocus();

@@ -41,6 +41,9 @@ struct ListDeclaration {
     bool buttonsBelowGrid = false;
     bool openAtLastRow = false;
     bool fixedWidths = false; // widths the system sets: only the last column takes the room left
+    // The edit screen is a window of its own: the rest of the application stays usable
+    // while it is open; only its list waits, as the screen works on the list's row.
+    bool modelessEditor = false;
     QString addSql = {}; // the text re-opened before a new record; empty: the current one
     QList<ListButton> extraButtons = {};
 };
@@ -82,6 +85,8 @@ public:
 
 private:
     void showEditor();
+    void editorClosed();
+    void setControlsEnabled(bool enabled);
     void apply(const struct ListQuery &query);
 
     ListDeclaration declaration;

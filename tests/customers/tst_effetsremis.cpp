@@ -1,6 +1,5 @@
 #include "EffetsRemis.h"
-#include "ReportExport.h"
-#include "ReportLayout.h"
+#include "ReportTesting.h"
 #include "TestDatabase.h"
 
 #include <QTest>
@@ -35,16 +34,7 @@ class TestEffetsRemis : public QObject {
     {
         const PreparedReport report = EffetsRemis::build(
             base->module(), {.client = client, .du = d(3, 1), .au = d(3, 31)}, remise, client.has_value());
-        const PrintedReport laidOut = ReportLayout::layOut(report.definition, *report.rows, QLocale::c());
-        QStringList lines;
-        for (const auto &page : laidOut.pages)
-            for (const auto &printedLine : ReportExport::lines(page)) {
-                QStringList texts;
-                for (const PrintedText *t : printedLine)
-                    texts << t->text;
-                lines << texts.join('|');
-            }
-        return lines;
+        return ReportTesting::printedLines(report);
     }
 
     static void inOrder(const QStringList &lines, const QStringList &expected)

@@ -319,6 +319,18 @@ private slots:
             << "Ifournisseur"
             << QStringList{"insert into FOURNIS (FOURNIS) values (3)", "insert into FRSAVOIR (NUMERO, FOURNIS) values (1, 3)"}
             << "Suppression impossible : ce fournisseur est encore cité par 1 avoir.";
+        const QStringList deposited{
+            client, "insert into CLIENTREG (NREGLEMENT, CLIENT) values (1, 5)",
+            "insert into CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT) values (1, 7, 'Chèque', 100)",
+            "insert into VERSEMENTCHEQUE (LG, CODECOMPTE) values (1, 'BQ1')",
+            "insert into VERSEMENTCHEQUEDETAIL (LGVERSEMENT, LG, NUMEROREGLEMENT, LGREGLEMENT, MONTANT) "
+            "values (1, 1, 1, 7, 100)"};
+        QTest::newRow("payment with a deposited cheque")
+            << "Iregclient" << deposited
+            << "Suppression impossible : ce règlement est encore cité par 1 versement de chèque.";
+        QTest::newRow("deposited payment line")
+            << "ICLIENTREGDETAIL" << deposited
+            << "Suppression impossible : cette ligne est encore citée par 1 versement de chèque.";
     }
     void namedRecordsCannotBeDeleted()
     {
@@ -327,6 +339,7 @@ private slots:
         QFETCH(QString, message);
         for (const QString &row : rows)
             base->exec(row);
+        dataset(name).setParam("reglement", 1);
         Dataset &d = opened(name);
         QCOMPARE(d.rowCount(), 1);
         QCOMPARE(d.remove(), message.isEmpty());

@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -48,6 +49,9 @@ ReportPreview::ReportPreview(ReportDefinition report, const RowSource &source, Q
 {
     setWindowTitle(definition.title.isEmpty() ? QStringLiteral("Aperçu") : definition.title);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    // Maximised where the window manager allows it; a large page either way, and when restored.
+    if (const QScreen *shown = screen())
+        resize(shown->availableGeometry().size() * 0.9);
     setWindowState(Qt::WindowMaximized);
 
     ReportPainter::setUpPrinter(printer, layOut());

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "GridModel.h"
+
+#include <QDialog>
+
+class Dataset;
+class QPushButton;
+class QTableView;
+class TDataFinance;
+
+// What a deposit takes from the customers' payment lines: cheques or bills.
+struct DepositKind {
+    QString lines;       // the deposit's lines, "IversementChequeDetail"
+    QString nature;      // of the payment lines, "Chèque"
+    QString numberField; // the line's number of the piece, "NUMEROCHEQUE"
+};
+
+namespace DepositLines {
+
+// Adds to the current deposit a line copied from the current row of `candidates`
+// (IpiecesEnCaisse); the payment line leaves the portfolio with it. On failure nothing
+// is kept and `error` says why.
+bool ajouter(TDataFinance &finance, const DepositKind &kind, const Dataset &candidates, int row, QString *error);
+
+} // namespace DepositLines
+
+// A way of picking payment lines into a deposit.
+struct PickerDeclaration {
+    QString name;    // "TfrmVERSEMENTCHEQUESELECT"
+    QString caption; // "Selection Chèques"
+    QList<GridColumn> columns;
+    QString mark;               // what a picked row holds, "O"
+    QString unmark;             // what a row no longer picked holds, "N"
+    bool othersUnmark;          // a row holding another mark is unpicked by a double-click
+    QString acceptCaption;      // "Valider"
+    QString rejectCaption;      // "Annuler"
+    bool staysOpen = false;     // adds the picked rows and offers the rest again
+    bool clearsOnClose = false; // the marks are of this showing only
+};
+
+// A modal list of the customers' cheques (or bills) still in the portfolio, read each
+// time it is shown, whose rows are marked by a double-click; "Valider" (or F10) adds the
+// marked ones to the current deposit.
+class DepositPicker : public QDialog {
+    Q_OBJECT
+public:
+    DepositPicker(TDataFinance &finance, DepositKind kind, PickerDeclaration declaration, QWidget *parent = nullptr);
+
+    QTableView *grid() const { return view; }
+    Dataset &candidates() const { return rows; }
+
+    void basculer(int row);
+    // Adds every marked row; stops at the first that cannot be added, with its reason.
+    bool importer();
+
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool lire();
+    bool markRow(int row, const QString &mark);
+    int holderColumn() const;
+    void enterPressed(int column);
+
+    TDataFinance &finance;
+    DepositKind kind;
+    PickerDeclaration declaration;
+    Dataset &rows;
+    GridModel *model;
+    QTableView *view;
+};
