@@ -6,6 +6,7 @@
 #include "CsvFile.h"
 #include "DataImport.h"
 #include "FirebirdAdmin.h"
+#include "ReleveBancaire.h"
 #include "ReportCatalogue.h"
 #include "DemoCompany.h"
 #include "Schema.h"
@@ -17,6 +18,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -77,6 +79,11 @@ int demo(Context &c)
     Session session(c.args.value(0));
     DemoCompany::fill(session.finance.database(), QDate::currentDate());
     c.out << "Base de démonstration créée : " << c.args.value(0) << Qt::endl;
+    // The banks' statements of the accounts, to try their import on.
+    const QString folder = QFileInfo(c.args.value(0)).absolutePath();
+    for (const QString &statement :
+         ReleveBancaire::ecrireExemples(session.finance.session(), folder, QDate::currentDate()))
+        c.out << "Relevé bancaire d'exemple : " << statement << Qt::endl;
     return 0;
 }
 

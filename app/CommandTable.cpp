@@ -23,6 +23,7 @@
 #include "SupplierPayments.h"
 #include "SupplierScreens.h"
 #include "TDataFinance.h"
+#include "TFrmpointage.h"
 #include "UserScreens.h"
 
 #include <QDialog>
@@ -121,7 +122,15 @@ std::vector<MenuCommand> buildMenu()
         {b, "Retraits", openList("TFrmRetret", &OperationScreens::createWithdrawalList)},
         {b, "Imputation des Frais", openList("TFrmimputationFrais", &OperationScreens::createFeeList)},
         {b, "Annulations Chèques", [](Tfrmmain &w) { w.openChild(AnnulationScreens::createList(w.finance())); }},
-        {b, "Pointage du Relevé Bancaire", {}, {}, false, true},
+        {b,
+         "Pointage du Relevé Bancaire",
+         [](Tfrmmain &w) {
+             if (QWidget *screen = TFrmpointage::demander(w.finance(), &w))
+                 w.openChild(screen);
+         },
+         {},
+         false,
+         true},
         {b, "Relevés des comptes"},
         {b, "Relevés des Comptes aprés Validation"},
         {b, "Engagements / Comptes"},

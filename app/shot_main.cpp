@@ -1,6 +1,9 @@
 // Starts the main window on a database, signs in, runs a command by its caption and
 // saves a picture of the screen: any screen can be looked at with one command.
 // The password is read from standard input.
+#include "CheckedEdit.h"
+#include "Clock.h"
+#include "Dialogs.h"
 #include "ListScreen.h"
 #include "MainWindow.h"
 #include "StartUp.h"
@@ -30,6 +33,9 @@ int main(int argc, char *argv[])
          "CAPTION"},
         {"sort", "column of the list opened to sort by, as a click on its title does", "COLUMN"},
         {"out", "PNG file", "FILE"},
+        {"today", "the date every default date takes, dd/mm/yyyy", "DATE"},
+        {"set", "text typed in the field NAME of a dialog before its button is pressed", "NAME=TEXT"},
+        {"file", "the file every open-file dialog answers", "PATH"},
     });
     parser.addHelpOption();
     parser.process(application);
@@ -37,6 +43,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: finance-shot --db PATH [--user NAME] [--command CAPTION] [--button CAPTION] --out FILE\n");
         return 2;
     }
+    if (parser.isSet("today"))
+        Clock::setToday(QDate::fromString(parser.value("today"), QStringLiteral("dd/MM/yyyy")));
+    if (parser.isSet("file"))
+        Dialogs::chooseFilesWith([file = parser.value("file")](const QString &) { return file; });
     const QString password = parser.isSet("user") ? QTextStream(stdin).readLine() : QString();
 
     TDataFinance finance;
@@ -74,6 +84,11 @@ int main(int argc, char *argv[])
             return;
         }
         QWidget *front = QApplication::activeModalWidget();
+        for (const QString &typed : parser.values("set"))
+            if (auto *field = front ? front->findChild<CheckedEdit *>(typed.section(u'=', 0, 0)) : nullptr) {
+                field->setText(typed.section(u'=', 1));
+                field->commitText();
+            }
         if (!front && QApplication::activeWindow() != &window)
             front = QApplication::activeWindow();
         if (!front)

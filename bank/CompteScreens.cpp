@@ -9,6 +9,7 @@
 #include "StoreError.h"
 #include "TDataFinance.h"
 #include "TFrmSelDateDuAu.h"
+#include "TFrmpointage.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -42,8 +43,18 @@ const ListDeclaration &CompteScreens::listDeclaration()
                 {.caption = "Soldes",
                  .action = [](ListScreen &s) { ReportCommands::run(CompteReleve::soldesCommand(), s.finance(), &s); },
                  .position = 1},
-                // Reconciliation comes with its own screen.
-                {.caption = "Pointage Compte Bancaire", .action = {}, .position = 2},
+                {.caption = "Pointage Compte Bancaire",
+                 .action =
+                     [](ListScreen &s) {
+                         const QString compte = s.dataset().value(QStringLiteral("CODE_COMPTE")).toString();
+                         if (!compte.trimmed().isEmpty())
+                             TFrmpointage::ouvrir(&s, s.finance(), compte);
+                     },
+                 .position = 2},
+                {.caption = "Relevé Compte Bancaire après Validation",
+                 .action =
+                     [](ListScreen &s) { static_cast<TFrmCompte &>(s).imprimerReleve(CompteReleve::Dates::valeur); },
+                 .position = 3},
             },
     };
     return declaration;
@@ -117,9 +128,6 @@ TFrmCompte::TFrmCompte(TDataFinance &finance, QWidget *parent)
         for (const auto &[caption, hint] : hints)
             if (button->text() == QLatin1String(caption))
                 button->setToolTip(QString::fromUtf8(hint));
-        for (const ListButton &later : CompteScreens::listDeclaration().extraButtons)
-            if (button->text() == later.caption && !later.action)
-                button->setEnabled(false);
     }
 
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -178,19 +186,19 @@ void TFrmCompte::imprimerListe(int entry)
     }
 }
 
-void TFrmCompte::imprimerReleve()
+void TFrmCompte::imprimerReleve(CompteReleve::Dates dates)
 {
     const QString compte = dataset().value(QStringLiteral("CODE_COMPTE")).toString().trimmed();
     if (compte.isEmpty())
         return;
     const ReportCommand command{
-        CompteReleve::releveCommand().caption,
+        CompteReleve::releveCommand(dates).caption,
         [compte](TDataFinance &, QWidget *parent) -> std::optional<ReportCriteria> {
             const std::optional<TFrmSelDateDuAu::Periode> periode = TFrmSelDateDuAu::ask(parent);
             if (!periode)
                 return std::nullopt;
             return ReportCriteria{.compte = compte, .du = periode->du, .au = periode->au};
         },
-        [](TDataFinance &f, const ReportCriteria &criteria) { return CompteReleve::releve(f, criteria); }};
+        [dates](TDataFinance &f, const ReportCriteria &criteria) { return CompteReleve::releve(f, criteria, dates); }};
     ReportCommands::run(command, finance(), this);
 }

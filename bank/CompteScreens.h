@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompteReleve.h"
 #include "EditScreen.h"
 #include "ListScreen.h"
 #include "ReportCommand.h"
@@ -40,8 +41,9 @@ public:
     QComboBox *listings() const { return ComboBox1; }
     // Prints the listing of the drop-down list's entry.
     void imprimerListe(int entry);
-    // The statement of the selected account, for the period asked.
-    void imprimerReleve();
+    // The statement of the selected account, for the period asked (by value date: the
+    // reconciled movements only).
+    void imprimerReleve(CompteReleve::Dates dates = CompteReleve::Dates::operation);
 
 private:
     void suivreCompte();

@@ -8,6 +8,7 @@
 #include "MessageRecorder.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
+#include "TFrmpointage.h"
 #include "TestDatabase.h"
 #include "WidgetTesting.h"
 
@@ -114,10 +115,17 @@ private slots:
         QVERIFY(comptes().prior());
         QCOMPARE(column(carnets(), "NUMERO"), (QStringList{"1", "2"}));
 
-        // Reconciliation is not there yet: its button is off.
-        const QStringList later{"Pointage Compte Bancaire"};
+        // Reconciliation opens on the selected account.
         for (QPushButton *button : screen->findChildren<QPushButton *>())
-            QCOMPARE(button->isEnabled(), !later.contains(button->text()));
+            if (button->text() == "Pointage Compte Bancaire")
+                button->click();
+        TFrmpointage *pointage = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<TFrmpointage *>(window))
+                pointage = found;
+        QVERIFY(pointage);
+        QCOMPARE(pointage->compte(), QStringLiteral("BIAT"));
+        delete pointage;
     }
 
     void searchAndSort()

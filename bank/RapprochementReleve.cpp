@@ -1,0 +1,118 @@
+#include "RapprochementReleve.h"
+
+#include "Pointage.h"
+#include "Session.h"
+#include "StoreError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+bool sameAmount(double a, double b)
+{
+    return std::llround(a * 1000) == std::llround(b * 1000);
+}
+
+// "000123" and "123 " are the same cheque number.
+QString reference(const QString &text)
+{
+    QString t = text.trimmed().toUpper();
+    while (t.size() > 1 && t.startsWith(u'0'))
+        t.remove(0, 1);
+    return t;
+}
+
+} // namespace
+
+bool RapprochementReleve::correspond(const ReleveBancaire::Ligne &ligne, const ReleveBancaire::Operation &operation)
+{
+    // The bank's credit is what raises the account in the books.
+    const bool amounts = ligne.credit > 0 ? sameAmount(ligne.credit, operation.debit) && operation.credit == 0
+                                          : sameAmount(ligne.debit, operation.credit) && operation.debit == 0;
+    if (!amounts)
+        return false;
+    const QString theirs = reference(ligne.reference), ours = reference(operation.numeroPiece);
+    const bool bothReferenced = !theirs.isEmpty() && !ours.isEmpty();
+    if (bothReferenced && theirs != ours)
+        return false;
+    const qint64 days = std::abs(operation.date.daysTo(ligne.date));
+    return days <= (bothReferenced ? joursEcartReference : joursEcart);
+}
+
+std::vector<int> RapprochementReleve::candidats(const ReleveBancaire::Ligne &ligne) const
+{
+    std::vector<int> found, sameReference;
+    for (int i = 0; i < int(book.size()); ++i) {
+        if (book[size_t(i)].valeur.isValid() || !correspond(ligne, book[size_t(i)]))
+            continue;
+        found.push_back(i);
+        if (!reference(ligne.reference).isEmpty() &&
+            reference(ligne.reference) == reference(book[size_t(i)].numeroPiece))
+            sameReference.push_back(i);
+    }
+    // The one carrying the line's reference is that line's, whatever else has its amount.
+    return sameReference.empty() ? found : sameReference;
+}
+
+int RapprochementReleve::dejaPointee(const ReleveBancaire::Ligne &ligne) const
+{
+    for (int i = 0; i < int(book.size()); ++i)
+        if (book[size_t(i)].valeur.isValid() && correspond(ligne, book[size_t(i)]))
+            return i;
+    return -1;
+}
+
+RapprochementReleve::RapprochementReleve(std::vector<ReleveBancaire::Ligne> lignes,
+                                         std::vector<ReleveBancaire::Operation> operations)
+    : bank(std::move(lignes)), book(std::move(operations))
+{
+    std::vector<std::vector<int>> candidates;
+    std::map<int, int> claims; // operation -> lines that could be it
+    for (const ReleveBancaire::Ligne &ligne : bank) {
+        candidates.push_back(candidats(ligne));
+        for (int operation : candidates.back())
+            ++claims[operation];
+    }
+    std::vector<bool> offered(book.size(), false);
+    for (int i = 0; i < int(bank.size()); ++i) {
+        const std::vector<int> &c = candidates[size_t(i)];
+        // Proposed only when the line can be one operation alone, and that operation no other line.
+        if (c.size() == 1 && claims[c.front()] == 1)
+            proposed.push_back({i, c.front()});
+        else if (!c.empty())
+            ambiguous.push_back({i, c});
+        else if (const int done = dejaPointee(bank[size_t(i)]); done >= 0)
+            reconciled.push_back({i, done});
+        else
+            unmatchedLines.push_back(i);
+        for (int operation : c)
+            offered[size_t(operation)] = true;
+    }
+    // The operations of the statement's period that no line of it stands for.
+    if (bank.empty())
+        return;
+    const auto [first, last] =
+        std::minmax_element(bank.begin(), bank.end(), [](const auto &a, const auto &b) { return a.date < b.date; });
+    for (int i = 0; i < int(book.size()); ++i) {
+        const QDate date = book[size_t(i)].date;
+        if (!offered[size_t(i)] && !book[size_t(i)].valeur.isValid() && date >= first->date.addDays(-joursEcart) &&
+            date <= last->date)
+            unmatchedOperations.push_back(i);
+    }
+}
+
+void RapprochementReleve::pointer(Session &session, const std::vector<Proposition> &choisies) const
+{
+    Session::Write write(session);
+    for (const Proposition &p : choisies) {
+        const ReleveBancaire::Operation &operation = book.at(size_t(p.operation));
+        const Pointage::Kind *kind = Pointage::kind(operation.typee);
+        if (!kind)
+            throw StoreError(QStringLiteral("Opération sans pointage : %1").arg(operation.piece));
+        Pointage::ecrire(session, *kind, Pointage::key(*kind, operation.nreglement, operation.lgdetail),
+                         {{kind->dates.front(), bank.at(size_t(p.ligne)).valeur}});
+    }
+    write.commit();
+}

@@ -1,0 +1,242 @@
+#include "Clock.h"
+#include "Dataset.h"
+#include "DateEdit.h"
+#include "EditScreen.h"
+#include "MessageRecorder.h"
+#include "TFrmpointage.h"
+#include "TestDatabase.h"
+#include "WidgetTesting.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTest>
+
+// The reconciliation screen: its list and balances, and each kind of statement line
+// reconciled through its dialog.
+using namespace WidgetTesting;
+
+class TestPointage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> base;
+    MessageRecorder messages;
+    const QDate today{2026, 3, 20};
+
+    // Every row of the operation tables, by table and key.
+    QMap<QString, QVariantMap> operations()
+    {
+        QMap<QString, QVariantMap> all;
+        for (const char *table : {"VERSEMENT", "VERSEMENTCHEQUEDETAIL", "VERSEMENTEFFETDETAIL", "IMPUTATION_FRAIS",
+                                  "EMISSION_CHEQUE", "EMISSION_EFFET", "RETRET", "VIREMENT"}) {
+            QSqlQuery rows = base->exec(QStringLiteral("select * from %1").arg(table));
+            while (rows.next()) {
+                QVariantMap record;
+                for (int i = 0; i < rows.record().count(); ++i)
+                    record[rows.record().fieldName(i)] = rows.value(i);
+                const QString key = QStringLiteral("%1 %2 %3")
+                                        .arg(table, record.value("LGVERSEMENT").toString(), record["LG"].toString());
+                all[key] = record;
+            }
+        }
+        return all;
+    }
+
+    std::unique_ptr<TFrmpointage> screen(const QDate &du = {2026, 3, 1}, const QDate &au = {2026, 3, 31})
+    {
+        return std::make_unique<TFrmpointage>(base->module(), "BIAT", du, au);
+    }
+
+private slots:
+    void init()
+    {
+        Clock::setToday(today);
+        base = std::make_unique<TestDatabase>();
+        base->exec(
+            "insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('BIAT', 'BIAT', '08 006')");
+        base->exec("insert into VERSEMENT (LG, CODE_COMPTE, LIBBELLE_OPERATION, MONTANT, DATE_VERSEMENT,"
+                   " NUMERO_BORDEREAU) values (1, 'BIAT', 'Espèces', 500, '2026-03-02', 'B1')");
+        base->exec("insert into VERSEMENTCHEQUE (LG, CODECOMPTE, BORDOREAU, DATEJOURNE, TOTAL)"
+                   " values (1, 'BIAT', 'C1', '2026-03-03', 500)");
+        base->exec("insert into VERSEMENTCHEQUEDETAIL (LGVERSEMENT, LG, NOMTIREUR, MONTANT, NUMEROCHEQUE)"
+                   " values (1, 1, 'Sotudis', 300, '123456')");
+        base->exec("insert into VERSEMENTCHEQUEDETAIL (LGVERSEMENT, LG, NOMTIREUR, MONTANT, NUMEROCHEQUE)"
+                   " values (1, 2, 'Batam', 200, '654321')");
+        base->exec("insert into VERSEMENTEFFET (LG, CODECOMPTE, BORDEREAU, DATEJOURNE, TOTAL)"
+                   " values (1, 'BIAT', 'E1', '2026-03-04', 400)");
+        base->exec("insert into VERSEMENTEFFETDETAIL (LGVERSEMENT, LG, NOMTIREUR, MONTANT, BANQUETIRE, NUMEROEFFET)"
+                   " values (1, 1, 'Sotudis', 400, 'STB', 'EF1')");
+        base->exec("insert into IMPUTATION_FRAIS (LG, CODE_COMPTE, LIBELLE_OPERATION, MONTANT, DATE_IMPUTATION)"
+                   " values (1, 'BIAT', 'Agios', 12.5, '2026-03-05')");
+        base->exec("insert into EMISSION_CHEQUE (LG, CODE_COMPTE, LIBELLE_OPERATION, MONTANT, NUMERO_CHEQUE,"
+                   " DATE_EMISSION) values (1, 'BIAT', 'Loyer', 250, '7001', '2026-03-06')");
+        base->exec("insert into EMISSION_EFFET (LG, CODE_COMPTE, LIBELLE_OPERATION, MONTANT, DATE_EMISSION)"
+                   " values (1, 'BIAT', 'Fournisseur', 150, '2026-03-07')");
+        base->exec("insert into RETRET (LG, CODE_COMPTE, LIBELLE_OPERATION, MONTANT, DATE_RETRET)"
+                   " values (1, 'BIAT', 'Caisse', 100, '2026-03-08')");
+        base->exec("insert into VIREMENT (LG, COMPTE, LIBELLE, MONTANT, EMISRECU, DATELE)"
+                   " values (1, 'BIAT', 'Client Sfax', 80, '2', '2026-03-09')");
+        messages.start();
+    }
+    void cleanup()
+    {
+        messages.stop();
+        base.reset();
+        Clock::setToday({});
+    }
+
+    void eachKindWritesItsDatesOnItsRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("dates"); // the value date first
+
+        const QStringList cheque{"DATEVALEUR", "DATEPREAVIS", "DATEREGULARISATION"};
+        const QStringList effet{"DATEVALEUR", "DATERETOUR", "DATEREGULARISATION"};
+        QTest::newRow("versement espèce") << 0 << "TFrmpointageVersement"
+                                          << "VERSEMENT  1" << QStringList{"DATE_VALEUR"};
+        QTest::newRow("chèque versé") << 2 << "TFrmpointageVersementcheque"
+                                      << "VERSEMENTCHEQUEDETAIL 1 2" << cheque;
+        QTest::newRow("effet versé") << 3 << "TFrmpointageVersementeffet"
+                                     << "VERSEMENTEFFETDETAIL 1 1" << effet;
+        QTest::newRow("frais") << 4 << "TFrmpointageimputationfrais"
+                               << "IMPUTATION_FRAIS  1" << QStringList{"DATE_VALEUR"};
+        QTest::newRow("chèque émis") << 5 << "TFrmpointageemissioncheque"
+                                     << "EMISSION_CHEQUE  1" << cheque;
+        QTest::newRow("effet émis") << 6 << "Tfrmpointageemissioneffet"
+                                    << "EMISSION_EFFET  1" << effet;
+        QTest::newRow("retrait") << 7 << "TFrmpointageretret"
+                                 << "RETRET  1" << QStringList{"DATE_VALEUR"};
+        QTest::newRow("virement") << 8 << "TFrmpointageVirement"
+                                  << "VIREMENT  1" << QStringList{"DATEVALEUR"};
+    }
+    void eachKindWritesItsDatesOnItsRow()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, dialog);
+        QFETCH(QString, key);
+        QFETCH(QStringList, dates);
+        auto pointage = screen();
+        QCOMPARE(pointage->lignes().rowCount(), 9);
+        QCOMPARE(pointage->lignes().currentRow(), 8); // the last line after loading
+        const QMap<QString, QVariantMap> before = operations();
+        QVERIFY(pointage->lignes().setCurrentRow(row));
+
+        bool shown = false;
+        onNextModal(
+            [&](QWidget *modal) {
+                shown = true;
+                auto *edit = modal->findChild<DateEdit *>(dates.front());
+                // The value date has the focus, the operation's fields are not tab stops.
+                QCOMPARE(modal->focusWidget(), edit);
+                edit->setText("12/03/2026");
+                static_cast<EditScreen *>(modal)->valider()->click();
+            },
+            dialog);
+        pointage->pointer();
+        QVERIFY(shown);
+
+        // The list was read again and stays on the line.
+        QCOMPARE(pointage->lignes().currentRow(), row);
+        QCOMPARE(pointage->lignes().value("DATEVALEUR").toDate(), QDate(2026, 3, 12));
+        QMap<QString, QVariantMap> expected = before;
+        expected[key][dates.front()] = QDate(2026, 3, 12);
+        // The other dates still empty take today's.
+        for (const QString &other : dates.mid(1))
+            expected[key][other] = today;
+        QMap<QString, QVariantMap> after = operations();
+        for (const QString &date : dates)
+            after[key][date] = after[key][date].toDate();
+        QCOMPARE(after, expected);
+    }
+
+    void leavingTheDialogChangesNothing()
+    {
+        auto pointage = screen();
+        const QMap<QString, QVariantMap> before = operations();
+        QVERIFY(pointage->lignes().setCurrentRow(1));
+        onNextModal(
+            [](QWidget *modal) {
+                modal->findChild<DateEdit *>("DATEVALEUR")->setDate(QDate(2026, 3, 12));
+                static_cast<EditScreen *>(modal)->cancelButton()->click();
+            },
+            "TFrmpointageVersementcheque");
+        pointage->pointer();
+        QCOMPARE(operations(), before);
+        QCOMPARE(pointage->lignes().currentRow(), 1);
+    }
+
+    void refusedWriteKeepsTheDialogOpen()
+    {
+        auto pointage = screen();
+        QVERIFY(pointage->lignes().setCurrentRow(4));
+        bool stillOpen = false;
+        onNextModal(
+            [&](QWidget *modal) {
+                modal->findChild<DateEdit *>("DATE_VALEUR")->setText("06/03/2026");
+                base->exec("delete from IMPUTATION_FRAIS where LG = 1"); // by another workstation
+                static_cast<EditScreen *>(modal)->valider()->click();
+                stillOpen = modal->isVisible();
+                QCOMPARE(modal->findChild<DateEdit *>("DATE_VALEUR")->date().toDate(), QDate(2026, 3, 6));
+                static_cast<EditScreen *>(modal)->cancelButton()->click();
+            },
+            "TFrmpointageimputationfrais");
+        pointage->pointer();
+        QVERIFY(stillOpen);
+        QCOMPARE(messages.texts, QStringList{"L'opération n'existe plus : elle a été supprimée entre-temps."});
+        QCOMPARE(pointage->lignes().rowCount(), 8);
+    }
+
+    void periodsAndBalances_data()
+    {
+        QTest::addColumn<QDate>("du");
+        QTest::addColumn<QDate>("au");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("report");
+        QTest::addColumn<double>("comptable");
+        QTest::addColumn<double>("pointe");
+        QTest::addColumn<int>("reconciled"); // a line with its value date
+        // Reconciled: the cash deposit on 02/03 and the fee on 10/03.
+        QTest::newRow("whole month") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << 9 << 0.0 << 967.5 << 487.5 << 4;
+        QTest::newRow("on both bounds") << QDate(2026, 3, 2) << QDate(2026, 3, 3) << 3 << 0.0 << 1000.0 << 500.0 << 0;
+        QTest::newRow("after the first day")
+            << QDate(2026, 3, 3) << QDate(2026, 3, 9) << 8 << 500.0 << 967.5 << 500.0 << 3;
+        QTest::newRow("du after au") << QDate(2026, 3, 9) << QDate(2026, 3, 3) << 0 << 887.5 << 1000.0 << 500.0 << -1;
+    }
+    void periodsAndBalances()
+    {
+        QFETCH(QDate, du);
+        QFETCH(QDate, au);
+        QFETCH(int, lines);
+        QFETCH(double, report);
+        QFETCH(double, comptable);
+        QFETCH(double, pointe);
+        QFETCH(int, reconciled);
+        base->exec("update VERSEMENT set DATE_VALEUR = '2026-03-02'");
+        base->exec("update IMPUTATION_FRAIS set DATE_VALEUR = '2026-03-10'");
+        auto pointage = screen(du, au);
+        pointage->lignes().fetchAll();
+        QCOMPARE(pointage->lignes().rowCount(), lines);
+        QCOMPARE_MONEY(pointage->report(), report);
+        QCOMPARE_MONEY(pointage->soldeComptable(), comptable);
+        QCOMPARE_MONEY(pointage->soldePointe(), pointe);
+        // An empty period because of the dates is said so.
+        QCOMPARE(pointage->findChild<QLabel *>("ePeriodeVide")->isHidden(), du <= au);
+        if (lines == 0) {
+            // Nothing to open on an empty list.
+            pointage->pointer();
+            QVERIFY(!QApplication::activeModalWidget());
+            return;
+        }
+        // A reconciled line is drawn apart from the others.
+        const QAbstractItemModel *model = pointage->grid()->model();
+        const int last = lines - 1; // the transfer, not reconciled
+        QVERIFY(model->index(reconciled, 0).data(Qt::BackgroundRole) != model->index(last, 0).data(Qt::BackgroundRole));
+    }
+};
+
+QTEST_MAIN(TestPointage)
+#include "tst_pointage.moc"
