@@ -74,6 +74,8 @@ void PointageDialog::accept()
         Dialogs::showError(this, error.message());
         return;
     }
+    nouveauRetour = kind.dates.size() > 1 && dataset().oldValue(kind.dates[1]).isNull() &&
+                    dataset().value(kind.dates[1]).toDate().isValid();
     dataset().cancel();
     QDialog::accept();
 }

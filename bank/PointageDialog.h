@@ -18,6 +18,8 @@ public:
                                                   const QVariantList &key, QWidget *parent);
 
     void accept() override;
+    // The store just made gave the operation the return date it had not (the second date).
+    bool retourSaisi() const { return nouveauRetour; }
 
 private:
     PointageDialog(Dataset &record, const Pointage::Kind &kind, QWidget *parent);
@@ -25,4 +27,5 @@ private:
 
     const Pointage::Kind &kind;
     QVariantList key;
+    bool nouveauRetour = false;
 };

@@ -8,8 +8,10 @@
 #include "DateEdit.h"
 #include "Dialogs.h"
 #include "GridModel.h"
+#include "ImpayeOffre.h"
 #include "PointageDialog.h"
 #include "ReleveImportDialog.h"
+#include "RetourImpaye.h"
 #include "Session.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
@@ -299,13 +301,18 @@ void TFrmpointage::lireSoldes()
 
 void TFrmpointage::pointer()
 {
-    const int row = list->currentRow();
-    const Pointage::Kind *kind = row < 0 ? nullptr : Pointage::kind(list->value(QStringLiteral("TYPEE")).toInt());
-    if (kind) {
-        const QVariantList key =
-            Pointage::key(*kind, list->value(QStringLiteral("NREGLEMENT")), list->value(QStringLiteral("LGDETAIL")));
-        if (const std::unique_ptr<PointageDialog> dialog = PointageDialog::create(finance, *kind, key, this))
-            dialog->exec();
+    if (list->currentRow() < 0)
+        return;
+    const int typee = list->value(QStringLiteral("TYPEE")).toInt();
+    const QVariant nreglement = list->value(QStringLiteral("NREGLEMENT")), lg = list->value(QStringLiteral("LGDETAIL"));
+    if (const Pointage::Kind *kind = Pointage::kind(typee)) {
+        const QVariantList key = Pointage::key(*kind, nreglement, lg);
+        const std::unique_ptr<PointageDialog> dialog = PointageDialog::create(finance, *kind, key, this);
+        // A customer's instrument just returned unpaid: its "Impayé" line is offered at once.
+        if (dialog && dialog->exec() == QDialog::Accepted && dialog->retourSaisi())
+            ImpayeOffre::proposer(finance, typee, key, this);
+    } else if (RetourImpaye::estRetour(typee)) {
+        ImpayeOffre::proposer(finance, typee, {nreglement, lg}, this);
     }
     relire();
 }
