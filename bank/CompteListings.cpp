@@ -60,6 +60,34 @@ Column montant(double x)
     return moneyColumn(QStringLiteral("Montant"), x, field(QStringLiteral("MONTANT")), false, amounts);
 }
 
+// The cheques in circulation on `le`: today or later, those whose state says so (nothing
+// tells the future better); at a past date, those issued by then that the bank had not yet
+// debited and that were not yet cancelled.
+QString enCirculation(const QDate &le, bool oneAccount)
+{
+    const QString compte = oneAccount ? QStringLiteral(" and C.NUMEROCOMPTE = :compte") : QString();
+    if (le >= Clock::today())
+        return QStringLiteral("select * from cheque C where etat = :etat%1 order by Echeance").arg(compte);
+    return QStringLiteral(
+               "select C.* from CHEQUE C"
+               " where exists (select 1 from EMISSION_CHEQUE E"
+               "                where E.CODE_COMPTE = C.NUMEROCOMPTE and E.NUMERO_CHEQUE = C.NUMERO"
+               "                  and E.DATE_EMISSION <= :le and (E.DATEVALEUR is null or E.DATEVALEUR > :le))"
+               "   and not exists (select 1 from CHEQUE_ANNULER A"
+               "                    where A.CODE_COMPTE = C.NUMEROCOMPTE and A.NUMEROCHEQUE = C.NUMERO"
+               "                      and coalesce(A.DATE_ANNULATION, :le) <= :le)%1"
+               " order by C.ECHEANCE")
+        .arg(compte);
+}
+
+// A past date asked, under the date the listing was printed.
+Elements atDate(Elements criteria, const QDate &le, double y)
+{
+    if (le < Clock::today())
+        criteria.push_back(text(0, y, 90, QStringLiteral("En circulation au: ") + shortDate(le)));
+    return criteria;
+}
+
 } // namespace
 
 const QStringList &CompteListings::entries()
@@ -69,6 +97,11 @@ const QStringList &CompteListings::entries()
         QStringLiteral("Chèques annulés"), QStringLiteral("Engagements du Compte (Chèques+Effets)"),
         QStringLiteral("Engagements Tous les Comptes (Chèques +Effets)")};
     return all;
+}
+
+bool CompteListings::asksDate(int entry)
+{
+    return entry == circulation || entry == circulationTous;
 }
 
 bool CompteListings::asksPeriod(int entry)
@@ -82,26 +115,29 @@ PreparedReport CompteListings::build(TDataFinance &finance, int entry, const Acc
     const ReportElement numero = field(QStringLiteral("NUMERO"));
     const ReportElement libelle = field(QStringLiteral("LIBELLE"));
     const ReportElement echeance = field(QStringLiteral("ECHEANCE"));
+    const QDate le = au.isValid() ? au : Clock::today();
     switch (entry) {
     case circulation:
     case annules: {
-        const QString etat = entry == circulation ? IssueRules::enCirculation : IssueRules::annule;
-        auto rows = rowsOf(
-            finance,
-            QStringLiteral("select * from cheque where etat = :etat and NUMEROcompte = :compte order by Echeance"),
-            {{QStringLiteral("etat"), etat}, {QStringLiteral("compte"), account.code}});
-        return prepared(
-            listing(entry == circulation ? QStringLiteral("Chèques en Circulation") : QStringLiteral("Chèques annulés"),
-                    accountHeading(account),
-                    {textColumn(QStringLiteral("Chèque N°"), 0, 25, numero),
-                     dateColumn(QStringLiteral("Echéance"), 27, echeance),
-                     textColumn(QStringLiteral("Libellé"), 49, 126, libelle), montant(177)}),
-            std::move(rows));
+        const bool circule = entry == circulation;
+        auto rows = rowsOf(finance,
+                           circule ? enCirculation(le, true)
+                                   : QStringLiteral("select * from cheque C where etat = :etat and C.NUMEROCOMPTE ="
+                                                    " :compte order by Echeance"),
+                           {{QStringLiteral("etat"), circule ? IssueRules::enCirculation : IssueRules::annule},
+                            {QStringLiteral("compte"), account.code},
+                            {QStringLiteral("le"), le}});
+        return prepared(listing(circule ? QStringLiteral("Chèques en Circulation") : QStringLiteral("Chèques annulés"),
+                                circule ? atDate(accountHeading(account), le, 23) : accountHeading(account),
+                                {textColumn(QStringLiteral("Chèque N°"), 0, 25, numero),
+                                 dateColumn(QStringLiteral("Echéance"), 27, echeance),
+                                 textColumn(QStringLiteral("Libellé"), 49, 126, libelle), montant(177)}),
+                        std::move(rows));
     }
     case circulationTous: {
-        auto rows = rowsOf(finance, QStringLiteral("select * from cheque where etat = :etat order by Echeance"),
-                           {{QStringLiteral("etat"), IssueRules::enCirculation}});
-        return prepared(listing(QStringLiteral("Chèques en Circulation"), {printedOn()},
+        auto rows = rowsOf(finance, enCirculation(le, false),
+                           {{QStringLiteral("etat"), IssueRules::enCirculation}, {QStringLiteral("le"), le}});
+        return prepared(listing(QStringLiteral("Chèques en Circulation"), atDate({printedOn()}, le, 17),
                                 {textColumn(QStringLiteral("Chèque N°"), 0, 25, numero),
                                  dateColumn(QStringLiteral("Echéance"), 27, echeance),
                                  textColumn(QStringLiteral("Compte"), 49, 20, field(QStringLiteral("NUMEROCOMPTE"))),
@@ -138,6 +174,12 @@ PreparedReport CompteListings::build(TDataFinance &finance, int entry, const Acc
 std::optional<PreparedReport> CompteListings::prepare(TDataFinance &finance, int entry, const Account &account,
                                                       QWidget *parent)
 {
+    if (asksDate(entry)) {
+        const std::optional<TFrmSelDateDuAu::Periode> le = TFrmSelDateDuAu::ask(parent, {.au = false});
+        if (!le)
+            return std::nullopt;
+        return build(finance, entry, account, {}, le->du);
+    }
     if (!asksPeriod(entry))
         return build(finance, entry, account);
     const std::optional<TFrmSelDateDuAu::Periode> periode = TFrmSelDateDuAu::ask(parent);
