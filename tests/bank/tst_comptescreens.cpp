@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(report.definition.paper.width, 215.9);
     }
 
-    // A cheque circulates from its issue until the bank debits it or it is cancelled;
+    // A cheque circulates from its issue until the bank debits or returns it, or it is cancelled;
     // today's listing is the cheques' recorded state.
     void circulationAtADate_data()
     {
@@ -340,9 +340,10 @@ private slots:
         const int one = CompteListings::circulation, all = CompteListings::circulationTous;
         QTest::newRow("before every issue") << one << QDate(2026, 2, 28) << QStringList{};
         QTest::newRow("issued, not yet debited nor cancelled")
-            << one << QDate(2026, 3, 4) << QStringList{"1000", "1002", "1001"};
-        QTest::newRow("all accounts") << all << QDate(2026, 3, 4) << QStringList{"7", "1000", "1002", "1001"};
-        QTest::newRow("after the debit and the cancellation") << one << QDate(2026, 3, 7) << QStringList{"1001"};
+            << one << QDate(2026, 3, 4) << QStringList{"1000", "1002", "1001", "1004"};
+        QTest::newRow("all accounts") << all << QDate(2026, 3, 4) << QStringList{"7", "1000", "1002", "1001", "1004"};
+        QTest::newRow("after the debit, the return and the cancellation")
+            << one << QDate(2026, 3, 7) << QStringList{"1001"};
         QTest::newRow("today: the recorded state") << one << QDate(2026, 3, 10) << QStringList{"1001", "1003"};
     }
     void circulationAtADate()
@@ -350,18 +351,20 @@ private slots:
         QFETCH(int, entry);
         QFETCH(QDate, le);
         base->exec("delete from CHEQUE");
-        // number, issue, value date, state; the due date is the issue's.
-        const QList<QVariantList> issues{{"BIAT", "1000", QDate(2026, 3, 1), QDate(2026, 3, 5), "Payé"},
-                                         {"BIAT", "1001", QDate(2026, 3, 3), QVariant(), "En circulation"},
-                                         {"BIAT", "1002", QDate(2026, 3, 2), QVariant(), "Annulé"},
-                                         {"BIAT", "1003", QDate(2026, 3, 8), QVariant(), "En circulation"},
-                                         {"STB", "7", QDate(2026, 2, 27), QVariant(), "En circulation"}};
+        // number, issue, value date, state, notice of return; the due date is the issue's.
+        const QVariant none(QMetaType(QMetaType::QDate));
+        const QList<QVariantList> issues{{"BIAT", "1000", QDate(2026, 3, 1), QDate(2026, 3, 5), "Payé", none},
+                                         {"BIAT", "1001", QDate(2026, 3, 3), none, "En circulation", none},
+                                         {"BIAT", "1002", QDate(2026, 3, 2), none, "Annulé", none},
+                                         {"BIAT", "1003", QDate(2026, 3, 8), none, "En circulation", none},
+                                         {"BIAT", "1004", QDate(2026, 3, 4), none, "Préavis", QDate(2026, 3, 5)},
+                                         {"STB", "7", QDate(2026, 2, 27), none, "En circulation", none}};
         int lg = 0;
         for (const QVariantList &i : issues) {
             cheque(i[0].toString(), 2, i[1].toString(), i[4].toString(), i[2].toDate());
             base->exec("insert into EMISSION_CHEQUE (LG, CODE_COMPTE, NUMERO_CHEQUE, MONTANT, DATE_EMISSION,"
-                       " DATE_ECHEANCE, DATEVALEUR) values (?, ?, ?, 100, ?, ?, ?)",
-                       {++lg, i[0], i[1], i[2], i[2], i[3].isNull() ? QVariant(QMetaType(QMetaType::QDate)) : i[3]});
+                       " DATE_ECHEANCE, DATEVALEUR, DATEPREAVIS) values (?, ?, ?, 100, ?, ?, ?, ?)",
+                       {++lg, i[0], i[1], i[2], i[2], i[3], i[5]});
         }
         base->exec("insert into CHEQUE_ANNULER (LG, CODE_COMPTE, NUMEROCHEQUE, DATE_ANNULATION, ETAT_PRECEDENT)"
                    " values (1, 'BIAT', '1002', '2026-03-06', 'En circulation')");
