@@ -1,6 +1,8 @@
 #include "ImpayeOffre.h"
 
+#include "Dataset.h"
 #include "Dialogs.h"
+#include "FinanceDatasets.h"
 #include "Money.h"
 #include "RetourImpaye.h"
 #include "StoreError.h"
@@ -60,6 +62,12 @@ void ImpayeOffre::proposer(TDataFinance &finance, int typee, const QVariantList 
         if (!Dialogs::confirm(parent, titre, question))
             return;
         RetourImpaye::enregistrer(finance.session(), *instrument);
+        // The payments this workstation shows, unless one is being typed, list the new one.
+        for (const char *name : {"Iregclient", "ICLIENTREGDETAIL"}) {
+            Dataset &shown = finance.datasets()[QLatin1String(name)];
+            if (shown.isOpen() && shown.state() == Dataset::State::Browse && !shown.refresh())
+                Dialogs::showError(parent, shown.lastError());
+        }
     } catch (const StoreError &error) {
         Dialogs::showError(parent, error.message());
     }

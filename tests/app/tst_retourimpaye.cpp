@@ -173,11 +173,15 @@ private slots:
         QFETCH(QString, question);
         payer();
         verser();
+        Dataset &payments = base->module().datasets()["Iregclient"];
+        QVERIFY(payments.open());
         auto pointage = screen();
         messages.start(answer);
         pointer(*pointage, typee, "12/03/2026");
         QCOMPARE(messages.texts, QStringList{question});
         QTEST(impayes(), "written");
+        payments.fetchAll();
+        QCOMPARE(payments.rowCount(), answer ? 2 : 1); // the payments shown follow
     }
 
     // Once recorded, a return set again, or the return line opened, says so and writes nothing.
