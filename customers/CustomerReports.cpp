@@ -50,6 +50,7 @@ const PartyReports::Side &customers()
         .statement = {.title = "Relevé de compte Client",
                       .partyLabel = "Client :",
                       .instrumentColumn = "CREDIT",
+                      .settledOn = "DATEFIN",
                       .libelle = libelle},
         .balances = {.title = "Etat des soldes Clients", .rowMask = amountMask, .sums = "SOLDES_CLIENT"},
         .dueDates = {.titleAll = "Echéances des Clients", .titleOne = "Echéances Client", .nameTitle = "Nom Client "},

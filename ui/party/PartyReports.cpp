@@ -50,20 +50,25 @@ PreparedReport PartyReports::statement(const Side &side, TDataFinance &finance, 
     const Party p = party(side, finance, criteria);
     const Params params{
         {QStringLiteral("code"), p.code}, {QStringLiteral("du"), criteria.du}, {QStringLiteral("au"), criteria.au}};
-    // Opening balance, instruments given before the period still due at its start, and
-    // instruments due after its end. The party's own opening balance is carried even when
-    // dated inside the period: it is never a line, and would otherwise be lost from the statement.
+    // Opening balance, instruments given before the period still due and unsettled at its
+    // start, and instruments due after its end still unsettled then. The party's own opening
+    // balance is carried even when dated inside the period: it is never a line, and would
+    // otherwise be lost from the statement.
+    auto unsettled = [&s](const char *since) {
+        return s.settledOn.isEmpty() ? QString()
+                                     : QStringLiteral(" and (%1 is null or %1 %2)").arg(s.settledOn, since);
+    };
     const auto figures = rowsOf(
         finance,
         QStringLiteral(
             "select coalesce(sum(case when (DATEE < :du or (TYPEE = 3 and DATEE <= :au)) and TYPEE not in (5, 6)"
             "                    then DEBIT - CREDIT end), 0) as SOLDE,"
-            "       coalesce(sum(case when TYPEE = 7 and DATEE < :du and DATEEECHE > :du then %1 end), 0) as DEBUT,"
-            "       coalesce(sum(case when TYPEE = 7 and DATEEECHE > :au%2 then %1 end), 0) as FIN"
-            "  from %3 where %4 = :code")
+            "       coalesce(sum(case when TYPEE = 7 and DATEE < :du and DATEEECHE > :du%3 then %1 end), 0) as DEBUT,"
+            "       coalesce(sum(case when TYPEE = 7 and DATEEECHE > :au%2%4 then %1 end), 0) as FIN"
+            "  from %5 where %6 = :code")
             .arg(s.instrumentColumn,
                  s.dueAfterEndOfPeriodOnly ? QStringLiteral(" and DATEE between :du and :au") : QString(),
-                 side.movements, side.partyColumn),
+                 unsettled(">= :du"), unsettled("> :au"), side.movements, side.partyColumn),
         params);
     const double opening = figures->value(0, "SOLDE").toDouble();
     const QString number = s.pieceNumber ? QStringLiteral(", NUMEROPIECE") : QString();

@@ -32,6 +32,9 @@ struct Side {
         bool nameBelowCode = false;
         // The side of an instrument falling due later: "CREDIT" for a customer.
         QString instrumentColumn;
+        // The column dating when an instrument stopped falling due (paid or returned), so
+        // that it is counted only while it stands unsettled: "DATEFIN"; empty when none is kept.
+        QString settledOn = {};
         // Instruments due after the end: every one, or only those dated in the period.
         bool dueAfterEndOfPeriodOnly = false;
         bool runningBalance = true;
