@@ -20,15 +20,15 @@
             CLIENTREGIMPAYE rows; 0 once DATEREGIMPAYE is set); 0 elsewhere.
    ECHEANCE on a TYPEE 7 line, its amount, held in the portfolio from DATEE until DATESORTIE;
             0 elsewhere.
-   DATESORTIE on a TYPEE 7 line, the date it left the portfolio: the date of the deposit that
-            holds it (its payment's date when it is marked deposited with no deposit known);
-            empty while it is in the portfolio.
-   DATEFIN  on a TYPEE 7 line, the date it left the bank: the earlier of its value date (paid)
-            and its unpaid notice or return date; empty until then.
-   So a cheque or bill stands, at a date D: in the portfolio when DATEE <= D and DATESORTIE is
-   empty or after D; at the bank when DATESORTIE <= D and DATEFIN is empty or after D; paid or
-   returned when DATEFIN <= D. It falls due after D (the "échéance" at D) when DATEEECHE is
-   after D and it has not left the bank by D.
+   DATESORTIE on a TYPEE 7 line, the date it left the portfolio: the date of the deposit
+            that holds it (its payment's date when it is marked deposited with no deposit
+            known); empty while it is in the portfolio.
+   DATEDENOUEMENT on a TYPEE 7 line, the date it left the bank: the earlier of its value
+            date (paid) and its unpaid notice or return date; empty until then.
+   So a cheque or bill stands, at a date D: in the portfolio when DATEE <= D and DATESORTIE
+   is empty or after D; at the bank when DATESORTIE <= D and DATEDENOUEMENT is empty or after
+   D; paid or returned when DATEDENOUEMENT <= D. It falls due after D (the "échéance" at D)
+   when DATEEECHE is after D and it has not left the bank by D.
    Kinds 5, 6 and 9 are not produced.
 
    Supplier movements (view SITUATION_FOURNIS) mirror the customer's with the sides exchanged:
@@ -65,7 +65,7 @@
 /* Customer and supplier movements */
 
 CREATE VIEW SITUATION_CLIENT (CLIENT, TYPEE, NUMERO, DATEE, DATEEECHE, PIECE, DEBIT, CREDIT, ENCOURS, ECHEANCE,
-                              DATESORTIE, DATEFIN) AS
+                              DATESORTIE, DATEDENOUEMENT) AS
 SELECT C.CLIENT, CAST(3 AS INTEGER), CAST(0 AS INTEGER),
        COALESCE(C.DATEREPORT, CAST('1900-01-01' AS DATE)), CAST(NULL AS DATE),
        CAST('Solde initial' AS VARCHAR(50)),
@@ -310,7 +310,8 @@ RETURNS (VSOLDE DOUBLE PRECISION, VENCOURS DOUBLE PRECISION, VECHEANCE DOUBLE PR
 AS
 BEGIN
   SELECT ROUND(COALESCE(SUM(DEBIT - CREDIT), 0), 3), ROUND(COALESCE(SUM(ENCOURS), 0), 3),
-         ROUND(COALESCE(SUM(CASE WHEN TYPEE = 7 AND DATEEECHE > :ADATE AND (DATEFIN IS NULL OR DATEFIN > :ADATE)
+         ROUND(COALESCE(SUM(CASE WHEN TYPEE = 7 AND DATEEECHE > :ADATE
+                                  AND (DATEDENOUEMENT IS NULL OR DATEDENOUEMENT > :ADATE)
                                  THEN CREDIT ELSE 0 END), 0), 3)
     FROM SITUATION_CLIENT
    WHERE CLIENT = :ACLIENT AND DATEE <= :ADATE

@@ -346,11 +346,12 @@ private slots:
         auto compareAll = [&] {
             // A customer's instrument falls due while unsettled, and is held until it leaves
             // the portfolio.
-            compareBalances(date, "SOLDES_CLIENT", "SITUATION_CLIENT", "CLIENT",
-                            "case when TYPEE = 7 and DATEEECHE > DATE_D and (DATEFIN is null or DATEFIN > DATE_D) "
-                            "then CREDIT else 0 end",
-                            "DEBIT - CREDIT + ENCOURS + "
-                            "case when DATESORTIE is null or DATESORTIE > DATE_D then ECHEANCE else 0 end");
+            compareBalances(
+                date, "SOLDES_CLIENT", "SITUATION_CLIENT", "CLIENT",
+                "case when TYPEE = 7 and DATEEECHE > DATE_D and (DATEDENOUEMENT is null or DATEDENOUEMENT > DATE_D) "
+                "then CREDIT else 0 end",
+                "DEBIT - CREDIT + ENCOURS + "
+                "case when DATESORTIE is null or DATESORTIE > DATE_D then ECHEANCE else 0 end");
             // A supplier is listed with any movement: the plain sum of its figures.
             compareBalances(date, "SOLDES_FOURNIS", "SITUATION_FOURNIS", "FOURNIS",
                             "case when TYPEE = 7 and DATEEECHE > DATE_D then DEBIT else 0 end",

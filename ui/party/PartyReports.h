@@ -25,6 +25,10 @@ struct Side {
     QString headerTable;  // "CLIENTREG"
     QString lineTable;    // "CLIENTREGDETAIL"
     QString amountColumn; // "MOTANT"
+    // The column of the movements and of the lines dating when an instrument stopped falling
+    // due (paid or returned), so that it counts only while unsettled: "DATEDENOUEMENT";
+    // empty when none is kept.
+    QString settledOn = {};
 
     struct Statement {
         QString title;      // "Relevé de compte Client"
@@ -32,9 +36,6 @@ struct Side {
         bool nameBelowCode = false;
         // The side of an instrument falling due later: "CREDIT" for a customer.
         QString instrumentColumn;
-        // The column dating when an instrument stopped falling due (paid or returned), so
-        // that it is counted only while it stands unsettled: "DATEFIN"; empty when none is kept.
-        QString settledOn = {};
         // Instruments due after the end: every one, or only those dated in the period.
         bool dueAfterEndOfPeriodOnly = false;
         bool runningBalance = true;
@@ -68,7 +69,8 @@ struct Side {
 
 PreparedReport statement(const Side &side, TDataFinance &finance, const ReportCriteria &criteria);
 PreparedReport balances(const Side &side, TDataFinance &finance, const ReportCriteria &criteria);
-// Cheques and bills falling due in the period, of every party or of the chosen one.
+// Cheques and bills falling due in the period and not settled before it, of every party or
+// of the chosen one.
 PreparedReport dueDates(const Side &side, TDataFinance &finance, const ReportCriteria &criteria, bool one);
 // Instruments that came back unpaid.
 PreparedReport unpaidItems(const Side &side, TDataFinance &finance, const ReportCriteria &criteria, bool one);
