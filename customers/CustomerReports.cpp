@@ -47,6 +47,7 @@ const PartyReports::Side &customers()
         .headerTable = "CLIENTREG",
         .lineTable = "CLIENTREGDETAIL",
         .amountColumn = "MOTANT",
+        .settledOn = "DATEDENOUEMENT",
         .statement = {.title = "Relevé de compte Client",
                       .partyLabel = "Client :",
                       .instrumentColumn = "CREDIT",

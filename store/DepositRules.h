@@ -9,7 +9,8 @@ class FinanceDatasets;
 // out of the portfolio ("Versé"), unless another deposit already holds it; deleting the
 // line, or its deposit, gives the payment line back. A cheque is thus always either in
 // the portfolio or in exactly one deposit. Deposits whose lines the bank statement
-// already reconciled cannot be deleted.
+// already reconciled cannot be deleted. The dates it left the portfolio and the bank are
+// kept on the payment line by the database itself (DATEVERSEMENT, DATEDENOUEMENT).
 namespace DepositRules {
 
 // The state of a payment line once deposited.

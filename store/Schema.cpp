@@ -35,6 +35,17 @@ struct Step {
 };
 
 const Step steps[] = {
+    // A customer's cheque or bill keeps the dates it left the portfolio and the bank, read
+    // from the deposits already made; first, since the later steps' scripts read them.
+    {"select count(*) from rdb$relation_fields where rdb$relation_name = 'CLIENTREGDETAIL'"
+     " and rdb$field_name = 'DATEVERSEMENT'",
+     {"ALTER TABLE CLIENTREGDETAIL ADD DATEVERSEMENT DATE, ADD DATEDENOUEMENT DATE"},
+     {"IX_VCHEQUEDETAIL_REGLEMENT", "IX_VEFFETDETAIL_REGLEMENT", "RELIRE_PIECE", "CLIENTREGDETAIL_PIECE",
+      "VERSEMENTCHEQUEDETAIL_PIECE", "VERSEMENTEFFETDETAIL_PIECE", "VERSEMENTCHEQUE_PIECES", "VERSEMENTEFFET_PIECES"},
+     {"SITUATION_CLIENT", "SITUATIONCLIENT"},
+     {"EXECUTE BLOCK AS DECLARE VARIABLE N INTEGER; BEGIN "
+      "FOR SELECT LGREGLEMENT FROM VERSEMENTCHEQUEDETAIL UNION SELECT LGREGLEMENT FROM VERSEMENTEFFETDETAIL INTO :N "
+      "DO EXECUTE PROCEDURE RELIRE_PIECE(:N); END"}},
     {"select count(*) from rdb$indices where rdb$index_name = 'IX_CLIENTREGDETAIL_LG' and rdb$unique_flag = 1",
      {"DROP INDEX IX_CLIENTREGDETAIL_LG"},
      {"IX_CLIENTREGDETAIL_LG"},
@@ -95,6 +106,17 @@ const Step steps[] = {
      {"EMISSION_CHEQUE_PAYE"},
      {},
      {}},
+    // Kept per payment: the latest date one of its instruments was deposited. A database
+    // without CLIENTREGMVT gets it whole from the scripts.
+    {"select count(*) from rdb$database where not exists (select 1 from rdb$relations "
+     "where rdb$relation_name = 'CLIENTREGMVT') or exists (select 1 from rdb$relation_fields "
+     "where rdb$relation_name = 'CLIENTREGMVT' and rdb$field_name = 'DERNIERVERSEMENT')",
+     {"ALTER TABLE CLIENTREGMVT ADD DERNIERVERSEMENT DATE"},
+     {},
+     {"MOUVEMENTS_CLIENTREG", "SOLDES_CLIENT"},
+     {"EXECUTE BLOCK AS DECLARE VARIABLE N INTEGER; BEGIN "
+      "FOR SELECT DISTINCT NREGLEMENT FROM CLIENTREGDETAIL WHERE DATEVERSEMENT IS NOT NULL INTO :N "
+      "DO EXECUTE PROCEDURE MOUVEMENTS_CLIENTREG(:N); END"}},
 };
 
 // The statement of the scripts that creates the object of that name.

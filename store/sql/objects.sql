@@ -18,8 +18,17 @@
        forward (CLIENTREG.REPORT): they move money already counted from one use to another.
    ENCOURS  on an "Impayé" line, what is still unregularised of it (MOTANT less its
             CLIENTREGIMPAYE rows; 0 once DATEREGIMPAYE is set); 0 elsewhere.
-   ECHEANCE on a TYPEE 7 line, the amount still held in the portfolio (not yet deposited in a
-            bank, ETATPIECE empty); 0 elsewhere.
+   ECHEANCE on a TYPEE 7 line, its amount, held in the portfolio from DATEE until DATESORTIE;
+            0 elsewhere.
+   DATESORTIE on a TYPEE 7 line, the date it left the portfolio: the date of the deposit
+            that holds it (its payment's date when it is marked deposited with no deposit
+            known); empty while it is in the portfolio.
+   DATEDENOUEMENT on a TYPEE 7 line, the date it left the bank: the earlier of its value
+            date (paid) and its unpaid notice or return date; empty until then.
+   So a cheque or bill stands, at a date D: in the portfolio when DATEE <= D and DATESORTIE
+   is empty or after D; at the bank when DATESORTIE <= D and DATEDENOUEMENT is empty or after
+   D; paid or returned when DATEDENOUEMENT <= D. It falls due after D (the "échéance" at D)
+   when DATEEECHE is after D and it has not left the bank by D.
    Kinds 5, 6 and 9 are not produced.
 
    Supplier movements (view SITUATION_FOURNIS) mirror the customer's with the sides exchanged:
@@ -55,20 +64,21 @@
 
 /* Customer and supplier movements */
 
-CREATE VIEW SITUATION_CLIENT (CLIENT, TYPEE, NUMERO, DATEE, DATEEECHE, PIECE, DEBIT, CREDIT, ENCOURS, ECHEANCE) AS
+CREATE VIEW SITUATION_CLIENT (CLIENT, TYPEE, NUMERO, DATEE, DATEEECHE, PIECE, DEBIT, CREDIT, ENCOURS, ECHEANCE,
+                              DATESORTIE, DATEDENOUEMENT) AS
 SELECT C.CLIENT, CAST(3 AS INTEGER), CAST(0 AS INTEGER),
        COALESCE(C.DATEREPORT, CAST('1900-01-01' AS DATE)), CAST(NULL AS DATE),
        CAST('Solde initial' AS VARCHAR(50)),
        CAST(CASE WHEN C.REPORT > 0 THEN C.REPORT ELSE 0 END AS DOUBLE PRECISION),
        CAST(CASE WHEN C.REPORT < 0 THEN -C.REPORT ELSE 0 END AS DOUBLE PRECISION),
-       CAST(0 AS DOUBLE PRECISION), CAST(0 AS DOUBLE PRECISION)
+       CAST(0 AS DOUBLE PRECISION), CAST(0 AS DOUBLE PRECISION), CAST(NULL AS DATE), CAST(NULL AS DATE)
   FROM CLIENT C
  WHERE C.REPORT <> 0
 UNION ALL
-SELECT A.CLIENT, 1, A.NAVOIR, A.DATELE, NULL, A.REFERENCECOM, 0, COALESCE(A.TOTAL, 0), 0, 0
+SELECT A.CLIENT, 1, A.NAVOIR, A.DATELE, NULL, A.REFERENCECOM, 0, COALESCE(A.TOTAL, 0), 0, 0, NULL, NULL
   FROM CLIAVOIR A
 UNION ALL
-SELECT F.CLIENT, 2, F.NFACTURE, F.DATELE, NULL, F.REFERENCE, COALESCE(F.TOTAL, 0), 0, 0, 0
+SELECT F.CLIENT, 2, F.NFACTURE, F.DATELE, NULL, F.REFERENCE, COALESCE(F.TOTAL, 0), 0, 0, 0, NULL, NULL
   FROM CLIFACTURE F
 UNION ALL
 SELECT R.CLIENT,
@@ -82,13 +92,15 @@ SELECT R.CLIENT,
             THEN COALESCE(D.MOTANT, 0) - COALESCE((SELECT SUM(I.MONTANT) FROM CLIENTREGIMPAYE I
                                                     WHERE I.NREGLEMENT = D.NREGLEMENT AND I.LG = D.LG), 0)
             ELSE 0 END,
-       CASE WHEN D.NATURE IN ('Chèque', 'Effet') AND D.ECHEANCE IS NOT NULL AND COALESCE(D.ETATPIECE, '') = ''
-            THEN COALESCE(D.MOTANT, 0) ELSE 0 END
+       CASE WHEN D.NATURE IN ('Chèque', 'Effet') AND D.ECHEANCE IS NOT NULL THEN COALESCE(D.MOTANT, 0) ELSE 0 END,
+       CASE WHEN D.NATURE IN ('Chèque', 'Effet') AND D.ECHEANCE IS NOT NULL
+            THEN COALESCE(D.DATEVERSEMENT, CASE WHEN COALESCE(D.ETATPIECE, '') <> '' THEN R.DATELE END) END,
+       CASE WHEN D.NATURE IN ('Chèque', 'Effet') AND D.ECHEANCE IS NOT NULL THEN D.DATEDENOUEMENT END
   FROM CLIENTREG R
   JOIN CLIENTREGDETAIL D ON D.NREGLEMENT = R.NREGLEMENT
  WHERE D.NATURE IS DISTINCT FROM 'Avoir'
 UNION ALL
-SELECT R.CLIENT, 8, R.NREGLEMENT, R.DATELE, NULL, 'Remise ' || COALESCE(D.PIECE, ''), 0, D.REMISE, 0, 0
+SELECT R.CLIENT, 8, R.NREGLEMENT, R.DATELE, NULL, 'Remise ' || COALESCE(D.PIECE, ''), 0, D.REMISE, 0, 0, NULL, NULL
   FROM CLIENTREG R
   JOIN CLIENTREGDETAIL D ON D.NREGLEMENT = R.NREGLEMENT
  WHERE D.REMISE <> 0;
@@ -225,6 +237,8 @@ CREATE INDEX IX_VERSEMENTCHEQUE_COMPTE ON VERSEMENTCHEQUE (CODECOMPTE);
 CREATE INDEX IX_VERSEMENTEFFET_COMPTE ON VERSEMENTEFFET (CODECOMPTE);
 CREATE DESCENDING INDEX IX_VERSEMENTCHEQUEDETAIL_LG ON VERSEMENTCHEQUEDETAIL (LG);
 CREATE DESCENDING INDEX IX_VERSEMENTEFFETDETAIL_LG ON VERSEMENTEFFETDETAIL (LG);
+CREATE INDEX IX_VCHEQUEDETAIL_REGLEMENT ON VERSEMENTCHEQUEDETAIL (LGREGLEMENT);
+CREATE INDEX IX_VEFFETDETAIL_REGLEMENT ON VERSEMENTEFFETDETAIL (LGREGLEMENT);
 CREATE INDEX IX_VERSEMENT_COMPTE ON VERSEMENT (CODE_COMPTE);
 CREATE INDEX IX_IMPUTATION_FRAIS_COMPTE ON IMPUTATION_FRAIS (CODE_COMPTE);
 CREATE INDEX IX_EMISSION_CHEQUE_COMPTE ON EMISSION_CHEQUE (CODE_COMPTE);
@@ -287,15 +301,18 @@ BEGIN
 END^
 
 /* A party's situation at a date: balance, unregularised unpaid items, and the cheques and
-   bills received (paid, for a supplier) up to the date that fall due after it; rounded to
-   the millime so that a settled party reads exactly 0. */
+   bills received (paid, for a supplier) up to the date that fall due after it, a customer's
+   only while they have not left the bank by then; rounded to the millime so that a settled
+   party reads exactly 0. */
 
 CREATE PROCEDURE SITUATIONCLIENT (ACLIENT INTEGER, ADATE DATE)
 RETURNS (VSOLDE DOUBLE PRECISION, VENCOURS DOUBLE PRECISION, VECHEANCE DOUBLE PRECISION)
 AS
 BEGIN
   SELECT ROUND(COALESCE(SUM(DEBIT - CREDIT), 0), 3), ROUND(COALESCE(SUM(ENCOURS), 0), 3),
-         ROUND(COALESCE(SUM(CASE WHEN TYPEE = 7 AND DATEEECHE > :ADATE THEN CREDIT ELSE 0 END), 0), 3)
+         ROUND(COALESCE(SUM(CASE WHEN TYPEE = 7 AND DATEEECHE > :ADATE
+                                  AND (DATEDENOUEMENT IS NULL OR DATEDENOUEMENT > :ADATE)
+                                 THEN CREDIT ELSE 0 END), 0), 3)
     FROM SITUATION_CLIENT
    WHERE CLIENT = :ACLIENT AND DATEE <= :ADATE
     INTO :VSOLDE, :VENCOURS, :VECHEANCE;
@@ -318,7 +335,9 @@ END^
    (views SITUATION_CLIENT and SITUATION_FOURNIS, one row per party with movements), read
    from the payments' movements kept in CLIENTREGMVT and FRSREGMVT: only the payments whose
    cheques or bills fall due after the date have their lines read, for NECHU, the amount
-   of instruments not yet due. RESTE is what the balance reports test against zero: for a
+   of instruments not yet due (a customer's while they have not left the bank by the date),
+   and only the customer payments with a cheque or bill deposited after the date, for what
+   was still in the portfolio at the date beyond what is there today. RESTE is what the balance reports test against zero: for a
    customer, the balance plus the instruments held and the unpaid items outstanding; for a
    supplier, the plain sum of its debits, credits and unpaid items outstanding, so that
    any supplier with a movement is listed. */
@@ -342,11 +361,17 @@ BEGIN
               UNION ALL
               SELECT F.CLIENT, COALESCE(F.TOTAL, 0), 0, 0, 0, 0 FROM CLIFACTURE F WHERE F.DATELE <= :ADATE
               UNION ALL
-              SELECT R.CLIENT, P.DEBIT, P.CREDIT, P.ENCOURS, P.ECHEANCE,
+              SELECT R.CLIENT, P.DEBIT, P.CREDIT, P.ENCOURS,
+                     P.ECHEANCE + CASE WHEN P.DERNIERVERSEMENT > :ADATE
+                                       THEN (SELECT COALESCE(SUM(D.MOTANT), 0) FROM CLIENTREGDETAIL D
+                                              WHERE D.NREGLEMENT = R.NREGLEMENT AND D.NATURE IN ('Chèque', 'Effet')
+                                                AND D.ECHEANCE IS NOT NULL AND D.DATEVERSEMENT > :ADATE)
+                                       ELSE 0 END,
                      CASE WHEN P.DERNIEREECHEANCE > :ADATE
                           THEN (SELECT COALESCE(SUM(D.MOTANT), 0) FROM CLIENTREGDETAIL D
                                  WHERE D.NREGLEMENT = R.NREGLEMENT AND D.NATURE IN ('Chèque', 'Effet')
-                                   AND D.ECHEANCE > :ADATE)
+                                   AND D.ECHEANCE > :ADATE
+                                   AND (D.DATEDENOUEMENT IS NULL OR D.DATEDENOUEMENT > :ADATE))
                           ELSE 0 END
                 FROM CLIENTREG R
                 JOIN CLIENTREGMVT P ON P.NREGLEMENT = R.NREGLEMENT

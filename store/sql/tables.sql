@@ -127,6 +127,10 @@ CREATE TABLE CLIENTREG (
     CONSTRAINT PK_CLIENTREG PRIMARY KEY (NREGLEMENT)
 );
 
+/* DATEVERSEMENT and DATEDENOUEMENT of a cheque or bill line are kept by the write rules
+   from the deposit that holds it: the deposit's date (it leaves the portfolio) and the
+   earlier of its value date and its unpaid notice or return date (it leaves the bank). */
+
 CREATE TABLE CLIENTREGDETAIL (
     NREGLEMENT        INTEGER NOT NULL,
     LG                INTEGER NOT NULL,
@@ -148,6 +152,8 @@ CREATE TABLE CLIENTREGDETAIL (
     DATEREGIMPAYE     DATE,
     DATEAVOIR         DATE,
     NUMEROAVOIR       VARCHAR(15),
+    DATEVERSEMENT     DATE,
+    DATEDENOUEMENT    DATE,
     CONSTRAINT PK_CLIENTREGDETAIL PRIMARY KEY (NREGLEMENT, LG)
 );
 
@@ -349,7 +355,8 @@ CREATE TABLE REPERTOIRETELEPHONE (
    (and, for a customer, from the regularisations of its unpaid items), so that the
    balances of every party read one row per payment instead of every line. The columns
    are those of the party's movements (views SITUATION_CLIENT and SITUATION_FOURNIS);
-   DERNIEREECHEANCE is the latest due date of its cheques and bills. */
+   ECHEANCE is what is still in the portfolio today, DERNIEREECHEANCE the latest due date
+   of its cheques and bills and DERNIERVERSEMENT the latest date one of them was deposited. */
 
 CREATE TABLE CLIENTREGMVT (
     NREGLEMENT        INTEGER NOT NULL,
@@ -358,6 +365,7 @@ CREATE TABLE CLIENTREGMVT (
     ENCOURS           DOUBLE PRECISION,
     ECHEANCE          DOUBLE PRECISION,
     DERNIEREECHEANCE  DATE,
+    DERNIERVERSEMENT  DATE,
     CONSTRAINT PK_CLIENTREGMVT PRIMARY KEY (NREGLEMENT)
 );
 

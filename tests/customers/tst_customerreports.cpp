@@ -304,6 +304,43 @@ private slots:
         QCOMPARE(after(sheet.summary, "Solde : "), QStringLiteral("500.000"));
     }
 
+    void statementEcheancesFollowTheCheque_data()
+    {
+        QTest::addColumn<QDate>("du");
+        QTest::addColumn<QDate>("au");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        // CH-200 (750.000, due 15/04) deposited on 01/04 and credited on 08/04.
+        QTest::newRow("in the portfolio") << day(3, 1) << day(3, 31) << "750.000"
+                                          << "750.000";
+        QTest::newRow("at the bank") << day(3, 1) << day(4, 3) << "750.000"
+                                     << "750.000";
+        QTest::newRow("paid before its due date") << day(3, 1) << day(4, 9) << "750.000"
+                                                  << "0.000";
+        QTest::newRow("paid before the period") << day(4, 9) << day(4, 30) << "0.000"
+                                                << "0.000";
+    }
+
+    // The statement's échéances count a cheque while it stands unpaid at each end of the period.
+    void statementEcheancesFollowTheCheque()
+    {
+        QFETCH(QDate, du);
+        QFETCH(QDate, au);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        base->exec("insert into VERSEMENTCHEQUE (LG, CODECOMPTE, DATEJOURNE) values (1, 'BQ1', ?)", {day(4, 1)});
+        base->exec("insert into VERSEMENTCHEQUEDETAIL (LGVERSEMENT, LG, MONTANT, LGREGLEMENT, DATEVALEUR) "
+                   "values (1, 1, 750, 3, ?)",
+                   {day(4, 8)});
+        const Sheet sheet = sheetOf(build("Relevé Client", {.client = 1, .du = du, .au = au}), "Date");
+        QCOMPARE(after(sheet.header, "Echéances : "), start);
+        QCOMPARE(after(sheet.summary, "Echéances : "), end);
+        // The due-date list from the same start to its due month lists it while unsettled at the start.
+        const Sheet due =
+            sheetOf(build("Echéances d'un Client", {.client = 1, .du = du, .au = day(4, 30)}), "Echéance");
+        QCOMPARE(due.rows.contains(QStringList{"15/04/2026", "CH-200", "750.000"}), start != "0.000");
+    }
+
     void balances_data()
     {
         QTest::addColumn<bool>("soldeNul");

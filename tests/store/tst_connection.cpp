@@ -227,6 +227,57 @@ private slots:
         QCOMPARE_MONEY(session.scalar("select SOLDE from SOLDES_CLIENT('2026-12-31')").toDouble(), 50);
     }
 
+    // A database made before cheques kept their deposit's dates, with a cheque deposited
+    // on 10 March and credited on the 20th: the dates are read from its deposit when it is
+    // first opened, and the balances follow them.
+    void olderDepositsGiveTheirDates()
+    {
+        TestDatabase base;
+        base.exec("insert into CLIENT (CLIENT, IDENTITE, REPORT) values (1, 'Dar d''Or', 0)");
+        base.module().database().close();
+        FirebirdAdmin::execute(
+            base.settings(),
+            {"DROP TRIGGER CLIENTREGDETAIL_PIECE", "DROP TRIGGER VERSEMENTCHEQUEDETAIL_PIECE",
+             "DROP TRIGGER VERSEMENTEFFETDETAIL_PIECE", "DROP TRIGGER VERSEMENTCHEQUE_PIECES",
+             "DROP TRIGGER VERSEMENTEFFET_PIECES", "DROP PROCEDURE RELIRE_PIECE",
+             "DROP INDEX IX_VCHEQUEDETAIL_REGLEMENT", "DROP INDEX IX_VEFFETDETAIL_REGLEMENT",
+             "CREATE OR ALTER PROCEDURE SOLDES_CLIENT (ADATE DATE) RETURNS (CLIENT INTEGER, DEBIT DOUBLE PRECISION, "
+             "CREDIT DOUBLE PRECISION, SOLDE DOUBLE PRECISION, ENCOURS DOUBLE PRECISION, NECHU DOUBLE PRECISION, "
+             "RESTE DOUBLE PRECISION) AS BEGIN END",
+             "CREATE OR ALTER PROCEDURE MOUVEMENTS_CLIENTREG (ANREGLEMENT INTEGER) AS BEGIN END",
+             "CREATE OR ALTER PROCEDURE SITUATIONCLIENT (ACLIENT INTEGER, ADATE DATE) "
+             "RETURNS (VSOLDE DOUBLE PRECISION, VENCOURS DOUBLE PRECISION, VECHEANCE DOUBLE PRECISION) AS BEGIN "
+             "SELECT SUM(DEBIT - CREDIT), SUM(ENCOURS), SUM(ECHEANCE) FROM SITUATION_CLIENT WHERE CLIENT = :ACLIENT "
+             "INTO :VSOLDE, :VENCOURS, :VECHEANCE; SUSPEND; END",
+             "CREATE OR ALTER VIEW SITUATION_CLIENT (CLIENT, TYPEE, NUMERO, DATEE, DATEEECHE, PIECE, DEBIT, CREDIT, "
+             "ENCOURS, ECHEANCE) AS SELECT CLIENT, 3, 0, DATEREPORT, DATEREPORT, IDENTITE, REPORT, 0, 0, 0 FROM CLIENT",
+             "ALTER TABLE CLIENTREGDETAIL DROP DATEVERSEMENT, DROP DATEDENOUEMENT",
+             "ALTER TABLE CLIENTREGMVT DROP DERNIERVERSEMENT",
+             "INSERT INTO CLIENTREG (NREGLEMENT, CLIENT, DATELE) VALUES (1, 1, '2026-03-01')",
+             "INSERT INTO CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE, ECHEANCE, ETATPIECE) "
+             "VALUES (1, 1, 'Chèque', 900, 0, '2026-04-15', 'Versé')",
+             "INSERT INTO VERSEMENTCHEQUE (LG, CODECOMPTE, DATEJOURNE) VALUES (1, 'BQ1', '2026-03-10')",
+             "INSERT INTO VERSEMENTCHEQUEDETAIL (LGVERSEMENT, LG, MONTANT, LGREGLEMENT, DATEVALEUR) "
+             "VALUES (1, 1, 900, 1, '2026-03-20')"});
+
+        TDataFinance finance(QStringLiteral("upgraded dates"));
+        QVERIFY2(finance.connect(base.settings()), qPrintable(finance.lastError()));
+        QVERIFY2(finance.lastError().isEmpty(), qPrintable(finance.lastError()));
+        Session &session = finance.session();
+        // In the portfolio on 5 March, at the bank on the 15th, paid from the 20th.
+        const QList<std::tuple<const char *, double, double>> held{
+            {"2026-03-05", 900, 900}, {"2026-03-15", 0, 900}, {"2026-03-25", 0, 0}};
+        for (const auto &[date, portefeuille, echeance] : held) {
+            QSqlQuery q = session.exec("select SOLDE, NECHU, RESTE from SOLDES_CLIENT(?)", {QString(date)});
+            QVERIFY(q.next());
+            QCOMPARE_MONEY(q.value(0).toDouble(), -900);
+            QCOMPARE_MONEY(q.value(1).toDouble(), echeance);
+            QCOMPARE_MONEY(q.value(2).toDouble() - q.value(0).toDouble(), portefeuille);
+            QCOMPARE_MONEY(session.scalar("select VECHEANCE from SITUATIONCLIENT(1, ?)", {QString(date)}).toDouble(),
+                           echeance);
+        }
+    }
+
     // Two workstations on the database server see what the other committed.
     void serverWorkstationsSeeEachOther()
     {

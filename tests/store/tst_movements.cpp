@@ -46,6 +46,17 @@ class TestMovements : public QObject {
         base->exec("insert into CLIENTREGFACT (NREGLEMENT, NFACTURE, IMPUTATION, MONTANTFACTURE) values (1, 10, 1200, 1200)");
     }
 
+    // Payment line `lg` (a cheque) deposited in a deposit of its own on `date`, as the
+    // deposit rules write it.
+    void depositCheque(int lg, const char *date)
+    {
+        base->exec("insert into VERSEMENTCHEQUE (LG, CODECOMPTE, DATEJOURNE) values (?, 'BQ1', ?)", {lg, d(date)});
+        base->exec("update CLIENTREGDETAIL set ETATPIECE = 'Versé' where LG = ?", {lg});
+        base->exec("insert into VERSEMENTCHEQUEDETAIL (LGVERSEMENT, LG, MONTANT, LGREGLEMENT) "
+                   "select ?, ?, MOTANT, LG from CLIENTREGDETAIL where LG = ?",
+                   {lg, lg, lg});
+    }
+
     // Then a cheque of 400 comes back unpaid (payment 2), 250 of it is regularised in
     // cash by payment 3, which also uses the credit note.
     void unpaidScenario()
@@ -168,6 +179,51 @@ private slots:
         QCOMPARE_MONEY(base->value("select REGLE from CLIFACTURE where NFACTURE = 10").toDouble(), 1200);
     }
 
+    void chequePositionAtDate_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<double>("solde");
+        QTest::addColumn<double>("encours");
+        QTest::addColumn<double>("echeance");
+        QTest::addColumn<double>("portefeuille");
+        // The cheque of 900 due on 15 April: received on 1 March, deposited on 1 April,
+        // credited on the 8th, returned unpaid on the 12th and owed again from then.
+        QTest::newRow("in the portfolio, before its deposit") << "2026-03-20" << 1140.0 << 0.0 << 900.0 << 900.0;
+        QTest::newRow("at the bank, after its deposit") << "2026-04-03" << 1140.0 << 0.0 << 900.0 << 0.0;
+        QTest::newRow("paid, after its value date") << "2026-04-09" << 1140.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("returned, after its notice") << "2026-04-13" << 2040.0 << 900.0 << 0.0 << 0.0;
+    }
+
+    // Where a cheque stood at each date, as the payment screen's situation and the
+    // balances read it, whatever its state today.
+    void chequePositionAtDate()
+    {
+        QFETCH(QString, date);
+        QFETCH(double, solde);
+        QFETCH(double, encours);
+        QFETCH(double, echeance);
+        QFETCH(double, portefeuille);
+        customerScenario();
+        depositCheque(2, "2026-04-01");
+        base->exec("update VERSEMENTCHEQUEDETAIL set DATEVALEUR = ?, DATEPREAVIS = ? where LGREGLEMENT = 2",
+                   {d("2026-04-08"), d("2026-04-12")});
+        base->exec("insert into CLIENTREG (NREGLEMENT, CLIENT, DATELE) values (4, 1, ?)", {d("2026-04-12")});
+        base->exec("insert into CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE, PIECE) "
+                   "values (4, 6, 'Impayé', 900, 0, 'Chq 4471 impayé')");
+
+        const Situation s = situationClient(1, qPrintable(date));
+        QCOMPARE_MONEY(s.solde, solde);
+        QCOMPARE_MONEY(s.encours, encours);
+        QCOMPARE_MONEY(s.echeance, echeance);
+        QSqlQuery q = base->exec("select SOLDE, ENCOURS, NECHU, RESTE from SOLDES_CLIENT(?)", {d(qPrintable(date))});
+        QVERIFY(q.next());
+        QCOMPARE_MONEY(q.value(0).toDouble(), solde);
+        QCOMPARE_MONEY(q.value(1).toDouble(), encours);
+        QCOMPARE_MONEY(q.value(2).toDouble(), echeance);
+        // What is left once the balance and the unpaid item are taken off is what the portfolio held.
+        QCOMPARE_MONEY(q.value(3).toDouble() - solde - encours, portefeuille);
+    }
+
     void unpaidItemsAndCreditNotesCountOnce()
     {
         customerScenario();
@@ -233,20 +289,20 @@ private slots:
     }
 
     // Every party's balance at the date, from the figures kept per payment and from every
-    // movement, row by row.
+    // movement, row by row; `due` and `rest` are a movement's part of NECHU and RESTE, where
+    // DATE_D stands for the date.
     void compareBalances(const QString &date, const QString &procedure, const QString &view, const QString &party,
-                         const QString &dueSide, const QString &rest)
+                         QString due, QString rest)
     {
+        const QString at = QString("cast('%1' as date)").arg(date);
         QSqlQuery kept =
             base->exec(QString("select %1, DEBIT, CREDIT, SOLDE, ENCOURS, NECHU, RESTE from %2(?) order by 1")
                            .arg(party, procedure),
                        {d(qPrintable(date))});
-        QSqlQuery all = base->exec(
-            QString("select %1, sum(DEBIT), sum(CREDIT), sum(DEBIT - CREDIT), sum(ENCOURS), "
-                    "sum(case when TYPEE = 7 and DATEEECHE > ? then %3 else 0 end), "
-                    "sum(%4) from %2 where DATEE <= ? group by %1 order by 1")
-                .arg(party, view, dueSide, rest),
-            {d(qPrintable(date)), d(qPrintable(date))});
+        QSqlQuery all = base->exec(QString("select %1, sum(DEBIT), sum(CREDIT), sum(DEBIT - CREDIT), sum(ENCOURS), "
+                                           "sum(%3), sum(%4) from %2 where DATEE <= ? group by %1 order by 1")
+                                       .arg(party, view, due.replace("DATE_D", at), rest.replace("DATE_D", at)),
+                                   {d(qPrintable(date))});
         while (all.next()) {
             QVERIFY2(kept.next(), qPrintable(procedure + " misses a party at " + date));
             for (int i = 0; i < 7; ++i)
@@ -272,6 +328,7 @@ private slots:
         QTest::newRow("before the opening balances") << "2025-12-31";
         QTest::newRow("before the second invoice") << "2026-02-10";
         QTest::newRow("instruments held") << "2026-03-31";
+        QTest::newRow("a cheque deposited, paid before its due date") << "2026-04-12";
         QTest::newRow("after every due date") << "2026-06-30";
     }
 
@@ -287,23 +344,38 @@ private slots:
         base->exec(
             "insert into FRSREGDETAIL (NREGLEMENT, LG, NATURE, MONTANT, REMISE) values (2, 2, 'Impayé', 600, 0)");
         auto compareAll = [&] {
-            compareBalances(date, "SOLDES_CLIENT", "SITUATION_CLIENT", "CLIENT", "CREDIT",
-                            "DEBIT - CREDIT + ECHEANCE + ENCOURS");
+            // A customer's instrument falls due while unsettled, and is held until it leaves
+            // the portfolio.
+            compareBalances(
+                date, "SOLDES_CLIENT", "SITUATION_CLIENT", "CLIENT",
+                "case when TYPEE = 7 and DATEEECHE > DATE_D and (DATEDENOUEMENT is null or DATEDENOUEMENT > DATE_D) "
+                "then CREDIT else 0 end",
+                "DEBIT - CREDIT + ENCOURS + "
+                "case when DATESORTIE is null or DATESORTIE > DATE_D then ECHEANCE else 0 end");
             // A supplier is listed with any movement: the plain sum of its figures.
-            compareBalances(date, "SOLDES_FOURNIS", "SITUATION_FOURNIS", "FOURNIS", "DEBIT",
+            compareBalances(date, "SOLDES_FOURNIS", "SITUATION_FOURNIS", "FOURNIS",
+                            "case when TYPEE = 7 and DATEEECHE > DATE_D then DEBIT else 0 end",
                             "DEBIT + CREDIT + ECHEANCE + ENCOURS");
         };
         compareAll();
         if (date == "2026-03-31")
             QCOMPARE_MONEY(base->value("select SOLDE from SOLDES_CLIENT(?)", {d("2026-03-31")}).toDouble(), 1290);
 
-        // The cheque deposited, a line moved to another payment, one removed, the unpaid
-        // item fully regularised, the supplier's unpaid item regularised.
-        base->exec("update CLIENTREGDETAIL set ETATPIECE = 'Versé' where LG = 2");
+        // The cheque deposited on 5 April and paid on the 10th, a line moved to another
+        // payment, one removed, the unpaid item fully regularised, the supplier's unpaid
+        // item regularised.
+        depositCheque(2, "2026-04-05");
+        base->exec("update VERSEMENTCHEQUEDETAIL set DATEVALEUR = ? where LGREGLEMENT = 2", {d("2026-04-10")});
         base->exec("update CLIENTREGDETAIL set NREGLEMENT = 3 where LG = 1");
         base->exec("delete from CLIENTREGDETAIL where LG = 4");
         base->exec("update CLIENTREGIMPAYE set MONTANT = 400");
         base->exec("update FRSREGDETAIL set DATEREGIMPAYE = ? where LG = 2", {d("2026-04-01")});
+        compareAll();
+        // The deposit moved to 1 April, then its line removed: the cheque is back in the portfolio.
+        base->exec("update VERSEMENTCHEQUE set DATEJOURNE = ?", {d("2026-04-01")});
+        compareAll();
+        base->exec("delete from VERSEMENTCHEQUEDETAIL");
+        base->exec("update CLIENTREGDETAIL set ETATPIECE = null where LG = 2");
         compareAll();
         base->exec("delete from CLIENTREGIMPAYE");
         base->exec("delete from FRSREGDETAIL");

@@ -145,8 +145,8 @@ private slots:
         QTest::addColumn<QStringList>("columns");
         QTest::newRow("SITUATION_CLIENT")
             << "select * from SITUATION_CLIENT"
-            << QStringList{"CLIENT", "TYPEE", "NUMERO", "DATEE", "DATEEECHE", "PIECE", "DEBIT", "CREDIT", "ENCOURS",
-                           "ECHEANCE"};
+            << QStringList{"CLIENT", "TYPEE",  "NUMERO",  "DATEE",    "DATEEECHE",  "PIECE",
+                           "DEBIT",  "CREDIT", "ENCOURS", "ECHEANCE", "DATESORTIE", "DATEDENOUEMENT"};
         QTest::newRow("SITUATION_FOURNIS")
             << "select * from SITUATION_FOURNIS"
             << QStringList{"FOURNIS", "TYPEE",  "NUMERO", "DATEE",   "DATEEECHE", "PIECE",

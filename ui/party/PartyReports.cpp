@@ -36,6 +36,13 @@ std::optional<Party> chosenParty(const PartyReports::Side &side, TDataFinance &f
     return one ? std::optional(party(side, finance, criteria)) : std::nullopt;
 }
 
+// An instrument not yet paid nor returned by then: `since` compares its settlement date.
+QString unsettled(const PartyReports::Side &side, const QString &alias, const char *since)
+{
+    const QString column = alias + side.settledOn;
+    return side.settledOn.isEmpty() ? QString() : QStringLiteral(" and (%1 is null or %1 %2)").arg(column, since);
+}
+
 // The due-date and unpaid reports print the numeric code.
 Elements numericPartyLine(const PartyReports::Side &side, double y, const Party &p)
 {
@@ -50,20 +57,21 @@ PreparedReport PartyReports::statement(const Side &side, TDataFinance &finance, 
     const Party p = party(side, finance, criteria);
     const Params params{
         {QStringLiteral("code"), p.code}, {QStringLiteral("du"), criteria.du}, {QStringLiteral("au"), criteria.au}};
-    // Opening balance, instruments given before the period still due at its start, and
-    // instruments due after its end. The party's own opening balance is carried even when
-    // dated inside the period: it is never a line, and would otherwise be lost from the statement.
+    // Opening balance, instruments given before the period still due and unsettled at its
+    // start, and instruments due after its end still unsettled then. The party's own opening
+    // balance is carried even when dated inside the period: it is never a line, and would
+    // otherwise be lost from the statement.
     const auto figures = rowsOf(
         finance,
         QStringLiteral(
             "select coalesce(sum(case when (DATEE < :du or (TYPEE = 3 and DATEE <= :au)) and TYPEE not in (5, 6)"
             "                    then DEBIT - CREDIT end), 0) as SOLDE,"
-            "       coalesce(sum(case when TYPEE = 7 and DATEE < :du and DATEEECHE > :du then %1 end), 0) as DEBUT,"
-            "       coalesce(sum(case when TYPEE = 7 and DATEEECHE > :au%2 then %1 end), 0) as FIN"
-            "  from %3 where %4 = :code")
+            "       coalesce(sum(case when TYPEE = 7 and DATEE < :du and DATEEECHE > :du%3 then %1 end), 0) as DEBUT,"
+            "       coalesce(sum(case when TYPEE = 7 and DATEEECHE > :au%2%4 then %1 end), 0) as FIN"
+            "  from %5 where %6 = :code")
             .arg(s.instrumentColumn,
                  s.dueAfterEndOfPeriodOnly ? QStringLiteral(" and DATEE between :du and :au") : QString(),
-                 side.movements, side.partyColumn),
+                 unsettled(side, {}, ">= :du"), unsettled(side, {}, "> :au"), side.movements, side.partyColumn),
         params);
     const double opening = figures->value(0, "SOLDE").toDouble();
     const QString number = s.pieceNumber ? QStringLiteral(", NUMEROPIECE") : QString();
@@ -179,10 +187,11 @@ PreparedReport PartyReports::dueDates(const Side &side, TDataFinance &finance, c
     auto rows = rowsOf(finance,
                        QStringLiteral("select D.ECHEANCE, R.%1, R.IDENTITE, D.PIECE, D.%2 as MONTANT"
                                       "  from %3 D join %4 R on R.NREGLEMENT = D.NREGLEMENT"
-                                      " where D.NATURE in ('Chèque', 'Effet') and D.ECHEANCE between :du and :au%5"
+                                      " where D.NATURE in ('Chèque', 'Effet') and D.ECHEANCE between :du and :au%5%6"
                                       " order by D.ECHEANCE, D.NREGLEMENT, D.LG")
                            .arg(side.partyColumn, side.amountColumn, side.lineTable, side.headerTable,
-                                p ? QStringLiteral(" and R.%1 = :code").arg(side.partyColumn) : QString()),
+                                p ? QStringLiteral(" and R.%1 = :code").arg(side.partyColumn) : QString(),
+                                unsettled(side, QStringLiteral("D."), ">= :du")),
                        params);
 
     std::vector<Column> columns{dateColumn(QStringLiteral("Echéance"), 0, field("ECHEANCE"))};

@@ -25,6 +25,10 @@ struct Side {
     QString headerTable;  // "CLIENTREG"
     QString lineTable;    // "CLIENTREGDETAIL"
     QString amountColumn; // "MOTANT"
+    // The column of the movements and of the lines dating when an instrument stopped falling
+    // due (paid or returned), so that it counts only while unsettled: "DATEDENOUEMENT";
+    // empty when none is kept.
+    QString settledOn = {};
 
     struct Statement {
         QString title;      // "Relevé de compte Client"
@@ -65,7 +69,8 @@ struct Side {
 
 PreparedReport statement(const Side &side, TDataFinance &finance, const ReportCriteria &criteria);
 PreparedReport balances(const Side &side, TDataFinance &finance, const ReportCriteria &criteria);
-// Cheques and bills falling due in the period, of every party or of the chosen one.
+// Cheques and bills falling due in the period and not settled before it, of every party or
+// of the chosen one.
 PreparedReport dueDates(const Side &side, TDataFinance &finance, const ReportCriteria &criteria, bool one);
 // Instruments that came back unpaid.
 PreparedReport unpaidItems(const Side &side, TDataFinance &finance, const ReportCriteria &criteria, bool one);
