@@ -192,6 +192,13 @@ struct DeleteGuard {
     std::vector<Reference> references;
     bool feminine = false; // "cette ligne est encore citée"
 };
+// The deposit lines that name a customer payment (or one of its lines) by `column`.
+std::vector<Reference> atTheBank(const char *column)
+{
+    return {{"VERSEMENTCHEQUEDETAIL", column, "versement de chèque", "versements de chèques"},
+            {"VERSEMENTEFFETDETAIL", column, "remise d'effet", "remises d'effets"}};
+}
+
 const DeleteGuard deleteGuards[] = {
     {"Iclient",
      "CLIENT",
@@ -213,17 +220,8 @@ const DeleteGuard deleteGuards[] = {
       {"FRSAVOIR", "FOURNIS", "avoir", "avoirs"},
       {"FRSREG", "FOURNIS", "règlement", "règlements"}}},
     // A customer's cheque or bill taken to the bank stays with its payment.
-    {"Iregclient",
-     "NREGLEMENT",
-     "ce règlement",
-     {{"VERSEMENTCHEQUEDETAIL", "NUMEROREGLEMENT", "versement de chèque", "versements de chèques"},
-      {"VERSEMENTEFFETDETAIL", "NUMEROREGLEMENT", "remise d'effet", "remises d'effets"}}},
-    {"ICLIENTREGDETAIL",
-     "LG",
-     "cette ligne",
-     {{"VERSEMENTCHEQUEDETAIL", "LGREGLEMENT", "versement de chèque", "versements de chèques"},
-      {"VERSEMENTEFFETDETAIL", "LGREGLEMENT", "remise d'effet", "remises d'effets"}},
-     true},
+    {"Iregclient", "NREGLEMENT", "ce règlement", atTheBank("NUMEROREGLEMENT")},
+    {"ICLIENTREGDETAIL", "LG", "cette ligne", atTheBank("LGREGLEMENT"), true},
     // A book goes with its cheques, once none of them has been used.
     {"ICarnetCheque",
      "NUMERO",
