@@ -7,6 +7,8 @@
 #include "StoreError.h"
 #include "TDataFinance.h"
 
+#include <map>
+
 using namespace ListReport;
 
 namespace {
@@ -23,10 +25,10 @@ const SelectionDeclaration &selectionCarnet()
             {
                 {.title = "Compte", .field = "CODE_COMPTE", .width = 70},
                 {.title = "Banque", .field = "BANQUE", .width = 130},
-                {.title = "Carnet", .field = "NUMERO", .width = 60},
+                {.title = "Carnet", .field = "NUMERO", .width = 60, .kind = ValueKind::Integer},
                 {.title = "Du Chèque", .field = "CHEQUE_DEBUT", .width = 80},
                 {.title = "Au Chèque", .field = "CHEQUE_FIN", .width = 80},
-                {.title = "Date", .field = "DATELE", .width = 90},
+                {.title = "Date", .field = "DATELE", .width = 90, .kind = ValueKind::Date},
             },
         .filters = {{.name = "ECOMPTE", .label = "Compte", .column = "CODE_COMPTE"}},
         .acceptCaption = "Valider",
@@ -72,18 +74,15 @@ PreparedReport CarnetEtat::build(TDataFinance &finance, const ReportCriteria &cr
                                       " where CODE_CARNET = :carnet and NUMEROCOMPTE = :compte"
                                       " order by char_length(NUMERO), NUMERO"),
                        ofBook);
-    const auto counts = rowsOf(finance,
-                               QStringLiteral("select coalesce(ETAT, '') as ETAT, count(*) as NOMBRE from CHEQUE"
-                                              " where CODE_CARNET = :carnet and NUMEROCOMPTE = :compte"
-                                              " group by 1 order by 1"),
-                               ofBook);
+    std::map<QString, int> counts; // per state, in the order of their names
+    for (int i = 0; i < rows->rowCount(); ++i)
+        ++counts[rows->value(i, QStringLiteral("ETAT")).toString().trimmed()];
     Elements summary;
-    for (int i = 0; i < counts->rowCount(); ++i)
-        summary.push_back(text(0, 2 + lineHeight * (i + 1), 120,
-                               QStringLiteral("%1 : %2").arg(counts->value(i, QStringLiteral("ETAT")).toString(),
-                                                              counts->value(i, QStringLiteral("NOMBRE")).toString())));
-    summary.push_back(text(0, 2 + lineHeight * (counts->rowCount() + 1), 120,
-                           QStringLiteral("Nombre de chèques : %1").arg(rows->rowCount())));
+    double y = 2;
+    for (const auto &[etat, nombre] : counts)
+        summary.push_back(text(0, y += lineHeight, 120, QStringLiteral("%1 : %2").arg(etat).arg(nombre)));
+    summary.push_back(
+        text(0, y + lineHeight, 120, QStringLiteral("Nombre de chèques : %1").arg(rows->rowCount())));
     const ListLayout list{
         .title = QStringLiteral("Etat global du Carnet de Chèques"),
         .criteria =
