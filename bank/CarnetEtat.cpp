@@ -81,21 +81,20 @@ PreparedReport CarnetEtat::build(TDataFinance &finance, const ReportCriteria &cr
     double y = 2;
     for (const auto &[etat, nombre] : counts)
         summary.push_back(text(0, y += lineHeight, 120, QStringLiteral("%1 : %2").arg(etat).arg(nombre)));
-    summary.push_back(
-        text(0, y + lineHeight, 120, QStringLiteral("Nombre de chèques : %1").arg(rows->rowCount())));
+    summary.push_back(text(0, y + lineHeight, 120, QStringLiteral("Nombre de chèques : %1").arg(rows->rowCount())));
     const ListLayout list{
         .title = QStringLiteral("Etat global du Carnet de Chèques"),
-        .criteria =
-            {text(0, 11, 60, QStringLiteral("Date: ") + shortDate(Clock::today())),
-             text(0, 17, 60, QStringLiteral("Compte: ") + compte),
-             text(62, 17, 128,
-                  book->value(0, QStringLiteral("BANQUE")).toString().trimmed() + QStringLiteral("  ") +
-                      book->value(0, QStringLiteral("NCOMPTE")).toString()),
-             text(0, 23, 190,
-                  QStringLiteral("Carnet N° %1 : chèques %2 à %3, du %4")
-                      .arg(QString::number(*criteria.numero), book->value(0, QStringLiteral("CHEQUE_DEBUT")).toString(),
-                           book->value(0, QStringLiteral("CHEQUE_FIN")).toString(),
-                           shortDate(book->value(0, QStringLiteral("DATELE")).toDate())))},
+        .criteria = {text(0, 11, 60, QStringLiteral("Date: ") + shortDate(Clock::today())),
+                     text(0, 17, 60, QStringLiteral("Compte: ") + compte),
+                     text(62, 17, 128,
+                          book->value(0, QStringLiteral("BANQUE")).toString().trimmed() + QStringLiteral("  ") +
+                              book->value(0, QStringLiteral("NCOMPTE")).toString()),
+                     text(0, 23, 190,
+                          QStringLiteral("Carnet N° %1 : chèques %2 à %3, du %4")
+                              .arg(QString::number(*criteria.numero),
+                                   book->value(0, QStringLiteral("CHEQUE_DEBUT")).toString(),
+                                   book->value(0, QStringLiteral("CHEQUE_FIN")).toString(),
+                                   shortDate(book->value(0, QStringLiteral("DATELE")).toDate())))},
         .columns = {textColumn(QStringLiteral("Chèque N°"), 0, 20, field(QStringLiteral("NUMERO"))),
                     textColumn(QStringLiteral("Etat"), 21, 32, field(QStringLiteral("ETAT"))),
                     textColumn(QStringLiteral("Libellé"), 54, 64, field(QStringLiteral("LIBELLE"))),
