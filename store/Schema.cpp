@@ -117,6 +117,12 @@ const Step steps[] = {
      {"EXECUTE BLOCK AS DECLARE VARIABLE N INTEGER; BEGIN "
       "FOR SELECT DISTINCT NREGLEMENT FROM CLIENTREGDETAIL WHERE DATEVERSEMENT IS NOT NULL INTO :N "
       "DO EXECUTE PROCEDURE MOUVEMENTS_CLIENTREG(:N); END"}},
+    // An unpaid item's regularisations are dated, so that what was owed on it at a date is known.
+    {"select count(*) from rdb$indices where rdb$index_name = 'IX_CLIENTREGDETAIL_REGIMPAYE'",
+     {},
+     {"IX_CLIENTREGDETAIL_REGIMPAYE", "IX_FRSREGDETAIL_REGIMPAYE"},
+     {"SITUATION_CLIENT", "SITUATION_FOURNIS", "SOLDES_CLIENT", "SOLDES_FOURNIS"},
+     {}},
 };
 
 // The statement of the scripts that creates the object of that name.

@@ -16,8 +16,12 @@
      - allocations of payments to invoices (CLIENTREGFACT), to the opening balance
        (MTREGSOLDE), to unpaid items (CLIENTREGIMPAYE) and the amount a payment carries
        forward (CLIENTREG.REPORT): they move money already counted from one use to another.
-   ENCOURS  on an "Impayé" line, what is still unregularised of it (MOTANT less its
-            CLIENTREGIMPAYE rows; 0 once DATEREGIMPAYE is set); 0 elsewhere.
+   ENCOURS  on an "Impayé" line, its amount, owed again from its payment's date; 0 elsewhere.
+   TYPEE 6  what regularises an unpaid item, in ENCOURS only (never a statement line): a
+            CLIENTREGIMPAYE row, less its MONTANT, dated by the payment that regularises
+            (regularisations dated on or after DATEREGIMPAYE aside), and on DATEREGIMPAYE
+            what was still owed of the item. So the sum of ENCOURS up to a date is what was
+            still unregularised on that date; up to any later date, what it is today.
    ECHEANCE on a TYPEE 7 line, its amount, held in the portfolio from DATEE until DATESORTIE;
             0 elsewhere.
    DATESORTIE on a TYPEE 7 line, the date it left the portfolio: the date of the deposit
@@ -29,12 +33,12 @@
    is empty or after D; at the bank when DATESORTIE <= D and DATEDENOUEMENT is empty or after
    D; paid or returned when DATEDENOUEMENT <= D. It falls due after D (the "échéance" at D)
    when DATEEECHE is after D and it has not left the bank by D.
-   Kinds 5, 6 and 9 are not produced.
+   Kinds 5 and 9 are not produced.
 
    Supplier movements (view SITUATION_FOURNIS) mirror the customer's with the sides exchanged:
    invoices FRSFACTURE and a positive opening balance in CREDIT; credit notes FRSAVOIR, payment
    lines FRSREGDETAIL and discounts in DEBIT; an "Impayé" line in CREDIT, with ENCOURS its
-   amount until DATEREGIMPAYE is set. ECHEANCE is 0: nothing records when an issued
+   amount, and a TYPEE 6 row taking it off ENCOURS on its DATEREGIMPAYE. ECHEANCE is 0: nothing records when an issued
    instrument leaves the supplier's hands.
 
    Bank operations (view OPERATION_BANCAIRE, read by RELEVE_COMPTE and MVTCOMPTEBANCAIRE):
@@ -88,10 +92,7 @@ SELECT R.CLIENT,
        D.PIECE,
        CASE WHEN D.NATURE = 'Impayé' THEN COALESCE(D.MOTANT, 0) ELSE 0 END,
        CASE WHEN D.NATURE = 'Impayé' THEN 0 ELSE COALESCE(D.MOTANT, 0) END,
-       CASE WHEN D.NATURE = 'Impayé' AND D.DATEREGIMPAYE IS NULL
-            THEN COALESCE(D.MOTANT, 0) - COALESCE((SELECT SUM(I.MONTANT) FROM CLIENTREGIMPAYE I
-                                                    WHERE I.NREGLEMENT = D.NREGLEMENT AND I.LG = D.LG), 0)
-            ELSE 0 END,
+       CASE WHEN D.NATURE = 'Impayé' THEN COALESCE(D.MOTANT, 0) ELSE 0 END,
        CASE WHEN D.NATURE IN ('Chèque', 'Effet') AND D.ECHEANCE IS NOT NULL THEN COALESCE(D.MOTANT, 0) ELSE 0 END,
        CASE WHEN D.NATURE IN ('Chèque', 'Effet') AND D.ECHEANCE IS NOT NULL
             THEN COALESCE(D.DATEVERSEMENT, CASE WHEN COALESCE(D.ETATPIECE, '') <> '' THEN R.DATELE END) END,
@@ -103,7 +104,25 @@ UNION ALL
 SELECT R.CLIENT, 8, R.NREGLEMENT, R.DATELE, NULL, 'Remise ' || COALESCE(D.PIECE, ''), 0, D.REMISE, 0, 0, NULL, NULL
   FROM CLIENTREG R
   JOIN CLIENTREGDETAIL D ON D.NREGLEMENT = R.NREGLEMENT
- WHERE D.REMISE <> 0;
+ WHERE D.REMISE <> 0
+UNION ALL
+SELECT R.CLIENT, 6, I.NREGLEMENTENCOURS, MAXVALUE(COALESCE(G.DATELE, R.DATELE), R.DATELE), NULL, D.PIECE,
+       0, 0, -COALESCE(I.MONTANT, 0), 0, NULL, NULL
+  FROM CLIENTREGIMPAYE I
+  JOIN CLIENTREGDETAIL D ON D.NREGLEMENT = I.NREGLEMENT AND D.LG = I.LG
+  JOIN CLIENTREG R ON R.NREGLEMENT = D.NREGLEMENT
+  LEFT JOIN CLIENTREG G ON G.NREGLEMENT = I.NREGLEMENTENCOURS
+ WHERE D.NATURE = 'Impayé' AND (D.DATEREGIMPAYE IS NULL OR COALESCE(G.DATELE, R.DATELE) < D.DATEREGIMPAYE)
+UNION ALL
+SELECT R.CLIENT, 6, R.NREGLEMENT, MAXVALUE(D.DATEREGIMPAYE, R.DATELE), NULL, D.PIECE, 0, 0,
+       COALESCE((SELECT SUM(I.MONTANT) FROM CLIENTREGIMPAYE I
+                   LEFT JOIN CLIENTREG G ON G.NREGLEMENT = I.NREGLEMENTENCOURS
+                  WHERE I.NREGLEMENT = D.NREGLEMENT AND I.LG = D.LG
+                    AND COALESCE(G.DATELE, R.DATELE) < D.DATEREGIMPAYE), 0) - COALESCE(D.MOTANT, 0),
+       0, NULL, NULL
+  FROM CLIENTREG R
+  JOIN CLIENTREGDETAIL D ON D.NREGLEMENT = R.NREGLEMENT
+ WHERE D.NATURE = 'Impayé' AND D.DATEREGIMPAYE IS NOT NULL;
 
 CREATE VIEW SITUATION_FOURNIS (FOURNIS, TYPEE, NUMERO, DATEE, DATEEECHE, PIECE, NUMEROPIECE, DEBIT, CREDIT, ENCOURS, ECHEANCE) AS
 SELECT F.FOURNIS, CAST(3 AS INTEGER), CAST(0 AS INTEGER),
@@ -128,7 +147,7 @@ SELECT R.FOURNIS,
        D.PIECE, D.NUMEROPIECE,
        CASE WHEN D.NATURE = 'Impayé' THEN 0 ELSE COALESCE(D.MONTANT, 0) END,
        CASE WHEN D.NATURE = 'Impayé' THEN COALESCE(D.MONTANT, 0) ELSE 0 END,
-       CASE WHEN D.NATURE = 'Impayé' AND D.DATEREGIMPAYE IS NULL THEN COALESCE(D.MONTANT, 0) ELSE 0 END,
+       CASE WHEN D.NATURE = 'Impayé' THEN COALESCE(D.MONTANT, 0) ELSE 0 END,
        0
   FROM FRSREG R
   JOIN FRSREGDETAIL D ON D.NREGLEMENT = R.NREGLEMENT
@@ -138,7 +157,13 @@ SELECT R.FOURNIS, 8, R.NREGLEMENT, R.DATELE, NULL, 'Remise ' || COALESCE(D.PIECE
        D.REMISE, 0, 0, 0
   FROM FRSREG R
   JOIN FRSREGDETAIL D ON D.NREGLEMENT = R.NREGLEMENT
- WHERE D.REMISE <> 0;
+ WHERE D.REMISE <> 0
+UNION ALL
+SELECT R.FOURNIS, 6, R.NREGLEMENT, MAXVALUE(D.DATEREGIMPAYE, R.DATELE), NULL, D.PIECE, D.NUMEROPIECE,
+       0, 0, -COALESCE(D.MONTANT, 0), 0
+  FROM FRSREG R
+  JOIN FRSREGDETAIL D ON D.NREGLEMENT = R.NREGLEMENT
+ WHERE D.NATURE = 'Impayé' AND D.DATEREGIMPAYE IS NOT NULL;
 
 /* The commitments list reads its rows under this name. */
 CREATE VIEW ENGAGEMENT (LG, DATELE, LIBELLE, MONTANT, DATEENGAGEMENT, ETAT, TYPEDEPENSE, CHEQUEEFFET) AS
@@ -231,6 +256,8 @@ CREATE INDEX IX_FRSAVOIR_FOURNIS ON FRSAVOIR (FOURNIS);
 CREATE INDEX IX_FRSREG_FOURNIS ON FRSREG (FOURNIS);
 CREATE UNIQUE DESCENDING INDEX IX_FRSREGDETAIL_LG ON FRSREGDETAIL (LG);
 CREATE INDEX IX_FRSREGFACT_NFACTURE ON FRSREGFACT (NFACTURE);
+CREATE INDEX IX_CLIENTREGDETAIL_REGIMPAYE ON CLIENTREGDETAIL (DATEREGIMPAYE);
+CREATE INDEX IX_FRSREGDETAIL_REGIMPAYE ON FRSREGDETAIL (DATEREGIMPAYE);
 CREATE INDEX IX_FOURNIS_IDENTITE ON FOURNIS (IDENTITE);
 CREATE INDEX IX_FOURNIS_IDENTITE_MAJ ON FOURNIS COMPUTED BY (UPPER(IDENTITE));
 CREATE INDEX IX_VERSEMENTCHEQUE_COMPTE ON VERSEMENTCHEQUE (CODECOMPTE);
@@ -333,14 +360,15 @@ END^
 
 /* Every party's balance at a date, as the sums of its movements dated on or before it
    (views SITUATION_CLIENT and SITUATION_FOURNIS, one row per party with movements), read
-   from the payments' movements kept in CLIENTREGMVT and FRSREGMVT: only the payments whose
-   cheques or bills fall due after the date have their lines read, for NECHU, the amount
-   of instruments not yet due (a customer's while they have not left the bank by the date),
-   and only the customer payments with a cheque or bill deposited after the date, for what
-   was still in the portfolio at the date beyond what is there today. RESTE is what the balance reports test against zero: for a
-   customer, the balance plus the instruments held and the unpaid items outstanding; for a
-   supplier, the plain sum of its debits, credits and unpaid items outstanding, so that
-   any supplier with a movement is listed. */
+   from the payments' movements kept in CLIENTREGMVT and FRSREGMVT, which hold today's
+   figures. Only what changed after the date is read line by line: the lines of payments
+   whose cheques or bills fall due after it (NECHU, the amount of instruments not yet due,
+   a customer's while they have not left the bank by the date); the customer cheques and
+   bills deposited after it (what the portfolio held then beyond what it holds today); and
+   the unpaid items regularised after it (what was still owed then). RESTE is what the
+   balance reports test against zero: for a customer, the balance plus the instruments held
+   and the unpaid items outstanding; for a supplier, the plain sum of its debits, credits
+   and unpaid items outstanding, so that any supplier with a movement is listed. */
 
 CREATE PROCEDURE SOLDES_CLIENT (ADATE DATE)
 RETURNS (CLIENT INTEGER, DEBIT DOUBLE PRECISION, CREDIT DOUBLE PRECISION, SOLDE DOUBLE PRECISION,
@@ -375,7 +403,24 @@ BEGIN
                           ELSE 0 END
                 FROM CLIENTREG R
                 JOIN CLIENTREGMVT P ON P.NREGLEMENT = R.NREGLEMENT
-               WHERE R.DATELE <= :ADATE) M
+               WHERE R.DATELE <= :ADATE
+              UNION ALL
+              SELECT R.CLIENT, 0, 0, I.MONTANT, 0, 0
+                FROM CLIENTREGIMPAYE I
+                JOIN CLIENTREG G ON G.NREGLEMENT = I.NREGLEMENTENCOURS
+                JOIN CLIENTREGDETAIL D ON D.NREGLEMENT = I.NREGLEMENT AND D.LG = I.LG
+                JOIN CLIENTREG R ON R.NREGLEMENT = D.NREGLEMENT
+               WHERE G.DATELE > :ADATE AND R.DATELE <= :ADATE AND D.NATURE = 'Impayé' AND D.DATEREGIMPAYE IS NULL
+              UNION ALL
+              SELECT R.CLIENT, 0, 0,
+                     COALESCE(D.MOTANT, 0) - COALESCE((SELECT SUM(I.MONTANT) FROM CLIENTREGIMPAYE I
+                                                         LEFT JOIN CLIENTREG G ON G.NREGLEMENT = I.NREGLEMENTENCOURS
+                                                        WHERE I.NREGLEMENT = D.NREGLEMENT AND I.LG = D.LG
+                                                          AND COALESCE(G.DATELE, R.DATELE) <= :ADATE), 0),
+                     0, 0
+                FROM CLIENTREGDETAIL D
+                JOIN CLIENTREG R ON R.NREGLEMENT = D.NREGLEMENT
+               WHERE D.DATEREGIMPAYE > :ADATE AND D.NATURE = 'Impayé' AND R.DATELE <= :ADATE) M
        GROUP BY M.CLIENT
         INTO :CLIENT, :DEBIT, :CREDIT, :SOLDE, :ENCOURS, :NECHU, :RESTE
   DO
@@ -408,7 +453,12 @@ BEGIN
                           ELSE 0 END
                 FROM FRSREG R
                 JOIN FRSREGMVT P ON P.NREGLEMENT = R.NREGLEMENT
-               WHERE R.DATELE <= :ADATE) M
+               WHERE R.DATELE <= :ADATE
+              UNION ALL
+              SELECT R.FOURNIS, 0, 0, COALESCE(D.MONTANT, 0), 0
+                FROM FRSREGDETAIL D
+                JOIN FRSREG R ON R.NREGLEMENT = D.NREGLEMENT
+               WHERE D.DATEREGIMPAYE > :ADATE AND D.NATURE = 'Impayé' AND R.DATELE <= :ADATE) M
        GROUP BY M.FOURNIS
         INTO :FOURNIS, :DEBIT, :CREDIT, :SOLDE, :ENCOURS, :NECHU, :RESTE
   DO

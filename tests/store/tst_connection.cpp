@@ -180,8 +180,8 @@ private slots:
     }
 
     // A database made before the balances were kept per payment, before line numbers were
-    // unique, before parties were found by an upper-case name and before cancellations kept
-    // their cheque's state, with a payment in it:
+    // unique, before parties were found by an upper-case name, before cancellations kept
+    // their cheque's state and before regularisations were dated, with a payment in it:
     // the missing structure is made when it is first opened, and the figures computed.
     void olderStructureIsUpgraded()
     {
@@ -199,6 +199,7 @@ private slots:
              "DROP INDEX IX_CLIENTREGDETAIL_LG",
              "CREATE DESCENDING INDEX IX_CLIENTREGDETAIL_LG ON CLIENTREGDETAIL (LG)",
              "DROP INDEX IX_CLIENT_IDENTITE_MAJ", "ALTER TABLE CHEQUE_ANNULER DROP ETAT_PRECEDENT",
+             "DROP INDEX IX_CLIENTREGDETAIL_REGIMPAYE", "DROP INDEX IX_FRSREGDETAIL_REGIMPAYE",
              "INSERT INTO CLIENTREG (NREGLEMENT, CLIENT, DATELE) VALUES (1, 1, '2026-03-01')",
              "INSERT INTO CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) VALUES (1, 1, 'Espèce', 30, 5)"});
 

@@ -224,6 +224,47 @@ private slots:
         QCOMPARE_MONEY(q.value(3).toDouble() - solde - encours, portefeuille);
     }
 
+    void unpaidItemAtDate_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<double>("client");
+        QTest::addColumn<double>("fournisseur");
+        // The customer's 400 returned on 20 March, 250 regularised on the 25th, marked
+        // regularised on 5 April, then 100 more on the 10th; the supplier's 600 of 20 March
+        // marked regularised on 1 April.
+        QTest::newRow("before the return") << "2026-03-19" << 0.0 << 0.0;
+        QTest::newRow("owed again") << "2026-03-22" << 400.0 << 600.0;
+        QTest::newRow("partly regularised") << "2026-03-31" << 150.0 << 600.0;
+        QTest::newRow("the supplier's marked regularised") << "2026-04-02" << 150.0 << 0.0;
+        QTest::newRow("marked regularised") << "2026-04-06" << 0.0 << 0.0;
+        QTest::newRow("a regularisation after the mark") << "2026-04-12" << 0.0 << 0.0;
+    }
+
+    // What was still owed on an unpaid item at a date, whatever was regularised since.
+    void unpaidItemAtDate()
+    {
+        QFETCH(QString, date);
+        QFETCH(double, client);
+        QFETCH(double, fournisseur);
+        customerScenario();
+        unpaidScenario();
+        supplierScenario();
+        base->exec("update CLIENTREGDETAIL set DATEREGIMPAYE = ? where LG = 3", {d("2026-04-05")});
+        base->exec("insert into CLIENTREG (NREGLEMENT, CLIENT, DATELE) values (5, 1, ?)", {d("2026-04-10")});
+        base->exec("insert into CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) values (5, 7, 'Espèce', 100, 0)");
+        base->exec("insert into CLIENTREGIMPAYE (NREGLEMENT, LG, NREGLEMENTENCOURS, MONTANT) values (2, 3, 5, 100)");
+        base->exec("insert into FRSREG (NREGLEMENT, FOURNIS, DATELE) values (2, 1, ?)", {d("2026-03-20")});
+        base->exec("insert into FRSREGDETAIL (NREGLEMENT, LG, NATURE, MONTANT, REMISE, DATEREGIMPAYE) "
+                   "values (2, 2, 'Impayé', 600, 0, ?)",
+                   {d("2026-04-01")});
+
+        const QDate at = d(qPrintable(date));
+        QCOMPARE_MONEY(situationClient(1, qPrintable(date)).encours, client);
+        QCOMPARE_MONEY(base->value("select ENCOURS from SOLDES_CLIENT(?)", {at}).toDouble(), client);
+        QCOMPARE_MONEY(base->value("select VENCOURS from SITUATIONFRS(1, ?)", {at}).toDouble(), fournisseur);
+        QCOMPARE_MONEY(base->value("select ENCOURS from SOLDES_FOURNIS(?)", {at}).toDouble(), fournisseur);
+    }
+
     void unpaidItemsAndCreditNotesCountOnce()
     {
         customerScenario();
@@ -327,6 +368,7 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::newRow("before the opening balances") << "2025-12-31";
         QTest::newRow("before the second invoice") << "2026-02-10";
+        QTest::newRow("an unpaid item before its regularisation") << "2026-03-22";
         QTest::newRow("instruments held") << "2026-03-31";
         QTest::newRow("a cheque deposited, paid before its due date") << "2026-04-12";
         QTest::newRow("after every due date") << "2026-06-30";
@@ -372,7 +414,10 @@ private slots:
         base->exec("update FRSREGDETAIL set DATEREGIMPAYE = ? where LG = 2", {d("2026-04-01")});
         compareAll();
         // The deposit moved to 1 April, then its line removed: the cheque is back in the portfolio.
+        // The unpaid item marked regularised on 28 March, its regularising payment moved to the 30th.
         base->exec("update VERSEMENTCHEQUE set DATEJOURNE = ?", {d("2026-04-01")});
+        base->exec("update CLIENTREGDETAIL set DATEREGIMPAYE = ? where LG = 3", {d("2026-03-28")});
+        base->exec("update CLIENTREG set DATELE = ? where NREGLEMENT = 3", {d("2026-03-30")});
         compareAll();
         base->exec("delete from VERSEMENTCHEQUEDETAIL");
         base->exec("update CLIENTREGDETAIL set ETATPIECE = null where LG = 2");
