@@ -419,7 +419,7 @@ BEGIN
                                                           AND COALESCE(G.DATELE, R.DATELE) <= :ADATE), 0),
                      0, 0
                 FROM CLIENTREGDETAIL D
-                JOIN CLIENTREG R ON R.NREGLEMENT = D.NREGLEMENT
+                LEFT JOIN CLIENTREG R ON R.NREGLEMENT = D.NREGLEMENT /* the few lines marked later lead */
                WHERE D.DATEREGIMPAYE > :ADATE AND D.NATURE = 'Impayé' AND R.DATELE <= :ADATE) M
        GROUP BY M.CLIENT
         INTO :CLIENT, :DEBIT, :CREDIT, :SOLDE, :ENCOURS, :NECHU, :RESTE
@@ -457,7 +457,7 @@ BEGIN
               UNION ALL
               SELECT R.FOURNIS, 0, 0, COALESCE(D.MONTANT, 0), 0
                 FROM FRSREGDETAIL D
-                JOIN FRSREG R ON R.NREGLEMENT = D.NREGLEMENT
+                LEFT JOIN FRSREG R ON R.NREGLEMENT = D.NREGLEMENT /* the few lines marked later lead */
                WHERE D.DATEREGIMPAYE > :ADATE AND D.NATURE = 'Impayé' AND R.DATELE <= :ADATE) M
        GROUP BY M.FOURNIS
         INTO :FOURNIS, :DEBIT, :CREDIT, :SOLDE, :ENCOURS, :NECHU, :RESTE

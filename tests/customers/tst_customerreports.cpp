@@ -415,19 +415,25 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<std::optional<int>>("client");
         QTest::addColumn<QDate>("du");
+        QTest::addColumn<QDate>("au");
         QTest::addColumn<Lines>("rows");
         QTest::addColumn<QStringList>("totals"); // not regularised, regularised
 
         QTest::newRow("February: CH-100 not regularised")
-            << "Etat des Impayés" << std::optional<int>() << day(2, 1)
+            << "Etat des Impayés" << std::optional<int>() << day(2, 1) << day(2, 28)
             << Lines{{"25/02/2026", "1", "Dar d'Or", "CH-100", "400.000"}} << QStringList{"400.000", "0.000"};
         QTest::newRow("January too: EF-050 regularised on 03/02")
-            << "Etat des Impayés" << std::optional<int>() << day(1, 1)
+            << "Etat des Impayés" << std::optional<int>() << day(1, 1) << day(2, 28)
             << Lines{{"28/01/2026", "1", "Dar d'Or", "EF-050", "150.000", "03/02/2026"},
                      {"25/02/2026", "1", "Dar d'Or", "CH-100", "400.000"}}
             << QStringList{"400.000", "150.000"};
+        // Counted as it stood at the end of the period; its later regularisation is shown.
+        QTest::newRow("January alone: EF-050 not yet regularised")
+            << "Etat des Impayés" << std::optional<int>() << day(1, 1) << day(1, 31)
+            << Lines{{"28/01/2026", "1", "Dar d'Or", "EF-050", "150.000", "03/02/2026"}}
+            << QStringList{"150.000", "0.000"};
         QTest::newRow("one customer, whatever the date")
-            << "Etat des Impayés/Client" << std::optional(1) << day(2, 20)
+            << "Etat des Impayés/Client" << std::optional(1) << day(2, 20) << day(2, 28)
             << Lines{{"28/01/2026", "EF-050", "150.000", "03/02/2026"}, {"25/02/2026", "CH-100", "400.000"}}
             << QStringList{"400.000", "150.000"};
     }
@@ -436,10 +442,11 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(std::optional<int>, client);
         QFETCH(QDate, du);
+        QFETCH(QDate, au);
         QFETCH(Lines, rows);
         QFETCH(QStringList, totals);
 
-        const Sheet sheet = sheetOf(build(caption, {.client = client, .du = du, .au = day(2, 28)}), "Date Cons.");
+        const Sheet sheet = sheetOf(build(caption, {.client = client, .du = du, .au = au}), "Date Cons.");
         QCOMPARE(sheet.rows, rows);
         QCOMPARE(sheet.summary, (Lines{{"Total Impayés Non Régularisés:", totals[0]},
                                       {"Total Impayés Régularisés:", totals[1]}}));

@@ -222,21 +222,24 @@ PreparedReport PartyReports::unpaidItems(const Side &side, TDataFinance &finance
     const bool byPeriod = !p && u.allByPeriod;
     Params params;
     QString where = QStringLiteral("1 = 1");
+    // The list of a period counts an item as it stood at the period's end.
+    QString regularised = QStringLiteral("D.DATEREGIMPAYE is not null");
     if (p) {
         params[QStringLiteral("code")] = p->code;
         where = QStringLiteral("R.%1 = :code").arg(side.partyColumn);
     } else if (byPeriod) {
         params = {{QStringLiteral("du"), criteria.du}, {QStringLiteral("au"), criteria.au}};
         where = QStringLiteral("R.DATELE between :du and :au");
+        regularised = QStringLiteral("D.DATEREGIMPAYE <= :au");
     }
     auto rows =
         rowsOf(finance,
                QStringLiteral("select R.DATELE, R.%1 as PARTY, R.IDENTITE, D.PIECE, D.%2 as MONTANT, D.DATEREGIMPAYE,"
-                              "       case when D.DATEREGIMPAYE is null then D.%2 else 0 end as NONREGULARISE"
+                              "       case when %6 then 0 else D.%2 end as NONREGULARISE"
                               "  from %3 D join %4 R on R.NREGLEMENT = D.NREGLEMENT"
                               " where D.NATURE = 'Impayé' and %5"
                               " order by R.DATELE, D.NREGLEMENT, D.LG")
-                   .arg(side.partyColumn, side.amountColumn, side.lineTable, side.headerTable, where),
+                   .arg(side.partyColumn, side.amountColumn, side.lineTable, side.headerTable, where, regularised),
                params);
 
     std::vector<Column> columns{dateColumn(QStringLiteral("Date Cons."), 0, field("DATELE"))};
