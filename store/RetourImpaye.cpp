@@ -50,7 +50,7 @@ std::optional<RetourImpaye::Instrument> RetourImpaye::lire(Session &session, int
     // The customer is the drawer recorded on the line, or else the one of the payment it came from.
     QSqlQuery line =
         session.exec(QStringLiteral("select coalesce(D.TIREUR, R.CLIENT), coalesce(C.IDENTITE, D.NOMTIREUR), D.%1,"
-                                    "       D.BANQUETIRE, D.MONTANT, D.%2, V.CODECOMPTE, V.NCOMPTE"
+                                    "       D.BANQUETIRE, D.MONTANT, D.%2, V.CODECOMPTE, V.NCOMPTE, V.DATEJOURNE"
                                     "  from %3 D join %4 V on V.LG = D.LGVERSEMENT"
                                     "  left join CLIENTREG R on R.NREGLEMENT = D.NUMEROREGLEMENT"
                                     "  left join CLIENT C on C.CLIENT = coalesce(D.TIREUR, R.CLIENT)"
@@ -68,18 +68,22 @@ std::optional<RetourImpaye::Instrument> RetourImpaye::lire(Session &session, int
                       .compte = line.value(6).toString().trimmed(),
                       .numeroCompte = line.value(7).toString().trimmed(),
                       .montant = line.value(4).toDouble(),
+                      .versement = line.value(8).toDate(),
                       .retour = line.value(5).toDate()};
 }
 
 std::optional<int> RetourImpaye::paiementExistant(Session &session, const Instrument &instrument)
 {
+    // A line typed by hand may bear the deposit's date, or the return's if that was set earlier.
+    const QDate depuis = instrument.versement.isValid() ? std::min(instrument.versement, instrument.retour)
+                                                        : instrument.retour;
     const QVariant found =
         session.scalar(QStringLiteral("select first 1 R.NREGLEMENT from CLIENTREGDETAIL L"
                                       "  join CLIENTREG R on R.NREGLEMENT = L.NREGLEMENT"
                                       " where L.NATURE = ? and R.CLIENT = ? and coalesce(trim(L.NUMEROPIECE), '') = ?"
-                                      "   and abs(coalesce(L.MOTANT, 0) - ?) < 0.0005"
+                                      "   and abs(coalesce(L.MOTANT, 0) - ?) < 0.0005 and R.DATELE >= ?"
                                       " order by R.NREGLEMENT"),
-                       {impaye, instrument.client, instrument.numero, instrument.montant});
+                       {impaye, instrument.client, instrument.numero, instrument.montant, depuis});
     return found.isNull() ? std::nullopt : std::optional<int>(found.toInt());
 }
 

@@ -17,7 +17,7 @@ struct Instrument {
     int client = 0;
     QString identite, numero, banque, compte, numeroCompte;
     double montant = 0;
-    QDate retour;
+    QDate versement, retour; // the deposit's date, the return's
 };
 
 // Whether a statement line of kind `typee` is a deposited customer instrument, or its return.
@@ -28,7 +28,9 @@ bool estRetour(int typee);
 // date; nothing when the line is gone, has no return date or names no customer.
 std::optional<Instrument> lire(Session &session, int typee, const QVariantList &key);
 
-// The number of the payment whose "Impayé" line already names the instrument.
+// The number of the payment whose "Impayé" line already records this return: one of the
+// same customer, number and amount dated from this deposit on. A cheque presented again
+// and returned a second time is a new return.
 std::optional<int> paiementExistant(Session &session, const Instrument &instrument);
 
 // Writes the payment and its "Impayé" line in one transaction and returns its number.

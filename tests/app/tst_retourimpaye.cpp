@@ -213,6 +213,38 @@ private slots:
         QCOMPARE(impayes(), once);
     }
 
+    // The cheque presented again after its first return and returned a second time is owed
+    // again a second time; each return finds its own line.
+    void aSecondReturnIsANewOne()
+    {
+        payer();
+        verser();
+        Session &session = base->module().session();
+        base->exec("update VERSEMENTCHEQUEDETAIL set DATEPREAVIS = '2026-03-12'");
+        const std::optional<RetourImpaye::Instrument> first = RetourImpaye::lire(session, 2, {1, 1});
+        QVERIFY(first);
+        QCOMPARE(RetourImpaye::enregistrer(session, *first), 2);
+
+        base->exec("insert into CLIENTREG (NREGLEMENT, DATELE, CLIENT, IDENTITE, REPORT) values (3, '2026-03-14', 1,"
+                   " 'Dar d''Or', 0)");
+        base->exec("insert into CLIENTREGDETAIL (NREGLEMENT, LG, PIECE, NATURE, MOTANT, REMISE, ECHEANCE, NUMEROPIECE,"
+                   " BANQUE) values (3, 4, 'Chèque STB n° 5520314', 'Chèque', 1890.3, 0, '2026-03-14', '5520314',"
+                   " 'STB')");
+        base->exec("insert into VERSEMENTCHEQUE (LG, CODECOMPTE, BORDOREAU, DATEJOURNE, TOTAL) values (2, 'BIAT', 'C2',"
+                   " '2026-03-15', 0)");
+        base->exec("insert into VERSEMENTCHEQUEDETAIL (LGVERSEMENT, LG, TIREUR, MONTANT, LGREGLEMENT, NUMEROREGLEMENT,"
+                   " NUMEROCHEQUE, BANQUETIRE, DATEPREAVIS) values (2, 2, 1, 1890.3, 4, 3, '5520314', 'STB',"
+                   " '2026-03-18')");
+        const std::optional<RetourImpaye::Instrument> second = RetourImpaye::lire(session, 2, {2, 2});
+        QVERIFY(second);
+        QVERIFY(!RetourImpaye::paiementExistant(session, *second));
+        QCOMPARE(RetourImpaye::enregistrer(session, *second), 4);
+        QCOMPARE(RetourImpaye::paiementExistant(session, *second), std::optional(4));
+        QCOMPARE(RetourImpaye::paiementExistant(session, *first), std::optional(2));
+        QCOMPARE(impayes().size(), 2);
+        QCOMPARE_MONEY(solde(), 1890.3); // both returns owed, the second presentation paid
+    }
+
     // A return whose offer was refused is offered again from its own line.
     void theReturnLineOffersWhatWasRefused()
     {
