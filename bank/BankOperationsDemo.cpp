@@ -1,6 +1,7 @@
 #include "BankDemo.h"
 
 #include "DemoRows.h"
+#include "ReleveBancaire.h"
 
 #include <QSqlQuery>
 
@@ -38,6 +39,10 @@ const Remittance billRemittances[] = {
     {{"AMEN", 72, "BE-0315", {{3, 0}, {8, 0}}}, "2"},
     {{"BIAT", 80, "BE-0412", {{11, 1}}}, "1"},
 };
+
+// A deposit older than the sample bank statement the demonstration writes was reconciled
+// with an earlier one: its cheques were credited two days after it.
+constexpr int chequeCreditDelay = 2;
 
 // The unpaid cheque's notice, kept on its deposit line.
 constexpr LineRef bouncedCheque = {5, 0};
@@ -126,15 +131,18 @@ void deposits(const Rows &rows)
                                        "LG, CODECOMPTE, BORDOREAU, DATEJOURNE, TOTAL, BANQUE, NCOMPTE");
     Insert chequeLine = rows.insert("VERSEMENTCHEQUEDETAIL",
                                     "LGVERSEMENT, LG, TIREUR, NOMTIREUR, LIEU, MONTANT, LGREGLEMENT, ECHEANCE, "
-                                    "NUMEROCHEQUE, BANQUETIRE, NUMEROREGLEMENT, TITULAIREDUCHEQUE, DATEPREAVIS");
+                                    "NUMEROCHEQUE, BANQUETIRE, NUMEROREGLEMENT, TITULAIREDUCHEQUE, DATEPREAVIS, "
+                                    "DATEVALEUR");
     int number = 0, lineNumber = 0;
     for (const Deposit &d : chequeDeposits) {
         const Rows::Account a = rows.account(text(d.account));
         chequeDeposit({++number, text(d.account), text(d.slip), rows.day(d.ago), 0.0, a.bank, a.number});
         deposit(rows, d, [&](const LineRef &ref, const Instrument &i) {
             const bool bounced = ref.payment == bouncedCheque.payment && ref.line == bouncedCheque.line;
+            const bool credited = !bounced && d.ago > ReleveBancaire::joursExemple;
             chequeLine({number, ++lineNumber, i.party, i.name, i.place, i.amount, i.lg, i.due, i.number, i.bank,
-                        ref.payment, i.name, bounced ? rows.day(bouncedNoticeAgo) : QVariant()});
+                        ref.payment, i.name, bounced ? rows.day(bouncedNoticeAgo) : QVariant(),
+                        credited ? rows.day(d.ago - chequeCreditDelay) : QVariant()});
         });
     }
 

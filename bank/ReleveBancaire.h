@@ -69,8 +69,9 @@ std::vector<Operation> operations(Session &session, const QString &compte, const
 // dated from `du` to `au`, each a day later with its value date the day after, and a
 // charge of the bank's own on `au`: a statement to try the import on.
 QByteArray exemple(Session &session, const QString &compte, const QDate &du, const QDate &au);
-// One such statement per account, of the 60 days up to `au`, written in `folder` as
-// "releve-CODE.csv"; the files written. Throws StoreError.
+// One such statement per account, of the `joursExemple` days up to `au`, written in
+// `folder` as "releve-CODE.csv"; the files written. Throws StoreError.
+constexpr int joursExemple = 60;
 QStringList ecrireExemples(Session &session, const QString &folder, const QDate &au);
 
 } // namespace ReleveBancaire
