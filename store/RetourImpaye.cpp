@@ -75,8 +75,8 @@ std::optional<RetourImpaye::Instrument> RetourImpaye::lire(Session &session, int
 std::optional<int> RetourImpaye::paiementExistant(Session &session, const Instrument &instrument)
 {
     // A line typed by hand may bear the deposit's date, or the return's if that was set earlier.
-    const QDate depuis = instrument.versement.isValid() ? std::min(instrument.versement, instrument.retour)
-                                                        : instrument.retour;
+    const QDate depuis =
+        instrument.versement.isValid() ? std::min(instrument.versement, instrument.retour) : instrument.retour;
     const QVariant found =
         session.scalar(QStringLiteral("select first 1 R.NREGLEMENT from CLIENTREGDETAIL L"
                                       "  join CLIENTREG R on R.NREGLEMENT = L.NREGLEMENT"

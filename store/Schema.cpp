@@ -12,8 +12,8 @@
 
 namespace {
 
-const char *const scripts[] = {":/sql/tables.sql", ":/sql/bank.sql", ":/sql/objects.sql", ":/sql/rules.sql",
-                               ":/sql/initial.sql"};
+const char *const scripts[] = {":/sql/tables.sql",  ":/sql/bank.sql",  ":/sql/indexes.sql",
+                               ":/sql/objects.sql", ":/sql/rules.sql", ":/sql/initial.sql"};
 
 QString read(const QString &path)
 {
