@@ -34,14 +34,6 @@
 
 namespace {
 
-// Menu captions compare without letter case and without accelerator marks.
-QString comparable(const QString &caption)
-{
-    QString c = caption.trimmed();
-    c.remove(u'&');
-    return c.toCaseFolded();
-}
-
 // Gives a caption its Alt accelerator: the first letter of a word, else any letter, that
 // no other entry of the same menu uses; in a menu longer than the alphabet, its first
 // letter again (the key then goes round the entries sharing it). "&&" stays an ampersand.
@@ -367,7 +359,9 @@ bool Tfrmmain::signIn(bool first)
     setWindowTitle(QStringLiteral("KESTAFinance: %1 : %2")
                        .arg(societe.value(QStringLiteral("RAISON_SOCIAL")).toString().trimmed(), user->identite.trimmed()));
     try {
-        applyRights(Users::rights(data, user->matricule), first ? 6 : 5);
+        const QStringList rights = Users::rights(data, user->matricule);
+        data.droits.accorder(rights);
+        applyRights(rights, first ? 6 : 5);
     } catch (const StoreError &error) {
         Dialogs::showError(this, error.message());
     }
@@ -379,9 +373,9 @@ void Tfrmmain::applyRights(const QStringList &rights, int topMenuCount)
     for (int i = 0; i < topMenuCount; ++i) {
         QMenu *menu = menus[CommandTable::topMenus()[i]];
         for (const QString &right : rights) {
-            const QString wanted = comparable(right);
+            const QString wanted = Droits::comparable(right);
             for (QAction *entry : menu->actions()) {
-                if (!entry->isSeparator() && comparable(entry->text()) == wanted) {
+                if (!entry->isSeparator() && Droits::comparable(entry->text()) == wanted) {
                     entry->setEnabled(true);
                     break;
                 }

@@ -50,11 +50,13 @@ const ListDeclaration &CompteScreens::listDeclaration()
                          if (!compte.trimmed().isEmpty())
                              TFrmpointage::ouvrir(&s, s.finance(), compte);
                      },
-                 .position = 2},
+                 .position = 2,
+                 .right = "Pointage du Relevé Bancaire"},
                 {.caption = "Relevé Compte Bancaire après Validation",
                  .action =
                      [](ListScreen &s) { static_cast<TFrmCompte &>(s).imprimerReleve(CompteReleve::Dates::valeur); },
-                 .position = 3},
+                 .position = 3,
+                 .right = "Relevés des Comptes aprés Validation"},
             },
     };
     return declaration;

@@ -5,6 +5,7 @@
 #include "FieldDelegate.h"
 #include "TDataFinance.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -15,6 +16,7 @@ namespace {
 
 const QString markField = QStringLiteral("POINTAGE_REMISE");
 const QString holderField = QStringLiteral("TITULAIRECHEQUE");
+const QString dueField = QStringLiteral("ECHEANCEPIECE");
 
 // Deposit line field <- candidate field.
 const std::pair<const char *, const char *> copies[] = {
@@ -64,7 +66,9 @@ DepositPicker::DepositPicker(TDataFinance &finance, DepositKind k, PickerDeclara
     for (int column = 0; column < declaration.columns.size(); ++column) {
         auto *delegate = new FieldDelegate(declaration.columns[column].kind, {}, view);
         delegate->afterKey = [this, column](int key) {
-            if (key != Qt::Key_Up)
+            if (key == Qt::Key_Up)
+                upPressed(column);
+            else
                 enterPressed(column);
         };
         view->setItemDelegateForColumn(column, delegate);
@@ -184,6 +188,22 @@ void DepositPicker::enterPressed(int column)
     view->setCurrentIndex(model->index(next, holderColumn()));
 }
 
+bool DepositPicker::annulerSansEcheance()
+{
+    if (rows.state() == Dataset::State::Browse || rows.value(dueField).toDate().isValid())
+        return false;
+    rows.cancel();
+    return true;
+}
+
+// Up arrow gives up what was typed on a row without due date; on any other row it
+// moves up, which stores the row left.
+void DepositPicker::upPressed(int column)
+{
+    if (!annulerSansEcheance())
+        view->setCurrentIndex(model->index(std::max(rows.currentRow() - 1, 0), column));
+}
+
 bool DepositPicker::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != view || event->type() != QEvent::KeyPress)
@@ -193,6 +213,8 @@ bool DepositPicker::eventFilter(QObject *watched, QEvent *event)
         enterPressed(view->currentIndex().column());
         return true;
     }
+    if (key == Qt::Key_Up)
+        return annulerSansEcheance();
     if (key == Qt::Key_F10) {
         importer();
         return true;

@@ -65,6 +65,9 @@ private:
     bool markRow(int row, const QString &mark);
     int holderColumn() const;
     void enterPressed(int column);
+    void upPressed(int column);
+    // Cancels what was typed on the current row when it has no due date.
+    bool annulerSansEcheance();
 
     TDataFinance &finance;
     DepositKind kind;

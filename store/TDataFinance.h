@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionSettings.h"
+#include "Droits.h"
 #include "FinanceDatasets.h"
 #include "Session.h"
 
@@ -60,6 +61,7 @@ public:
     // Run state, set by the sign-in.
     QString matricule;
     bool signedIn = false;
+    Droits droits;
     // The representative last picked in the representatives screen.
     QString pickedRepresentative;
     // The commercial-management module of the run, when there is one.

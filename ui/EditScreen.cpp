@@ -104,7 +104,10 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
             edit->setMinimumWidth(wide ? 320 : 160);
         }
         if (f.readOnly) {
-            widget->setFocusPolicy(Qt::NoFocus);
+            // Not a tab stop; a shown text can still be clicked into, to be selected and
+            // copied, and Enter or Up arrow there goes on to the fields around it. A list
+            // takes no focus, or its arrow keys would change the value.
+            widget->setFocusPolicy(qobject_cast<QLineEdit *>(widget) ? Qt::ClickFocus : Qt::NoFocus);
             // Shown, not typed in: on the window's background.
             QPalette palette = widget->palette();
             palette.setColor(QPalette::Base, palette.color(QPalette::Window));
@@ -137,7 +140,7 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
 
     // The tab order is the order of creation: the fields as declared, then the buttons.
     for (const auto &[field, widget] : widgets) {
-        if (widget->focusPolicy() != Qt::NoFocus) {
+        if (widget->focusPolicy() & Qt::TabFocus) {
             widget->setFocus();
             break;
         }

@@ -17,7 +17,7 @@ struct EditField {
     QString field;
     ValueKind kind = ValueKind::Text;
     int maxLength = 0;     // characters a text field accepts
-    bool readOnly = false; // shown only, and skipped by Enter and Tab
+    bool readOnly = false; // shown only; not a tab stop, so Enter and Tab go past it
     bool upperCase = false;
     bool pickList = false; // a LookupCombo, whose items the screen gives
     QString group = {};       // the frame holding the field; fields without one share the first

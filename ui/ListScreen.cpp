@@ -112,6 +112,8 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     for (const ListButton &extra : declaration.extraButtons) {
         auto *button = new QPushButton(extra.caption, this);
         connect(button, &QPushButton::clicked, this, [this, action = extra.action] { action(*this); });
+        if (!extra.right.isEmpty())
+            buttonsWithRights.append({button, extra.right});
         row.insert(extra.position < 0 ? row.size() : std::min<qsizetype>(extra.position, row.size()), button);
     }
     auto *buttons = new QHBoxLayout;
@@ -120,6 +122,8 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
         buttons->addWidget(b);
     }
     buttons->addStretch();
+    appliquerDroits();
+    connect(&data.droits, &Droits::changed, this, &ListScreen::appliquerDroits);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(search);
     if (!declaration.buttonsBelowGrid)
@@ -198,6 +202,14 @@ void ListScreen::setControlsEnabled(bool enabled)
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (!child->isWindow())
             child->setEnabled(enabled);
+    appliquerDroits();
+}
+
+// A sign-in may grant more while the list is open.
+void ListScreen::appliquerDroits()
+{
+    for (const auto &[button, right] : buttonsWithRights)
+        button->setEnabled(view->isEnabled() && data.droits.accorde(right));
 }
 
 void ListScreen::editorClosed()

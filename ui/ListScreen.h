@@ -19,6 +19,9 @@ struct ListButton {
     QString caption;
     std::function<void(ListScreen &)> action;
     int position = -1; // index in the row; -1: last
+    // The main-menu command that opens the same thing: the button is enabled only for
+    // users granted it. Empty: needs no right.
+    QString right = {};
 };
 
 // What a list screen shows: its shared dataset, the table its sort and search texts
@@ -87,6 +90,7 @@ private:
     void showEditor();
     void editorClosed();
     void setControlsEnabled(bool enabled);
+    void appliquerDroits();
     void apply(const struct ListQuery &query);
 
     ListDeclaration declaration;
@@ -98,6 +102,7 @@ private:
     QLabel *LabChpRech;
     QLineEdit *eValChampRech;
     QPushButton *buttonAjouter, *buttonModifier, *buttonSupprimer;
+    QList<std::pair<QPushButton *, QString>> buttonsWithRights;
     bool consulting = false;
 };
 

@@ -77,6 +77,9 @@ private slots:
         QVERIFY(enabled("Utilisateurs && Droits"));
         QVERIFY(enabled("Versements"));
         QVERIFY(!enabled("Soldes Clients"));
+        // Held for the screens' own buttons too.
+        QVERIFY(base->module().droits.accorde("Liste des Clients"));
+        QVERIFY(!base->module().droits.accorde("Soldes Clients"));
         QVERIFY(buttonEnabled("Clients/Clients"));
         for (const char *deposit : {"Versements Espèces", "Versements Chèques", "Versements Effets"})
             QVERIFY2(buttonEnabled(QStringLiteral("Comptes Bancaires/") + QString::fromUtf8(deposit)), deposit);

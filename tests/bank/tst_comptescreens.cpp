@@ -11,6 +11,7 @@
 #include "ReportTesting.h"
 #include "TFrmpointage.h"
 #include "TestDatabase.h"
+#include "Users.h"
 #include "WidgetTesting.h"
 
 #include <QApplication>
@@ -117,6 +118,7 @@ private slots:
         QCOMPARE(column(carnets(), "NUMERO"), (QStringList{"1", "2"}));
 
         // Reconciliation opens on the selected account.
+        base->module().droits.accorder({"Pointage du Relevé Bancaire"});
         for (QPushButton *button : screen->findChildren<QPushButton *>())
             if (button->text() == "Pointage Compte Bancaire")
                 button->click();
@@ -127,6 +129,32 @@ private slots:
         QVERIFY(pointage);
         QCOMPARE(pointage->compte(), QStringLiteral("BIAT"));
         delete pointage;
+    }
+
+    // The buttons that open what a main-menu command opens need its right, granted by
+    // the sign-in of a user holding it, or by a later one while the screen is open.
+    void buttonsNeedTheRightsOfTheirCommands()
+    {
+        for (const char *right : {"Liste des Comptes", "Relevés des comptes"})
+            base->exec("insert into UTILISATEURAUTORISATION values ('01', ?)", {QString::fromUtf8(right)});
+        base->exec("insert into UTILISATEURAUTORISATION values ('02', 'pointage du relevé bancaire')");
+        base->module().droits.accorder(Users::rights(base->module(), "01"));
+        std::unique_ptr<TFrmCompte> screen(new TFrmCompte(base->module()));
+        const auto enabled = [&screen] {
+            QStringList texts;
+            for (QPushButton *button : screen->findChildren<QPushButton *>())
+                if (button->isEnabled())
+                    texts << button->text();
+            return texts;
+        };
+        const QString pointage = "Pointage Compte Bancaire";
+        const QString valeur = "Relevé Compte Bancaire après Validation";
+        QVERIFY(enabled().contains("Relevé"));
+        QVERIFY(!enabled().contains(pointage));
+        QVERIFY(!enabled().contains(valeur));
+        base->module().droits.accorder(Users::rights(base->module(), "02"));
+        QVERIFY(enabled().contains(pointage));
+        QVERIFY(!enabled().contains(valeur));
     }
 
     void searchAndSort()

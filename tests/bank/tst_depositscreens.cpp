@@ -119,6 +119,51 @@ private slots:
         QCOMPARE(base->value("select CODECOMPTE from VERSEMENTCHEQUE").toString().trimmed(), QStringLiteral("BIAT"));
     }
 
+    // Up arrow gives up the holder typed on a row without due date, from the cell or
+    // after Enter left it; on a dated row it moves up, which stores the row.
+    void upArrowOnUndatedRow_data()
+    {
+        QTest::addColumn<int>("lg");
+        QTest::addColumn<bool>("enterFirst");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("undated, in the cell") << 2 << false << QString() << QString();
+        QTest::newRow("undated, after Enter") << 2 << true << QString() << QString();
+        QTest::newRow("dated, in the cell") << 1 << false << "Zied"
+                                            << "Zied";
+        QTest::newRow("dated, after Enter") << 1 << true << "Zied"
+                                            << "Zied";
+    }
+    void upArrowOnUndatedRow()
+    {
+        QFETCH(int, lg);
+        QFETCH(bool, enterFirst);
+        base->exec("update CLIENTREGDETAIL set ECHEANCE = null where LG = 2");
+        auto screen = openNew("IVersementCheque", &DepositScreens::createCheque, true);
+        QString shown;
+        onNextModal(
+            [&](QWidget *modal) {
+                auto *picker = qobject_cast<DepositPicker *>(modal);
+                const auto closing = qScopeGuard([picker] { picker->done(QDialog::Rejected); });
+                QVERIFY(showActive(picker)); // typed into
+                Dataset &rows = picker->candidates();
+                const int row = rows.find({"LG"}, {lg});
+                const QRect holder = picker->grid()->visualRect(picker->grid()->model()->index(row, 3));
+                QTest::mouseClick(picker->grid()->viewport(), Qt::LeftButton, {}, holder.center());
+                type("Zied");
+                if (enterFirst)
+                    enter();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+                QCOMPARE(rows.state(), Dataset::State::Browse);
+                shown = rows.value(rows.find({"LG"}, {lg}), "TITULAIRECHEQUE").toString();
+            },
+            "TfrmVERSEMENTCHEQUESELECT");
+        screen->importer();
+        QTEST(shown, "shown");
+        QTEST(pieceValue(*base, lg, "TITULAIRECHEQUE").trimmed(), "stored");
+        QCOMPARE(messages.texts, QStringList());
+    }
+
     // "Ajouter à partir d'une liste": rows marked "*" are added and leave the list; the
     // marks left are cleared when it closes.
     void listeAddsAndClearsItsMarks()

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -151,6 +152,41 @@ private slots:
         for (const QString &date : dates)
             after[key][date] = after[key][date].toDate();
         QCOMPARE(after, expected);
+    }
+
+    // Enter and Up arrow go from field to field, also from a shown field clicked into,
+    // which stores nothing.
+    void keysInEveryField_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Enter in the amount") << "MONTANT" << int(Qt::Key_Return) << "DATEVALEUR";
+        QTest::newRow("Enter in the number") << "NUMEROCHEQUE" << int(Qt::Key_Return) << "DATEVALEUR";
+        QTest::newRow("Enter in a date") << "DATEVALEUR" << int(Qt::Key_Return) << "DATEPREAVIS";
+        QTest::newRow("Up in a date") << "DATEREGULARISATION" << int(Qt::Key_Up) << "DATEPREAVIS";
+    }
+    void keysInEveryField()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        auto pointage = screen();
+        QVERIFY(pointage->lignes().setCurrentRow(2));
+        QString reached;
+        onNextModal(
+            [&](QWidget *modal) {
+                const auto closing = qScopeGuard([modal] { static_cast<EditScreen *>(modal)->reject(); });
+                QVERIFY(showActive(modal)); // clicked into
+                auto *field = modal->findChild<QWidget *>(from);
+                QTest::mouseClick(field, Qt::LeftButton);
+                QCOMPARE(QApplication::focusWidget(), field);
+                QTest::keyClick(field, Qt::Key(key));
+                reached = QApplication::focusWidget()->objectName();
+                QCOMPARE(static_cast<EditScreen *>(modal)->dataset().state(), Dataset::State::Browse);
+            },
+            "TFrmpointageVersementcheque");
+        pointage->pointer();
+        QTEST(reached, "to");
     }
 
     void leavingTheDialogChangesNothing()

@@ -1,0 +1,165 @@
+// The dataset's writes: the record being typed stored on its table, or the current row
+// deleted, each in one write of the session with the rules around it.
+#include "Dataset.h"
+
+#include "FieldValues.h"
+#include "Session.h"
+#include "StoreError.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace FieldValues;
+
+void Dataset::checkRequired() const
+{
+    for (const QString &field : requiredFields) {
+        const QVariant v = value(editRow, field);
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+            throw StoreError(QStringLiteral("Field '%1' must have a value").arg(field.toUpper()));
+    }
+}
+
+QStringList Dataset::writableFields() const
+{
+    if (writeTable.isEmpty())
+        throw StoreError(QStringLiteral("%1 ne peut pas être modifié.").arg(name()));
+    if (tableColumns.isEmpty()) {
+        const QSqlRecord record = db.database().record(writeTable);
+        for (int i = 0; i < record.count(); ++i)
+            tableColumns << record.fieldName(i).toUpper();
+    }
+    QStringList result;
+    for (int i = 0; i < queryFieldCount; ++i)
+        if (tableColumns.contains(fields[i]))
+            result << fields[i];
+    return result;
+}
+
+QVariantList Dataset::keyValues(const Row &row) const
+{
+    QVariantList values;
+    for (const QString &key : keys)
+        values << row[fields.indexOf(key.toUpper())];
+    return values;
+}
+
+void Dataset::writeRow()
+{
+    const QStringList columns = writableFields();
+    QVariantList values;
+    for (const QString &column : columns)
+        values << buffer[fields.indexOf(column)];
+    if (currentState == State::Insert) {
+        const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(u',');
+        db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(writeTable, columns.join(u','), marks), values);
+        return;
+    }
+    QStringList sets, where;
+    for (const QString &column : columns)
+        sets << column + QStringLiteral(" = ?");
+    for (const QString &key : keys)
+        where << key + QStringLiteral(" = ?");
+    QSqlQuery query =
+        db.exec(QStringLiteral("update %1 set %2 where %3").arg(writeTable, sets.join(u','), where.join(" and ")),
+                values + keyValues(original));
+    if (query.numRowsAffected() == 0)
+        throw StoreError(
+            QStringLiteral("Cet enregistrement n'existe plus : un autre poste l'a supprimé ou a changé sa clé."));
+}
+
+void Dataset::rereadRow(int row)
+{
+    if (writeTable.isEmpty() || keys.isEmpty())
+        return;
+    const QStringList columns = writableFields();
+    QStringList where;
+    for (const QString &key : keys)
+        where << key + QStringLiteral(" = ?");
+    QSqlQuery query =
+        db.exec(QStringLiteral("select %1 from %2 where %3").arg(columns.join(u','), writeTable, where.join(" and ")),
+                keyValues(rows[size_t(row)]));
+    if (!query.next())
+        return;
+    for (int i = 0; i < columns.size(); ++i)
+        rows[size_t(row)][fields.indexOf(columns[i])] = normalised(query.value(i));
+}
+
+bool Dataset::post()
+{
+    if (currentState != State::Insert && currentState != State::Edit)
+        return true;
+    try {
+        Session::Write write(db);
+        runRules(Event::BeforePost);
+        checkRequired();
+        writeRow();
+        runRules(Event::AfterWrite);
+        write.commit();
+    } catch (const StoreError &e) {
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Unsaved) : e.message());
+        return false;
+    }
+    const int row = editRow;
+    rows[size_t(row)] = buffer;
+    editRow = -1;
+    setState(State::Browse);
+    error.clear();
+    try {
+        rereadRow(row);
+        emit rowChanged(row);
+        runRules(Event::AfterPost);
+    } catch (const StoreError &e) {
+        // Committed: the record is stored, whatever failed after.
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Saved) : e.message());
+        return false;
+    }
+    return true;
+}
+
+bool Dataset::remove()
+{
+    if (currentState == State::Insert) {
+        cancel();
+        return true;
+    }
+    cancel();
+    if (!isOpen() || isEmpty() || current < 0) {
+        setError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+        return false;
+    }
+    try {
+        Session::Write write(db);
+        runRules(Event::BeforeDelete);
+        QStringList where;
+        for (const QString &key : keys)
+            where << key + QStringLiteral(" = ?");
+        if (writeTable.isEmpty() || keys.isEmpty())
+            writableFields(); // says the dataset cannot be changed
+        db.exec(QStringLiteral("delete from %1 where %2").arg(writeTable, where.join(" and ")),
+                keyValues(rows[size_t(current)]));
+        runRules(Event::AfterWrite);
+        write.commit();
+    } catch (const StoreError &e) {
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Unsaved) : e.message());
+        return false;
+    }
+    const int row = current;
+    emit rowAboutToBeRemoved(row);
+    rows.erase(rows.begin() + row);
+    emit rowRemoved(row);
+    if (row >= rowCount())
+        fetchMore(1);
+    current = std::min(row, rowCount() - 1);
+    if (current >= 0)
+        rowAt(current);
+    emit currentRowChanged(current);
+    error.clear();
+    try {
+        runRules(Event::AfterDelete);
+    } catch (const StoreError &e) {
+        setError(db.isLost() ? db.noteLoss(Session::Moment::Saved) : e.message());
+        return false;
+    }
+    return true;
+}

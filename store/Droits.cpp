@@ -1,0 +1,20 @@
+#include "Droits.h"
+
+void Droits::accorder(const QStringList &captions)
+{
+    for (const QString &caption : captions)
+        granted.insert(comparable(caption));
+    emit changed();
+}
+
+bool Droits::accorde(const QString &caption) const
+{
+    return granted.contains(comparable(caption));
+}
+
+QString Droits::comparable(const QString &caption)
+{
+    QString c = caption.trimmed();
+    c.remove(u'&');
+    return c.toCaseFolded();
+}
