@@ -150,8 +150,13 @@ void IssueRules::rendre(const Session &session, const QString &compte, const QSt
 
 void IssueRules::annuler(const Session &session, const QString &compte, const QString &numero)
 {
-    session.exec(QStringLiteral("update CHEQUE set ETAT = ? where NUMEROCOMPTE = ? and NUMERO = ?"),
-                 {annule, compte, numero});
+    // Only a cheque not cancelled yet: of two workstations cancelling it at once, the
+    // second finds it cancelled here, or waits on the first's write and fails.
+    QSqlQuery update = session.exec(
+        QStringLiteral("update CHEQUE set ETAT = ? where NUMEROCOMPTE = ? and NUMERO = ? and ETAT is distinct from ?"),
+        {annule, compte, numero, annule});
+    if (update.numRowsAffected() == 0)
+        throw StoreError(QStringLiteral("Le chèque N° %1 du compte %2 est déjà annulé.").arg(numero, compte));
 }
 
 void IssueRules::retablir(const Session &session, const QString &compte, const QString &numero, const QString &etat)

@@ -32,7 +32,7 @@ void emettre(const Session &session, const QString &compte, const QString &numer
 // An issued cheque no longer issued: back to "Valable" with its values emptied, unless it
 // has since moved on from "En circulation" (cancelled, unpaid...).
 void rendre(const Session &session, const QString &compte, const QString &numero);
-// A cancellation recorded for the cheque.
+// A cancellation recorded for the cheque; refused when the cheque is already cancelled.
 void annuler(const Session &session, const QString &compte, const QString &numero);
 // A cancellation deleted: the cheque takes back `etat`, the state it had before; a cheque
 // that no issue holds any more goes back to "Valable".

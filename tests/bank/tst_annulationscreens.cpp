@@ -175,6 +175,16 @@ private slots:
         annulations().cancel();
         QCOMPARE(etat("0000001"), QStringLiteral("Annulé"));
         QCOMPARE(base->value("select count(*) from CHEQUE_ANNULER").toInt(), 1);
+
+        // Cancelled by another workstation after this one looked for its cancellation.
+        base->exec("update CHEQUE set ETAT = 'Annulé' where NUMERO = '0000101'");
+        QVERIFY(annulations().append());
+        annulations().setValue("CODE_COMPTE", "BIAT");
+        annulations().setValue("NUMEROCHEQUE", "0000101");
+        QVERIFY(!annulations().post());
+        QCOMPARE(annulations().lastError(), QStringLiteral("Le chèque N° 0000101 du compte BIAT est déjà annulé."));
+        annulations().cancel();
+        QCOMPARE(base->value("select count(*) from CHEQUE_ANNULER").toInt(), 1);
     }
 };
 
