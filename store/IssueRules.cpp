@@ -151,7 +151,7 @@ void IssueRules::rendre(const Session &session, const QString &compte, const QSt
 void IssueRules::annuler(const Session &session, const QString &compte, const QString &numero)
 {
     // Only a cheque not cancelled yet: of two workstations cancelling it at once, the
-    // second finds it cancelled here, or waits on the first's write and fails.
+    // second finds it cancelled here, or its write conflicts with the first's and fails.
     QSqlQuery update = session.exec(
         QStringLiteral("update CHEQUE set ETAT = ? where NUMEROCOMPTE = ? and NUMERO = ? and ETAT is distinct from ?"),
         {annule, compte, numero, annule});
