@@ -78,16 +78,8 @@ const SelectionDeclaration &ClientScreens::selection()
 
 QWidget *ClientScreens::createList(TDataFinance &finance)
 {
-    // Integrated, the customers are the commercial-management database's, for consultation.
-    const bool integrated = finance.integratedMode();
-    ListDeclaration declaration = listDeclaration();
-    if (integrated)
-        declaration.dataset = QStringLiteral("IclientGestion");
-    auto *list = new ListScreen(finance, declaration, [&finance](QWidget *parent) {
-        return new TFrmClientMAJ(finance, parent);
-    });
-    list->setConsultMode(integrated);
-    return list;
+    return consultableList(finance, listDeclaration(), QStringLiteral("IclientGestion"),
+                           [&finance](QWidget *parent) { return new TFrmClientMAJ(finance, parent); });
 }
 
 TFrmClientMAJ::TFrmClientMAJ(TDataFinance &finance, QWidget *parent)

@@ -99,28 +99,21 @@ PartyPick customerPick(std::vector<std::pair<QString, QString>> copies)
 
 QWidget *InvoiceScreens::createInvoiceList(TDataFinance &finance)
 {
-    const bool integrated = finance.integratedMode();
-    ListDeclaration declaration = invoices;
-    if (integrated)
-        declaration.dataset = QStringLiteral("IfactureClientGestion");
-    auto *list = new ListScreen(finance, declaration, [&finance](QWidget *parent) {
-        return new TFrmFactureclientMAJ(finance, parent);
-    });
-    list->setConsultMode(integrated);
-    return list;
+    return consultableList(finance, invoices, QStringLiteral("IfactureClientGestion"),
+                           [&finance](QWidget *parent) { return new TFrmFactureclientMAJ(finance, parent); });
 }
 
 QWidget *InvoiceScreens::createCreditNoteList(TDataFinance &finance)
 {
     // The customers stay open beside the list: its "Code Com." is looked up there.
     Dataset &clients = finance.datasets()[QStringLiteral("Iclient")];
-    auto *list = new ListScreen(finance, creditNotes, [&finance](QWidget *parent) {
+    // Integrated, the credit notes stay the system's own, read-only.
+    ListScreen *list = consultableList(finance, creditNotes, {}, [&finance](QWidget *parent) {
         return new TFrmavoirclientMAJ(finance, parent);
     });
     list->afterEdit = [&clients] { reopen(clients); };
     reopen(clients);
     list->dataset().refresh();
-    list->setConsultMode(finance.integratedMode());
     return list;
 }
 

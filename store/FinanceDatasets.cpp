@@ -104,10 +104,13 @@ const Declaration declarations[] = {
     {"Iutilisateurautorisation", "select * from UTILISATEURAUTORISATION where matricule = :matricule",
      "UTILISATEURAUTORISATION", {"MATRICULE", "MENU"}, {"MATRICULE", "MENU"}},
     {"Isociete", "select * from SOCIETE", "SOCIETE", {"CODE_SOCIETE"}, {"CODE_SOCIETE"}},
-    // The commercial-management database's customers and invoices, read in integrated mode.
+    // The commercial-management database's parties and invoices, read in integrated mode.
     {"IclientGestion", "select * from CLIENT order by client", "CLIENT", {"CLIENT"}, {"CLIENT"}, true},
     {"IfactureClientGestion", "select * from CLIFACTURE order by Nfacture", "CLIFACTURE", {"NFACTURE"}, {"NFACTURE"},
      true},
+    {"IfournisseurGestion", "select * from FOURNIS order by fournis", "FOURNIS", {"FOURNIS"}, {"FOURNIS"}, true},
+    {"IfactureFournisseurGestion", "select * from FRSFACTURE order by Nfacture", "FRSFACTURE", {"NFACTURE"},
+     {"NFACTURE"}, true},
     // A work table without key: rows can be added, not changed.
     {"IEtat", "select * from ETAT", "ETAT"},
     // Number queries of the numbering rules and of callers that number for themselves.

@@ -86,30 +86,24 @@ PartyPick supplierPick(std::vector<std::pair<QString, QString>> copies, bool nex
             .nextAfterEnterPick = nextAfterEnterPick};
 }
 
-ListScreen *documentList(TDataFinance &finance, const ListDeclaration &declaration,
-                         ListScreen::EditorFactory editor)
-{
-    auto *list = new ListScreen(finance, declaration, std::move(editor));
-    list->setConsultMode(finance.integratedMode());
-    return list;
-}
-
 } // namespace
 
 QWidget *SupplierDocuments::createInvoiceList(TDataFinance &finance)
 {
-    return documentList(finance, invoices,
-                        [&finance](QWidget *parent) { return new TFrmFactureFournisseurMAJ(finance, parent); });
+    return consultableList(finance, invoices, QStringLiteral("IfactureFournisseurGestion"),
+                           [&finance](QWidget *parent) { return new TFrmFactureFournisseurMAJ(finance, parent); });
 }
 
 QWidget *SupplierDocuments::createCreditNoteList(TDataFinance &finance)
 {
-    return documentList(finance, creditNotes,
-                        [&finance](QWidget *parent) { return new TFrmavoirfournisMAJ(finance, parent); });
+    // Integrated, the credit notes stay the system's own, read-only.
+    return consultableList(finance, creditNotes, {},
+                           [&finance](QWidget *parent) { return new TFrmavoirfournisMAJ(finance, parent); });
 }
 
 TFrmFactureFournisseurMAJ::TFrmFactureFournisseurMAJ(TDataFinance &finance, QWidget *parent)
-    : PartyDocumentScreen(finance, finance.datasets()[QStringLiteral("IfactureFournisseur")], invoiceScreen(finance),
+    : PartyDocumentScreen(finance, listDataset(finance, parent, QStringLiteral("IfactureFournisseur")),
+                          invoiceScreen(finance),
                           supplierPick({{"FOURNIS", "FOURNIS"}, {"IDENTITE", "IDENTITE"}, {"ADRESSE", "ADRESSE"}},
                                        false),
                           parent)

@@ -60,15 +60,13 @@ const SelectionDeclaration &SupplierScreens::selection()
 
 QWidget *SupplierScreens::createList(TDataFinance &finance)
 {
-    auto *list = new ListScreen(finance, listDeclaration(), [&finance](QWidget *parent) {
-        return new TFrmFournisseurMAJ(finance, parent);
-    });
-    list->setConsultMode(finance.integratedMode());
-    return list;
+    return consultableList(finance, listDeclaration(), QStringLiteral("IfournisseurGestion"),
+                           [&finance](QWidget *parent) { return new TFrmFournisseurMAJ(finance, parent); });
 }
 
 TFrmFournisseurMAJ::TFrmFournisseurMAJ(TDataFinance &finance, QWidget *parent)
-    : EditScreen(finance.datasets()[QStringLiteral("Ifournisseur")], SupplierScreens::editDeclaration(), parent)
+    : EditScreen(listDataset(finance, parent, QStringLiteral("Ifournisseur")), SupplierScreens::editDeclaration(),
+                 parent)
 {
     if (auto *list = qobject_cast<ListScreen *>(parent))
         setConsultMode(list->consultMode());

@@ -39,6 +39,17 @@ Dataset &listDataset(TDataFinance &finance, QWidget *parent, const QString &name
     return finance.datasets()[name];
 }
 
+ListScreen *consultableList(TDataFinance &finance, ListDeclaration declaration, const QString &gestionDataset,
+                            ListScreen::EditorFactory editor)
+{
+    const bool integrated = finance.integratedMode();
+    if (integrated && !gestionDataset.isEmpty())
+        declaration.dataset = gestionDataset;
+    auto *list = new ListScreen(finance, std::move(declaration), std::move(editor));
+    list->setConsultMode(integrated);
+    return list;
+}
+
 ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory editorFactory, QWidget *parent)
     : QWidget(parent), declaration(std::move(d)), data(finance), shared(finance.datasets()[declaration.dataset]),
       editor(std::move(editorFactory))

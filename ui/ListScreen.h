@@ -110,3 +110,9 @@ private:
 // search left in its shared dataset.
 ListScreen *listOnInitialOrder(TDataFinance &finance, const ListDeclaration &declaration, const QString &order,
                                ListScreen::EditorFactory editor);
+
+// A list that the company's integrated mode puts in consult mode; there it shows the
+// commercial-management database's rows through `gestionDataset`, when one is named,
+// else the system's own, read-only.
+ListScreen *consultableList(TDataFinance &finance, ListDeclaration declaration, const QString &gestionDataset,
+                            ListScreen::EditorFactory editor);

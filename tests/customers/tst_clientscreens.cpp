@@ -125,18 +125,7 @@ private slots:
     void consultModeRefusesChanges()
     {
         // The commercial-management database, with customers of its own.
-        const QString path = QDir(base->folder()).filePath("gestion.GDB");
-        QVERIFY(QFile::copy(qEnvironmentVariable("FINANCE_TEMPLATE"), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        {
-            TDataFinance filling(QStringLiteral("filling"));
-            QVERIFY(filling.connect(ConnectionSettings::forDatabase(path)));
-            filling.session().exec("insert into CLIENT (CLIENT, IDENTITE) values (90, 'Client de la gestion')");
-        }
-        TdataGestion gestion;
-        base->module().gestion = &gestion;
-        base->exec("update SOCIETE set INTEGRATION = 'O', CHEMINBASE = ?", {path});
-        QVERIFY(base->module().ouvrirGestion());
+        base->integrate({"insert into CLIENT (CLIENT, IDENTITE) values (90, 'Client de la gestion')"});
         std::unique_ptr<QWidget> screen(ClientScreens::createList(base->module()));
         QVERIFY(showActive(screen.get()));
         auto *list = static_cast<ListScreen *>(screen.get());
@@ -150,8 +139,6 @@ private slots:
         QCOMPARE(list->dataset().state(), Dataset::State::Browse);
         QCOMPARE(base->value("select count(*) from CLIENT").toInt(), 3);
         QVERIFY(messages.texts.isEmpty());
-        screen.reset();
-        base->module().gestion = nullptr;
     }
 
     void editScreenNavigatesAndPosts()

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "Commitments.h"
 #include "Dataset.h"
+#include "EditScreen.h"
 #include "MessageRecorder.h"
 #include "SupplierDocuments.h"
 #include "SupplierPayments.h"
@@ -191,6 +192,50 @@ private slots:
         static_cast<ListScreen *>(list.get())->supprimer();
         QCOMPARE(messages.texts, (QStringList{"Voulez-vous supprimer la ligne en cours?",
                                               "Suppression impossible : ce fournisseur est encore cité par 1 facture."}));
+        QCOMPARE(base->value("select count(*) from FOURNIS").toInt(), 1);
+    }
+
+    void consultModeReadsTheCommercialManagement_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("suppliers") << 0 << "IDENTITE" << "Fournisseur de la gestion";
+        QTest::newRow("invoices") << 1 << "REFERENCE" << "FG-1";
+        QTest::newRow("credit notes, the system's own") << 2 << "REFERENCE" << "AV-1";
+    }
+
+    // Integrated, the lists show the commercial-management database's rows where it keeps
+    // them, and their edit screens only show them.
+    void consultModeReadsTheCommercialManagement()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
+        base->exec("insert into FRSAVOIR (NUMERO, FOURNIS, DATELE, TOTAL, REFERENCE) values (1, 3, '2026-03-01', 5,"
+                   " 'AV-1')");
+        base->integrate({"insert into FOURNIS (FOURNIS, IDENTITE) values (70, 'Fournisseur de la gestion')",
+                         "insert into FRSFACTURE (NFACTURE, FOURNIS, DATELE, TOTAL, REGLE, REFERENCE)"
+                         " values (9, 70, '2026-03-02', 40, 0, 'FG-1')"});
+        using Create = QWidget *(*)(TDataFinance &);
+        const Create create[] = {&SupplierScreens::createList, &SupplierDocuments::createInvoiceList,
+                                 &SupplierDocuments::createCreditNoteList};
+        std::unique_ptr<QWidget> widget(create[screen](base->module()));
+        QVERIFY(showActive(widget.get()));
+        auto *list = static_cast<ListScreen *>(widget.get());
+        QVERIFY(list->consultMode());
+        QCOMPARE(list->dataset().rowCount(), 1);
+        QCOMPARE(list->dataset().value(field).toString().trimmed(), shown);
+
+        bool consulted = false;
+        WidgetTesting::onNextModal([&](QWidget *modal) {
+            auto *edit = static_cast<EditScreen *>(modal);
+            consulted = !edit->valider()->isEnabled() &&
+                        static_cast<QLineEdit *>(edit->fieldWidget(field))->text().trimmed() == shown;
+            edit->reject();
+        });
+        list->modifier();
+        QVERIFY(consulted);
         QCOMPARE(base->value("select count(*) from FOURNIS").toInt(), 1);
     }
 

@@ -34,3 +34,24 @@ QVariant TestDatabase::value(const QString &sql, const QVariantList &values)
     QSqlQuery query = exec(sql, values);
     return query.next() ? query.value(0) : QVariant();
 }
+
+void TestDatabase::integrate(const QStringList &statements)
+{
+    const QString path = dir.filePath(QStringLiteral("gestion.GDB"));
+    if (!QFile::copy(qEnvironmentVariable("FINANCE_TEMPLATE"), path))
+        qFatal("cannot copy the template database; is FINANCE_TEMPLATE set?");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        TDataFinance filling(QStringLiteral("filling"));
+        if (!filling.connect(ConnectionSettings::forDatabase(path)))
+            qFatal("%s", qPrintable(filling.lastError()));
+        for (const QString &statement : statements)
+            filling.session().exec(statement);
+    }
+    gestion = std::make_unique<TdataGestion>();
+    finance->gestion = gestion.get();
+    exec(QStringLiteral("update SOCIETE set INTEGRATION = 'O', CHEMINBASE = ?"), {path});
+    QString error;
+    if (!finance->ouvrirGestion(&error))
+        qFatal("%s", qPrintable(error));
+}

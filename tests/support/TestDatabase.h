@@ -22,9 +22,14 @@ public:
     // The first column of the first row.
     QVariant value(const QString &sql, const QVariantList &values = {});
 
+    // Integrated with a commercial-management database of its own, holding what
+    // `statements` write: the company settings name it, and its connection is open.
+    void integrate(const QStringList &statements);
+
 private:
     QTemporaryDir dir;
     ConnectionSettings connection;
+    std::unique_ptr<TdataGestion> gestion; // outlives the module that points at it
     std::unique_ptr<TDataFinance> finance;
 };
 
