@@ -25,6 +25,9 @@ bool Dataset::resume()
         const int row = find(keys, keyValues(before));
         if (row >= 0 && setCurrentRow(row))
             restoreRecord(was, typed, before);
+        else if (row < 0)
+            setError(QStringLiteral("L'enregistrement que vous modifiiez a été supprimé par un autre poste pendant la "
+                                    "coupure : vos modifications n'ont pas été enregistrées."));
     } else if (was == State::Insert) {
         const int row = storedRowOf(typed);
         if (row >= 0)

@@ -154,12 +154,13 @@ void FinanceDatasets::suspendAll()
         dataset->suspend();
 }
 
-bool FinanceDatasets::resumeAll()
+QStringList FinanceDatasets::resumeAll()
 {
-    bool all = true;
+    QStringList said;
     for (auto &[name, dataset] : byName)
-        all = dataset->resume() && all;
-    return all;
+        if (!dataset->resume() && !said.contains(dataset->lastError()))
+            said << dataset->lastError();
+    return said;
 }
 
 void FinanceDatasets::InitialiserQueryMax()

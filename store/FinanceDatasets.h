@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -21,9 +22,9 @@ public:
     Dataset &operator[](const QString &name) const;
     void closeAll();
     // Around a reconnection: the datasets in use let go of their cursors, then read
-    // their rows again on the new connection. False if one of them cannot.
+    // their rows again on the new connection; what those that could not said, once each.
     void suspendAll();
-    bool resumeAll();
+    QStringList resumeAll();
 
     // Prepares QueryMaxNumero for a caller that numbers a record itself: closed and
     // emptied; the caller sets a text selecting MaxNumero and opens it.

@@ -84,8 +84,10 @@ bool TDataFinance::reconnect()
         return false;
     }
     sessionOfModule.restored();
-    // A dataset that cannot read for another reason keeps its own error.
-    if (!sharedDatasets.resumeAll() && sessionOfModule.isLost()) {
+    // A dataset that cannot read for another reason keeps its own error, and says it.
+    notes = sharedDatasets.resumeAll();
+    if (sessionOfModule.isLost()) {
+        notes.clear();
         failure = ConnectionFailure::stillLost(QString(), connection.databaseName());
         return false;
     }

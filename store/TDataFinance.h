@@ -48,6 +48,9 @@ public:
     // failure the connection stays lost and lastError() says why.
     bool reconnect();
     QString lastError() const { return failure; }
+    // What the last reconnection could not bring back, for the user: a record being
+    // changed that another workstation deleted meanwhile, a list that cannot be read.
+    const QStringList &reconnectionNotes() const { return notes; }
     QSqlDatabase database() const;
     // The company works with its commercial-management database (SOCIETE.INTEGRATION
     // "O"); read afresh, as the setting may have changed since.
@@ -74,6 +77,7 @@ public:
 private:
     QString name;
     QString failure;
+    QStringList notes;
     ConnectionSettings connection;
     Session sessionOfModule{name};
     Session sessionOfGestion{TdataGestion::defaultName};

@@ -41,8 +41,11 @@ void ConnectionNotice::tell()
         QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     QString text = ConnectionFailure::lost(finance.session().takeLossMoment(), finance.database().databaseName());
     while (Dialogs::choose(parent, title, text, QStringLiteral("Reconnecter"), QStringLiteral("Fermer"))) {
-        if (finance.reconnect())
+        if (finance.reconnect()) {
+            if (!finance.reconnectionNotes().isEmpty())
+                Dialogs::inform(parent, title, finance.reconnectionNotes().join(u'\n'));
             break;
+        }
         text = finance.lastError();
     }
     // What failed while the notice was shown belongs to it.

@@ -167,6 +167,33 @@ private slots:
         QCOMPARE(server("select count(*) from CLIENT").toInt(), adding ? 4 : 3);
     }
 
+    // The record being changed was deleted by another workstation during the cut: the
+    // clerk is told the changes were not stored, and nothing brings the record back.
+    void recordDeletedMeanwhileIsSaid()
+    {
+        if (serverPath.isEmpty())
+            QSKIP("FINANCE_SERVER_DIR names no server folder");
+        connectThroughRelay();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(clients().open());
+        QVERIFY(clients().locate({"IDENTITE"}, {"Gamma"}));
+        QVERIFY(clients().edit());
+        clients().setValue("IDENTITE", "Delta");
+        relay->cut();
+        QVERIFY(!clients().post());
+        server("delete from CLIENT where IDENTITE = 'Gamma'");
+
+        relay->mend();
+        QVERIFY2(workstation->reconnect(), qPrintable(workstation->lastError()));
+        QCOMPARE(workstation->reconnectionNotes(),
+                 QStringList{"L'enregistrement que vous modifiiez a été supprimé par un autre poste pendant la "
+                             "coupure : vos modifications n'ont pas été enregistrées."});
+        QCOMPARE(clients().state(), Dataset::State::Browse);
+        QCOMPARE(clients().rowCount(), 2);
+        QCOMPARE(customersNamed("Delta") + customersNamed("Gamma"), 0);
+    }
+
     // The commit returned, then the connection went: the clerk is told it was stored,
     // and posting again stores nothing more.
     void committedPostIsNotRepeated()
