@@ -49,11 +49,16 @@ int main(int argc, char *argv[])
         Dialogs::chooseFilesWith([file = parser.value("file")](const QString &) { return file; });
     const QString password = parser.isSet("user") ? QTextStream(stdin).readLine() : QString();
 
+    TdataGestion gestion;
     TDataFinance finance;
     if (!finance.connect(ConnectionSettings::forDatabase(parser.value("db")))) {
         std::fprintf(stderr, "%s\n", qPrintable(finance.lastError()));
         return 1;
     }
+    // As at start-up: an integrated company's screens read its commercial database.
+    finance.gestion = &gestion;
+    if (QString error; !finance.ouvrirGestion(&error))
+        std::fprintf(stderr, "%s\n", qPrintable(error));
     Tfrmmain window(finance);
     window.splashMilliseconds = 0;
     // Without a user, the sign-in dialog itself is what is pictured.

@@ -9,20 +9,20 @@ struct Hint {
     QString advice;
 };
 
+// %1 names where the database's path is set.
 const Hint hints[] = {
     {{"\"lock\" operation", "already opened", "Device or resource busy"},
      "La base est déjà ouverte par un autre programme sur ce poste. En mode local, une seule application "
      "peut l'ouvrir à la fois ; pour travailler à plusieurs postes, installez le serveur Firebird et indiquez "
-     "dans CheminBase.ini un chemin de la forme serveur:/dossier."},
+     "dans %1 un chemin de la forme serveur:/dossier."},
     {{"No such file or directory", "I/O error", "Error while trying to open file"},
-     "Le fichier de la base est introuvable ou illisible. Vérifiez la clé Rep de la section CheminBase "
-     "du fichier CheminBase.ini."},
+     "Le fichier de la base est introuvable ou illisible. Vérifiez %1."},
     {{"password", "user name and password are not defined"},
      "Le serveur a refusé l'utilisateur ou le mot de passe. Vérifiez les clés User et Password de la "
      "section CheminBase du fichier CheminBase.ini."},
     {{"Connection refused", "Unable to complete network request", "failed to establish"},
      "Le serveur de base de données ne répond pas. Vérifiez qu'il est démarré et que le nom du serveur "
-     "indiqué dans CheminBase.ini est juste."},
+     "indiqué dans %1 est juste."},
     {{"shutdown"}, "La base a été arrêtée par son administrateur. Attendez qu'elle soit remise en service."},
 };
 
@@ -65,12 +65,15 @@ const QString fileHeading =
 
 } // namespace
 
-QString ConnectionFailure::explain(const QString &clientText, const QString &databaseName)
+QString ConnectionFailure::explain(const QString &clientText, const QString &databaseName, Base base)
 {
+    const QString pathSetting = base == Base::Finance
+                                    ? QStringLiteral("la clé Rep de la section CheminBase du fichier CheminBase.ini")
+                                    : QStringLiteral("le « Chemin de la base » des paramètres de la société");
     QString message = QStringLiteral("Connexion impossible à la base « %1 ».").arg(databaseName);
     for (const Hint &hint : hints) {
         if (containsAny(clientText, hint.clues)) {
-            message += u'\n' + hint.advice;
+            message += u'\n' + (hint.advice.contains(QLatin1String("%1")) ? hint.advice.arg(pathSetting) : hint.advice);
             break;
         }
     }

@@ -6,8 +6,12 @@
 // clerk can act on.
 namespace ConnectionFailure {
 
+// Which database failed: the system's own, whose path CheminBase.ini gives, or the
+// commercial-management one, whose path the company settings give.
+enum class Base { Finance, Gestion };
+
 // A failed connection, with the client's own text underneath.
-QString explain(const QString &clientText, const QString &databaseName);
+QString explain(const QString &clientText, const QString &databaseName, Base base = Base::Finance);
 
 // What the clerk was doing when the connection was found lost, least telling first.
 enum class Moment { None, Reading, Saved, Unsaved };

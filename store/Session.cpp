@@ -11,7 +11,9 @@ QString databaseMessage(const QSqlError &error)
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
-Session::Session(QString connectionName) : name(std::move(connectionName)) {}
+Session::Session(QString connectionName, ConnectionFailure::Base base) : name(std::move(connectionName)), base(base)
+{
+}
 
 QSqlDatabase Session::database() const
 {
@@ -20,6 +22,11 @@ QSqlDatabase Session::database() const
 
 QString Session::failure(const QSqlError &error) const
 {
+    // Never opened, or its opening failed: the driver has nothing to say, the connection has.
+    if (QSqlDatabase db = database(); !lostConnection && !db.isOpen()) {
+        const QString why = db.isValid() ? db.lastError().text().trimmed() : QString();
+        return ConnectionFailure::explain(why, db.databaseName(), base);
+    }
     if (!lostConnection && !ConnectionFailure::isLoss(error.text()))
         return databaseMessage(error);
     lostConnection = true;

@@ -17,7 +17,7 @@ class Session {
 public:
     using Moment = ConnectionFailure::Moment;
 
-    explicit Session(QString connectionName);
+    explicit Session(QString connectionName, ConnectionFailure::Base base = ConnectionFailure::Base::Finance);
     QSqlDatabase database() const;
 
     // A write under way; commits when the outermost one commits, rolls back when
@@ -60,6 +60,7 @@ public:
 
 private:
     QString name;
+    ConnectionFailure::Base base;
     int depth = 0;
     bool failed = false;
     mutable bool lostConnection = false;

@@ -155,7 +155,7 @@ bool TdataGestion::ouvrir(const QString &path, const ConnectionSettings &account
     db.setUserName(account.user);
     db.setPassword(account.password);
     if (!db.open() || !db.transaction()) {
-        failure = ConnectionFailure::explain(db.lastError().text(), path);
+        failure = ConnectionFailure::explain(db.lastError().text(), path, ConnectionFailure::Base::Gestion);
         db.close();
         return false;
     }

@@ -80,7 +80,7 @@ private:
     QStringList notes;
     ConnectionSettings connection;
     Session sessionOfModule{name};
-    Session sessionOfGestion{TdataGestion::defaultName};
+    Session sessionOfGestion{TdataGestion::defaultName, ConnectionFailure::Base::Gestion};
     FinanceDatasets sharedDatasets{sessionOfModule, sessionOfGestion};
 };
 

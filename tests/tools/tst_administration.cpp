@@ -157,7 +157,7 @@ private slots:
         }
         QCOMPARE(base->value("select CHEMINBASE from SOCIETE").toString().trimmed(), QString());
 
-        TdataGestion gestion(QStringLiteral("gestion-test"));
+        TdataGestion gestion;
         base->module().gestion = &gestion;
         TFrmSociete screen(base->module());
         QVERIFY(showActive(&screen));
@@ -176,6 +176,13 @@ private slots:
         QCOMPARE(base->value("select INTEGRATION from SOCIETE").toString().trimmed(), QStringLiteral("O"));
         QCOMPARE(base->value("select CODE_SOCIETE from SOCIETE").toString().trimmed(), QStringLiteral("02"));
         QVERIFY(!gestion.isOpen());
+        // The lists that read it say why when they open.
+        Dataset &fournisseurs = base->module().datasets()["IfournisseurGestion"];
+        QVERIFY(!fournisseurs.open());
+        QVERIFY2(fournisseurs.lastError().startsWith("Connexion impossible à la base « /srv/gestion/GESTION.GDB »"),
+                 qPrintable(fournisseurs.lastError()));
+        QVERIFY2(fournisseurs.lastError().contains("Vérifiez le « Chemin de la base » des paramètres de la société."),
+                 qPrintable(fournisseurs.lastError()));
 
         // Pointed at a real database, the connection opens.
         base->exec("update SOCIETE set CHEMINBASE = ?", {base->settings().databaseName()});
