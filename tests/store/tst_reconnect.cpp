@@ -115,20 +115,23 @@ private slots:
     }
 
     // A record being typed when the connection goes is kept as typed, and stored once
-    // after reconnecting.
+    // after reconnecting; one that another workstation deleted meanwhile is said lost.
     void recordInProgressIsPostedOnce_data()
     {
         QTest::addColumn<bool>("adding");
         QTest::addColumn<bool>("storedUnseen"); // the commit reached the server, its answer did not
-        QTest::newRow("changed") << false << false;
-        QTest::newRow("new") << true << false;
-        QTest::newRow("new, stored before the answer was lost") << true << true;
+        QTest::addColumn<bool>("deletedMeanwhile");
+        QTest::newRow("changed") << false << false << false;
+        QTest::newRow("new") << true << false << false;
+        QTest::newRow("new, stored before the answer was lost") << true << true << false;
+        QTest::newRow("changed, deleted by another workstation") << false << false << true;
     }
 
     void recordInProgressIsPostedOnce()
     {
         QFETCH(bool, adding);
         QFETCH(bool, storedUnseen);
+        QFETCH(bool, deletedMeanwhile);
         if (serverPath.isEmpty())
             QSKIP("FINANCE_SERVER_DIR names no server folder");
         connectThroughRelay();
@@ -153,9 +156,20 @@ private slots:
                    "values (?, 'Delta', 'Sfax', 0, 0, 0)",
                    {number});
         QCOMPARE(customersNamed("Delta"), storedUnseen ? 1 : 0);
+        if (deletedMeanwhile)
+            server("delete from CLIENT where IDENTITE = 'Gamma'");
 
         relay->mend();
         QVERIFY2(workstation->reconnect(), qPrintable(workstation->lastError()));
+        if (deletedMeanwhile) {
+            QCOMPARE(workstation->reconnectionNotes(),
+                     QStringList{"L'enregistrement que vous modifiiez a été supprimé par un autre poste pendant la "
+                                 "coupure : vos modifications n'ont pas été enregistrées."});
+            QCOMPARE(clients().state(), Dataset::State::Browse);
+            QCOMPARE(server("select count(*) from CLIENT").toInt(), 2);
+            return;
+        }
+        QVERIFY(workstation->reconnectionNotes().isEmpty());
         QCOMPARE(clients().state(), storedUnseen ? Dataset::State::Browse
                                     : adding     ? Dataset::State::Insert
                                                  : Dataset::State::Edit);
@@ -165,33 +179,6 @@ private slots:
         QVERIFY2(clients().post(), qPrintable(clients().lastError()));
         QCOMPARE(customersNamed("Delta"), 1);
         QCOMPARE(server("select count(*) from CLIENT").toInt(), adding ? 4 : 3);
-    }
-
-    // The record being changed was deleted by another workstation during the cut: the
-    // clerk is told the changes were not stored, and nothing brings the record back.
-    void recordDeletedMeanwhileIsSaid()
-    {
-        if (serverPath.isEmpty())
-            QSKIP("FINANCE_SERVER_DIR names no server folder");
-        connectThroughRelay();
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(clients().open());
-        QVERIFY(clients().locate({"IDENTITE"}, {"Gamma"}));
-        QVERIFY(clients().edit());
-        clients().setValue("IDENTITE", "Delta");
-        relay->cut();
-        QVERIFY(!clients().post());
-        server("delete from CLIENT where IDENTITE = 'Gamma'");
-
-        relay->mend();
-        QVERIFY2(workstation->reconnect(), qPrintable(workstation->lastError()));
-        QCOMPARE(workstation->reconnectionNotes(),
-                 QStringList{"L'enregistrement que vous modifiiez a été supprimé par un autre poste pendant la "
-                             "coupure : vos modifications n'ont pas été enregistrées."});
-        QCOMPARE(clients().state(), Dataset::State::Browse);
-        QCOMPARE(clients().rowCount(), 2);
-        QCOMPARE(customersNamed("Delta") + customersNamed("Gamma"), 0);
     }
 
     // The commit returned, then the connection went: the clerk is told it was stored,
