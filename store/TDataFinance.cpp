@@ -125,8 +125,11 @@ bool TDataFinance::ouvrirGestion(QString *error)
     const bool integrated = societe.value(QStringLiteral("INTEGRATION")).toString().trimmed() == QLatin1String("O");
     if (!gestion || !integrated || path.isEmpty())
         return true;
-    if (gestion->ouvrir(path, connection))
+    if (gestion->ouvrir(path, connection)) {
+        // Opened afresh: a loss met on the old connection is over.
+        sessionOfGestion.restored();
         return true;
+    }
     if (error)
         *error = gestion->lastError();
     return false;
@@ -150,7 +153,12 @@ QSqlDatabase TdataGestion::database() const
 bool TdataGestion::ouvrir(const QString &path, const ConnectionSettings &account)
 {
     QSqlDatabase db = database();
-    db.close();
+    // The driver cannot close a connection whose transaction is still running, and would
+    // then fail to open it again without a word.
+    if (db.isOpen()) {
+        db.commit();
+        db.close();
+    }
     db.setDatabaseName(path);
     db.setUserName(account.user);
     db.setPassword(account.password);

@@ -71,7 +71,8 @@ public:
     TdataGestion *gestion = nullptr;
     // Re-points the commercial-management connection at the database the company
     // settings name, when they say the application is integrated; true when nothing
-    // had to be opened or the connection is open, false with its error otherwise.
+    // had to be opened or the connection is open, false with its error otherwise. After
+    // that connection was lost, this is how it comes back.
     bool ouvrirGestion(QString *error = nullptr);
 
 private:

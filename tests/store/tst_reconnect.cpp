@@ -4,6 +4,7 @@
 #include "StoreError.h"
 #include "TestDatabase.h"
 
+#include <QFile>
 #include <QTest>
 
 // A workstation whose connection is lost under it: it says so plainly, keeps what it
@@ -207,6 +208,44 @@ private slots:
         QVERIFY(clients().post());
         QCOMPARE(customersNamed("Delta"), 1);
         QVERIFY(clients().locate({"IDENTITE"}, {"Delta"}));
+    }
+
+    // The commercial-management database's connection re-pointed while open, then lost
+    // and opened again by the company settings: its lists read again.
+    void commercialDatabaseComesBack()
+    {
+        if (serverPath.isEmpty())
+            QSKIP("FINANCE_SERVER_DIR names no server folder");
+        connectThroughRelay();
+        if (QTest::currentTestFailed())
+            return;
+        Relay network;
+        TdataGestion gestion;
+        workstation->gestion = &gestion;
+        // The company settings hold a short path: the server database under another name.
+        const QString shortPath = QStringLiteral("/tmp/gestion-%1.fdb").arg(QCoreApplication::applicationPid());
+        QFile::remove(shortPath);
+        QVERIFY(QFile::link(serverPath, shortPath));
+        server("update SOCIETE set INTEGRATION = 'O', CHEMINBASE = ?", {network.through(shortPath)});
+        server("insert into FOURNIS (FOURNIS, IDENTITE) values (1, 'Sotudis')");
+        // Opened at start-up, then re-pointed each time the settings are stored.
+        QString error;
+        QVERIFY2(workstation->ouvrirGestion(&error), qPrintable(error));
+        QVERIFY2(workstation->ouvrirGestion(&error), qPrintable(error));
+        Dataset &suppliers = workstation->datasets()["IfournisseurGestion"];
+        QVERIFY2(suppliers.open(), qPrintable(suppliers.lastError()));
+
+        network.cut();
+        QVERIFY(!suppliers.refresh());
+        QVERIFY2(ConnectionFailure::isLostMessage(suppliers.lastError()), qPrintable(suppliers.lastError()));
+        QVERIFY(!workstation->session().isLost());
+
+        network.mend();
+        QVERIFY2(workstation->ouvrirGestion(&error), qPrintable(error));
+        QVERIFY2(suppliers.refresh(), qPrintable(suppliers.lastError()));
+        QCOMPARE(suppliers.value("IDENTITE").toString().trimmed(), QStringLiteral("Sotudis"));
+        workstation->gestion = nullptr;
+        QFile::remove(shortPath);
     }
 
     // On the embedded engine: the attachment is dropped under the workstation; it says
