@@ -64,11 +64,13 @@ int StartUp::run(QApplication &application)
     QString gestionError;
     if (finance->isConnected() && !finance->ouvrirGestion(&gestionError))
         QMessageBox::warning(nullptr, QStringLiteral("Finance"), gestionError);
-    Tfrmmain window(*finance);
-    window.showMaximized();
-
-    const int status = application.exec();
-    // Orderly shutdown: the finance module first, then the commercial one.
+    int status = 0;
+    {
+        Tfrmmain window(*finance);
+        window.showMaximized();
+        status = application.exec();
+    }
+    // Orderly shutdown: the screens, the finance module, then the commercial one.
     finance.reset();
     gestion.reset();
     return status;

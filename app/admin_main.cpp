@@ -1,3 +1,4 @@
+#include "DatabaseClient.h"
 #include "AdminCommands.h"
 #include "StartUp.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     provideRuntimeFolder();
     QGuiApplication application(argc, argv);
+    DatabaseClient client;
     StartUp::prepare(application);
     QTextStream in(stdin), out(stdout), err(stderr);
     return AdminCommands::run(application.arguments().mid(1), in, out, err);

@@ -1,3 +1,4 @@
+#include "DatabaseClient.h"
 #include "StartUp.h"
 
 #include <QApplication>
@@ -5,5 +6,6 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    DatabaseClient client;
     return StartUp::run(application);
 }

@@ -1,6 +1,7 @@
 // Starts the main window on a database, signs in, runs a command by its caption and
 // saves a picture of the screen: any screen can be looked at with one command.
 // The password is read from standard input.
+#include "DatabaseClient.h"
 #include "CheckedEdit.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -23,6 +24,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    DatabaseClient client;
     StartUp::prepare(application);
     QCommandLineParser parser;
     parser.addOptions({

@@ -1,5 +1,6 @@
 // Measures the shared dataset on a large database and prints the figures.
 // Usage: dataset_bench DATABASE   (made with finance-admin generate)
+#include "DatabaseClient.h"
 #include "Dataset.h"
 #include "Session.h"
 #include "TDataFinance.h"
@@ -31,6 +32,7 @@ long memoryKb(const char *key)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
+    DatabaseClient client;
     if (argc != 2) {
         std::fprintf(stderr, "usage: dataset_bench DATABASE\n");
         return 2;

@@ -4,6 +4,7 @@
 // invariants broken, and exits with 1 when any is broken.
 // Usage: payment_soak [--kills N] [--folder DIR] [--seed N]
 //   DIR is a folder the server can write in (default $FINANCE_SERVER_DIR).
+#include "DatabaseClient.h"
 #include "Schema.h"
 #include "SoakChecks.h"
 #include "StoreError.h"
@@ -112,6 +113,7 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
+    DatabaseClient client;
     QCommandLineParser parser;
     parser.addOption(
         {QStringLiteral("kills"), QStringLiteral("Workstations killed."), QStringLiteral("N"), QStringLiteral("100")});

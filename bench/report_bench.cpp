@@ -1,6 +1,7 @@
 // Measures the balance and statement reports on a large database, each against the
 // database engine answering the same question alone, and prints the figures.
 // Usage: report_bench DATABASE   (made with finance-admin generate)
+#include "DatabaseClient.h"
 #include "ReportCatalogue.h"
 #include "ReportLayout.h"
 #include "StoreError.h"
@@ -97,6 +98,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    DatabaseClient client;
     if (argc != 2) {
         std::fprintf(stderr, "usage: report_bench DATABASE\n");
         return 2;

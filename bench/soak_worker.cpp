@@ -3,6 +3,7 @@
 // killed. After each commit it prints what became durable, one line each:
 //   P <payment>   L <payment> <line>   A <payment> <invoice>
 // Usage: soak_worker DATABASE SEED CUSTOMERS
+#include "DatabaseClient.h"
 #include "Dataset.h"
 #include "TDataFinance.h"
 
@@ -133,6 +134,7 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
+    DatabaseClient client;
     const QStringList args = application.arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: soak_worker DATABASE SEED CUSTOMERS\n");

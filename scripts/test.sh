@@ -1,8 +1,14 @@
 #!/bin/sh
-# Installs what is missing, builds, starts the database server and runs every test.
+# Installs what is missing, builds, starts the database server and runs every test:
+# once in the normal build, once built with the address and undefined-behaviour
+# sanitizers, where any report fails the test that met it.
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
+stage() { echo "== $(date +%H:%M:%S) $*"; }
+
+stage "Installation"
 "$top/scripts/install.sh" --tests
+stage "Construction"
 "$top/scripts/build.sh"
 "$top/scripts/firebird-server.sh"
 
@@ -15,6 +21,17 @@ chown firebird:firebird "$FINANCE_SERVER_DIR"
 trap 'rm -rf "$FINANCE_SERVER_DIR"' EXIT
 
 cd "$top"
-# The payment soak at a size that keeps the run short; the README gives the full one.
+# The payment soak and the administration tool's exits at sizes that keep the run
+# short; the README gives the full ones.
+stage "Soak des règlements"
 build/bench/payment_soak --kills 10
+stage "Sorties de finance-admin"
+scripts/admin-exits.sh 20
+stage "Tests"
 ctest --preset default
+
+stage "Construction avec les sanitizers"
+"$top/scripts/build.sh" sanitize
+stage "Tests avec les sanitizers"
+ctest --preset sanitize
+stage "Fin"

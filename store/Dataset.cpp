@@ -353,7 +353,7 @@ void Dataset::setValue(const QString &field, const QVariant &value)
         throw StoreError(QStringLiteral("Dataset not in edit or insert mode"));
     const int column = int(fields.indexOf(field.toUpper()));
     if (column < 0 || column >= queryFieldCount)
-        throw StoreError(QStringLiteral("Field '%1' not found").arg(field));
+        throw StoreError(QStringLiteral("Champ « %1 » introuvable.").arg(field));
     buffer[column] = withoutMidnight(value);
     emit rowChanged(editRow);
 }
@@ -361,7 +361,7 @@ void Dataset::setValue(const QString &field, const QVariant &value)
 bool Dataset::append()
 {
     if (!isOpen()) {
-        setError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        refuseUnopened();
         return false;
     }
     if ((currentState == State::Insert || currentState == State::Edit) && !post())
@@ -392,7 +392,7 @@ bool Dataset::edit()
     if (currentState == State::Insert || currentState == State::Edit)
         return true;
     if (!isOpen()) {
-        setError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        refuseUnopened();
         return false;
     }
     if (isEmpty())
@@ -438,6 +438,13 @@ void Dataset::setState(State state)
         return;
     currentState = state;
     emit stateChanged(state);
+}
+
+void Dataset::refuseUnopened()
+{
+    // Rows left unread by a lost connection: the notice that offers to reconnect comes back.
+    setError(db.isLost() ? db.noteLoss(Session::Moment::Reading)
+                         : QStringLiteral("La liste n'est pas ouverte : fermez cet écran et ouvrez-le à nouveau."));
 }
 
 void Dataset::setError(const QString &message)

@@ -129,6 +129,7 @@ private:
 
     void setState(State state);
     void setError(const QString &message);
+    void refuseUnopened();
     void setStale(bool value);
     // The row read back that holds the typed record under its key, or -1.
     int storedRowOf(const Row &typed);

@@ -4,6 +4,7 @@
 #include "StoreError.h"
 
 #include <QItemSelectionModel>
+#include <QPointer>
 
 DatasetModel::DatasetModel(Dataset &dataset, QList<Column> columns, QObject *parent)
     : QAbstractTableModel(parent), source(dataset), declared(std::move(columns))
@@ -87,18 +88,22 @@ void DatasetModel::fetchMore(const QModelIndex &parent)
 
 void DatasetModel::follow(QItemSelectionModel *selection)
 {
+    // The dataset outlives both the model and the view's selection model, which a view
+    // given another model keeps: what the dataset says is heard by the model, and
+    // reaches the selection only while it exists.
     connect(selection, &QItemSelectionModel::currentRowChanged, this, [this, selection](const QModelIndex &now) {
         if (now.isValid() && now.row() != source.currentRow() && !source.setCurrentRow(now.row()))
             selection->setCurrentIndex(index(source.currentRow(), now.column()),
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     });
-    auto show = [this, selection](int row) {
-        if (row < 0 || row >= rowCount() || selection->currentIndex().row() == row)
+    auto show = [this, selection = QPointer(selection)](int row) {
+        if (!selection || selection->model() != this || row < 0 || row >= rowCount()
+            || selection->currentIndex().row() == row)
             return;
         const int column = std::max(selection->currentIndex().column(), 0);
         selection->setCurrentIndex(index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     };
-    connect(&source, &Dataset::currentRowChanged, selection, show);
-    connect(&source, &Dataset::reset, selection, [this, show] { show(source.currentRow()); });
+    connect(&source, &Dataset::currentRowChanged, this, show);
+    connect(&source, &Dataset::reset, this, [this, show] { show(source.currentRow()); });
     show(source.currentRow());
 }

@@ -124,8 +124,12 @@ bool Dataset::remove()
         return true;
     }
     cancel();
-    if (!isOpen() || isEmpty() || current < 0) {
-        setError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (!isOpen()) {
+        refuseUnopened();
+        return false;
+    }
+    if (isEmpty() || current < 0) {
+        setError(QStringLiteral("Aucun enregistrement à supprimer."));
         return false;
     }
     try {

@@ -20,13 +20,19 @@ void execute(const ConnectionSettings &settings, const QStringList &statements);
 // Backups are in the server's own format, made through its services, so that they also
 // work on a database the running program holds open.
 
-// Writes a backup of the database to `file` (on the machine of the database). Throws
-// StoreError with the server's message.
+// Writes a backup of the database to `file` (on the machine of the database), then
+// restores it aside and checks the copy: a backup that returns can be restored. Throws
+// StoreError, in French, with the server's own text after it.
 void backup(const ConnectionSettings &database, const QString &file);
 
 // Recreates the database of `database` from the backup `file`. An existing database is
-// replaced only when `replace` is true; otherwise the restore is refused. Throws StoreError.
+// replaced only when `replace` is true; otherwise the restore is refused. The backup is
+// restored into a new file beside the target and checked first: whatever fails, the
+// target is left as it was. Throws StoreError.
 void restore(const QString &file, const ConnectionSettings &database, bool replace = false);
+
+// Deletes a database and its file. Throws StoreError.
+void dropDatabase(const ConnectionSettings &settings);
 
 // A dated file beside the database, as the database's machine names it:
 // /srv/finance/finance-20261213-041200.fbk.

@@ -149,7 +149,13 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 int setUpGrid(QTableView *view, GridModel *model, bool readOnly)
 {
     model->setEditable(!readOnly);
+    // A view keeps its former selection model when given another model; it is of no
+    // use any more.
+    QItemSelectionModel *former = view->selectionModel();
     view->setModel(model);
+    if (former && former != view->selectionModel())
+        former->deleteLater();
+    delete view->findChild<StaleNotice *>(QString(), Qt::FindDirectChildrenOnly);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     if (readOnly) {
         view->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,5 +1,6 @@
 // A second workstation for tests: connects to a database, runs one statement and
 // commits, then prints the first column of a query's rows, one per line.
+#include "DatabaseClient.h"
 #include "ConnectionSettings.h"
 #include "TDataFinance.h"
 
@@ -11,6 +12,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
+    DatabaseClient client;
     const QStringList args = application.arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: peer DATABASE STATEMENT QUERY\n");

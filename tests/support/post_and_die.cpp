@@ -1,5 +1,6 @@
 // Posts one customer through the shared dataset, then dies without any shutdown:
 // what the post wrote must already be durable.
+#include "DatabaseClient.h"
 #include "Dataset.h"
 #include "TDataFinance.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
+    DatabaseClient client;
     const QStringList args = application.arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: post_and_die DATABASE CODE NAME\n");

@@ -141,6 +141,68 @@ private slots:
         QCOMPARE(restored.session().scalar("select count(*) from CLIENT").toInt(), 1);
     }
 
+    // A restore builds its database aside: whatever is wrong with the file, the database
+    // it was to replace stays as it was, and nothing half-built is left beside it.
+    void aDamagedBackupNeverReplacesADatabase()
+    {
+        const QDir folder(base->folder());
+        const QString good = folder.filePath("bonne.fbk");
+        FirebirdAdmin::backup(base->settings(), good);
+        const ConnectionSettings target = ConnectionSettings::forDatabase(folder.filePath("cible.GDB"));
+        FirebirdAdmin::restore(good, target);
+
+        QFile whole(good);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        const auto write = [&folder](const QString &name, const QByteArray &content) {
+            QFile file(folder.filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write(content);
+            return file.fileName();
+        };
+        const ConnectionSettings other = ConnectionSettings::forDatabase(folder.filePath("autre.fdb"));
+        FirebirdAdmin::createDatabase(other);
+        FirebirdAdmin::execute(other, {"create table ARTICLE (CODE integer)"});
+        FirebirdAdmin::backup(other, folder.filePath("autre.fbk"));
+
+        const struct {
+            QString file;
+            QString said;
+        } damaged[] = {
+            {write("tronquee.fbk", bytes.left(bytes.size() / 2)), "incomplète"},
+            {write("texte.fbk", "CLIENT;IDENTITE\n1;Sotudis\n"), "n'est pas une sauvegarde"},
+            {folder.filePath("autre.fbk"), "n'est pas une sauvegarde de la base des finances"},
+            {folder.filePath("absente.fbk"), "introuvable"},
+        };
+        for (const auto &d : damaged) {
+            try {
+                FirebirdAdmin::restore(d.file, target, true);
+                QFAIL(qPrintable("restored from " + d.file));
+            } catch (const StoreError &error) {
+                QVERIFY2(error.message().contains(d.said), qPrintable(error.message()));
+            }
+            TDataFinance kept(QStringLiteral("cible"));
+            QVERIFY2(kept.connect(target), qPrintable(d.file));
+            QCOMPARE(kept.session().scalar("select IDENTITE from CLIENT").toString().trimmed(), QStringLiteral("Sotudis"));
+        }
+        QCOMPARE(folder.entryList({"*restauration*", "*verification*", "*ancienne*"}), QStringList());
+
+        // A good backup replaces, when asked only.
+        base->exec("delete from CLIENT");
+        const QString empty = folder.filePath("vide.fbk");
+        FirebirdAdmin::backup(base->settings(), empty);
+        try {
+            FirebirdAdmin::restore(empty, target);
+            QFAIL("replaced without --replace");
+        } catch (const StoreError &error) {
+            QVERIFY2(error.message().contains("--replace"), qPrintable(error.message()));
+        }
+        FirebirdAdmin::restore(empty, target, true);
+        TDataFinance replaced(QStringLiteral("remplacee"));
+        QVERIFY(replaced.connect(target));
+        QCOMPARE(replaced.session().scalar("select count(*) from CLIENT").toInt(), 0);
+    }
+
     void companySettings()
     {
         Dialogs::chooseFilesWith([](const QString &title) {

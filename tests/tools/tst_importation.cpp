@@ -91,6 +91,28 @@ private slots:
         QCOMPARE(window.grid()->model()->rowCount(), 2);
     }
 
+    // Each table shown replaces the grid's model: the grid keeps following its rows, and
+    // nothing of a former model is called once it is gone.
+    void switchingTablesAndImportingAgainAndAgain()
+    {
+        const CsvFile file = CsvFile::parse(customers);
+        TfmImpDlgIBX window(base->module());
+        window.show();
+        const int fournisseurs = window.tables()->findText("Fournisseurs");
+        QVERIFY(fournisseurs > 0);
+        for (int round = 0; round < 20; ++round) {
+            window.tables()->setCurrentIndex(fournisseurs);
+            QCOMPARE(window.entry().table, QStringLiteral("FOURNIS"));
+            window.tables()->setCurrentIndex(0);
+            base->exec("delete from CLIENT");
+            const DataImport::Mapping mapping = DataImport::mapByCaptions(window.entry(), file.rows.front());
+            QCOMPARE(window.importer(file.rows, mapping, QDir(base->folder()).filePath("error.log")).loaded, 2);
+            QCOMPARE(window.grid()->model()->rowCount(), 2);
+            window.grid()->setCurrentIndex(window.grid()->model()->index(1, 0));
+            QTest::qWait(0);
+        }
+    }
+
     void theCommandLineLoadsAndTells()
     {
         // A database of its own, which the command opens while no one else holds it.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+// The server's service manager (backup, restore), as the administration routines use it.
+namespace FirebirdService {
+
+// "host:/path" is served by that host's service manager; a local path by the engine
+// inside this process.
+struct Location {
+    QByteArray service;
+    QByteArray path;
+    QByteArray host; // "host:" or empty
+    bool local() const { return host.isEmpty(); }
+    // The database name of `path` on the same machine: "host:/other" or "/other".
+    QString named(const QByteArray &otherPath) const { return QString::fromUtf8(host + otherPath); }
+};
+Location locate(const QString &database);
+
+void addString(QByteArray &block, char tag, const QByteArray &value);
+void addNumber(QByteArray &block, char tag, quint32 value);
+
+// Runs one service request to its end and returns the lines it wrote. Throws StoreError
+// with the engine's text when the service failed, or wrote that it did.
+QStringList run(const ConnectionSettings &account, const QByteArray &service, const QByteArray &request);
+
+} // namespace FirebirdService
