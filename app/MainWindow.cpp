@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ConflictPrompt.h"
 #include "CommandTable.h"
 #include "ConnectionNotice.h"
 #include "Dataset.h"
@@ -107,6 +108,7 @@ Tfrmmain::Tfrmmain(TDataFinance &finance, QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("KESTAFINANCE"));
     mdi->setBackground(Qt::white);
     new ConnectionNotice(finance, this);
+    ConflictPrompt::install();
     askCredentials = [this](const QStringList &identities) -> std::optional<Credentials> {
         const auto typed = TFrmMotPasseUser::ask(this, identities);
         if (!typed)

@@ -378,6 +378,8 @@ bool Dataset::append()
     emit currentRowChanged(current);
     try {
         runRules(Event::AfterInsert);
+        if (hasField(numberedField))
+            assignedNumber = buffer[fields.indexOf(numberedField)];
     } catch (const StoreError &e) {
         cancel();
         current = before;

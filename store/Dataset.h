@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Session;
@@ -110,6 +111,10 @@ public:
                    const QString &sourceResult);
     // Fields that must hold a value before a post.
     void setRequired(const QStringList &required) { requiredFields = required; }
+    // The field a rule numbers on insert: when another workstation took that number
+    // meanwhile, the post takes the next free one; `shownAs` ("la facture") names a
+    // number the clerk sees, and the clerk is told of the change.
+    void setNumbering(const QString &field, const QString &shownAs = {});
 
 signals:
     void stateChanged(Dataset::State state);
@@ -151,6 +156,13 @@ private:
     QSqlQuery run(const QString &sql, const QVariantMap &added = {}) const;
     void checkRequired() const;
     void writeRow();
+    // Writes that hold only while the row is still what was read (DatasetConcurrency.cpp).
+    void insertRow(const QStringList &columns);
+    void updateRow(const QStringList &columns);
+    void deleteRow(int row);
+    QStringList comparedFields(const QStringList &columns) const;
+    QString unchangedSince(const QStringList &compared, const Row &read, QVariantList &values) const;
+    std::optional<QVariantList> storedValues(const QStringList &compared, const Row &read) const;
     void rereadRow(int row);
     const Row &rowAt(int row) const;
     QVariantList keyValues(const Row &row) const;
@@ -181,6 +193,11 @@ private:
     Row buffer;   // the record being inserted or edited
     Row original; // its values before editing: the old key values
     int editRow = -1;
+
+    QString numberedField;
+    QString numberedAs;
+    QVariant assignedNumber; // what the rule gave the record being inserted
+    QString renumbered;      // what the clerk is told once the post is committed
 
     std::map<Event, std::vector<Rule>> rules;
     std::map<QString, std::function<QVariant(const Dataset &, int)>> derived;

@@ -11,6 +11,8 @@
 
 #include <QLocale>
 #include <cmath>
+#include <map>
+#include <string_view>
 #include <variant>
 
 namespace {
@@ -39,6 +41,14 @@ struct Numbering {
     const char *statement;
     const char *column;
     std::vector<Assignment> defaults;
+};
+
+// Numbers the clerk sees and may have written down: when another workstation took one
+// meanwhile, the clerk is told the number the record got.
+const std::map<std::string_view, const char *> shownNumbers = {
+    {"IfactureClient", "la facture est enregistrée"}, {"IfactureFournisseur", "la facture est enregistrée"},
+    {"Iavoirclient", "l'avoir est enregistré"},       {"Iavoirfrs", "l'avoir est enregistré"},
+    {"Iregclient", "le règlement est enregistré"},    {"Ifrsreg", "le règlement est enregistré"},
 };
 
 const Numbering numberings[] = {
@@ -393,8 +403,12 @@ void DatasetRules::install(const FinanceDatasets &sets)
     auto rules = std::make_shared<const Rules>(sets);
     auto on = [&sets](const char *name) -> Dataset & { return sets[QString::fromLatin1(name)]; };
 
-    for (const Numbering &n : numberings)
+    for (const Numbering &n : numberings) {
         on(n.dataset).addRule(Event::AfterInsert, [rules, &n](Dataset &d) { rules->number(d, n); });
+        const auto shown = shownNumbers.find(n.dataset);
+        on(n.dataset).setNumbering(QString::fromLatin1(n.column),
+                                   shown == shownNumbers.end() ? QString() : QString::fromUtf8(shown->second));
+    }
     for (const auto &[name, defaults] : plainDefaults)
         on(name).addRule(Event::AfterInsert, [rules, &defaults = defaults](Dataset &d) { rules->assign(d, defaults); });
     for (const auto &[name, assignments] : completions)

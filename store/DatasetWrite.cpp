@@ -5,6 +5,7 @@
 #include "FieldValues.h"
 #include "Session.h"
 #include "StoreError.h"
+#include "WriteConflicts.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -47,25 +48,10 @@ QVariantList Dataset::keyValues(const Row &row) const
 void Dataset::writeRow()
 {
     const QStringList columns = writableFields();
-    QVariantList values;
-    for (const QString &column : columns)
-        values << buffer[fields.indexOf(column)];
-    if (currentState == State::Insert) {
-        const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(u',');
-        db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(writeTable, columns.join(u','), marks), values);
-        return;
-    }
-    QStringList sets, where;
-    for (const QString &column : columns)
-        sets << column + QStringLiteral(" = ?");
-    for (const QString &key : keys)
-        where << key + QStringLiteral(" = ?");
-    QSqlQuery query =
-        db.exec(QStringLiteral("update %1 set %2 where %3").arg(writeTable, sets.join(u','), where.join(" and ")),
-                values + keyValues(original));
-    if (query.numRowsAffected() == 0)
-        throw StoreError(
-            QStringLiteral("Cet enregistrement n'existe plus : un autre poste l'a supprimé ou a changé sa clé."));
+    if (currentState == State::Insert)
+        insertRow(columns);
+    else
+        updateRow(columns);
 }
 
 void Dataset::rereadRow(int row)
@@ -89,6 +75,7 @@ bool Dataset::post()
 {
     if (currentState != State::Insert && currentState != State::Edit)
         return true;
+    renumbered.clear();
     try {
         Session::Write write(db);
         runRules(Event::BeforePost);
@@ -96,10 +83,17 @@ bool Dataset::post()
         writeRow();
         runRules(Event::AfterWrite);
         write.commit();
+    } catch (const WriteConflicts::Reloaded &e) {
+        cancel();
+        refreshRow();
+        setError(e.message());
+        return false;
     } catch (const StoreError &e) {
         setError(db.isLost() ? db.noteLoss(Session::Moment::Unsaved) : e.message());
         return false;
     }
+    if (!renumbered.isEmpty())
+        WriteConflicts::tell(std::exchange(renumbered, QString()));
     const int row = editRow;
     rows[size_t(row)] = buffer;
     editRow = -1;
@@ -135,15 +129,15 @@ bool Dataset::remove()
     try {
         Session::Write write(db);
         runRules(Event::BeforeDelete);
-        QStringList where;
-        for (const QString &key : keys)
-            where << key + QStringLiteral(" = ?");
-        if (writeTable.isEmpty() || keys.isEmpty())
-            writableFields(); // says the dataset cannot be changed
-        db.exec(QStringLiteral("delete from %1 where %2").arg(writeTable, where.join(" and ")),
-                keyValues(rows[size_t(current)]));
+        if (keys.isEmpty())
+            throw StoreError(QStringLiteral("%1 ne peut pas être modifié.").arg(name()));
+        deleteRow(current);
         runRules(Event::AfterWrite);
         write.commit();
+    } catch (const WriteConflicts::Reloaded &e) {
+        refreshRow();
+        setError(e.message());
+        return false;
     } catch (const StoreError &e) {
         setError(db.isLost() ? db.noteLoss(Session::Moment::Unsaved) : e.message());
         return false;

@@ -113,6 +113,24 @@ QSqlQuery Session::exec(const QString &sql, const QVariantList &values) const
     return query;
 }
 
+bool Session::attempt(const QString &sql, const QVariantList &values, QSqlError &refused) const
+{
+    checkConnected();
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw StoreError(failure(query.lastError()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (query.exec())
+        return true;
+    refused = query.lastError();
+    const QString text = failure(refused);
+    if (lostConnection)
+        throw StoreError(text);
+    return false;
+}
+
 QVariant Session::scalar(const QString &sql, const QVariantList &values) const
 {
     QSqlQuery query = exec(sql, values);

@@ -37,6 +37,9 @@ public:
 
     // Runs a statement with positional values; throws StoreError with the database's text.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
+    // As exec, but a statement the database refuses (a key already taken) is not an
+    // error: true when it ran, false with `refused` set otherwise. A lost connection throws.
+    bool attempt(const QString &sql, const QVariantList &values, class QSqlError &refused) const;
     // The first column of the first row, or an invalid value.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
 
