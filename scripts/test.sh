@@ -25,6 +25,8 @@ cd "$top"
 # short; the README gives the full ones.
 stage "Soak des règlements"
 build/bench/payment_soak --kills 10
+stage "Soak des modifications"
+build/bench/edit_soak --seconds 15
 stage "Sorties de finance-admin"
 scripts/admin-exits.sh 20
 stage "Tests"
