@@ -1,4 +1,5 @@
 #include "ClientScreens.h"
+#include "ConflictPrompt.h"
 #include "Dataset.h"
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
@@ -246,6 +247,37 @@ private slots:
         QTest::keyClick(screen.fieldWidget("IDENTITE"), Qt::Key_F10);
         QVERIFY(!screen.isVisible());
         QCOMPARE(base->value("select IDENTITE from CLIENT where CLIENT = 4").toString().trimmed(), QStringLiteral("Doublon"));
+    }
+
+    // Another workstation changed the record since the screen read it: the clerk is told,
+    // sees the stored value beside the typed one, and reloading takes the stored values.
+    void aSaveOverAnotherWorkstationsChangeAsks()
+    {
+        ConflictPrompt::install();
+        QVERIFY(clients().open());
+        QVERIFY(clients().locate({"CLIENT"}, {2}));
+        QVERIFY(clients().edit());
+        TFrmClientMAJ screen(base->module());
+        QVERIFY(showActive(&screen));
+        {
+            TDataFinance other(QStringLiteral("autre poste"));
+            QVERIFY(other.connect(base->settings()));
+            other.session().exec("update CLIENT set TELEPHONE = '11 111 111' where CLIENT = 2");
+        }
+        auto *fax = screen.fieldWidget("TELEFAX");
+        fax->setFocus();
+        QTest::keyClicks(fax, "71 000 000");
+        QTest::keyClick(fax, Qt::Key_F10);
+        QVERIFY(screen.isVisible());
+        QVERIFY(!messages.texts.isEmpty());
+        const QString asked = messages.texts.first();
+        QVERIFY2(asked.startsWith("Ce client a été modifié par un autre poste depuis que vous l'avez ouvert."),
+                 qPrintable(asked));
+        QVERIFY2(asked.contains("TELEPHONE : enregistré « 11 111 111 », votre saisie « (vide) »"), qPrintable(asked));
+        QVERIFY2(asked.contains("TELEFAX : enregistré « (vide) », votre saisie « 71 000 000 »"), qPrintable(asked));
+        QCOMPARE(clients().state(), Dataset::State::Browse);
+        QCOMPARE(clients().value("TELEPHONE").toString(), QStringLiteral("11 111 111"));
+        QVERIFY(base->value("select TELEFAX from CLIENT where CLIENT = 2").isNull());
     }
 
     void closingOtherwiseCancels()
