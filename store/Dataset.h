@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class Session;
@@ -162,7 +161,10 @@ private:
     void deleteRow(int row);
     QStringList comparedFields(const QStringList &columns) const;
     QString unchangedSince(const QStringList &compared, const Row &read, QVariantList &values) const;
-    std::optional<QVariantList> storedValues(const QStringList &compared, const Row &read) const;
+    // Asks the clerk about a row that no longer holds what was read (`typed` is the record
+    // being saved, none for a delete); returns what is stored now when the clerk chose to
+    // overwrite, throws otherwise.
+    QVariantList overwriting(bool deleting, const QStringList &compared, const Row &read, const Row *typed) const;
     void rereadRow(int row);
     const Row &rowAt(int row) const;
     QVariantList keyValues(const Row &row) const;

@@ -34,7 +34,6 @@ bool typed(const QVariant &now, const QVariant &read)
 }
 
 constexpr int attemptsAtNumbering = 50;
-
 } // namespace
 
 void Dataset::setNumbering(const QString &field, const QString &shownAs)
@@ -95,7 +94,7 @@ QString Dataset::unchangedSince(const QStringList &compared, const Row &read, QV
     return where.join(QStringLiteral(" and "));
 }
 
-std::optional<QVariantList> Dataset::storedValues(const QStringList &compared, const Row &read) const
+QVariantList Dataset::overwriting(bool deleting, const QStringList &compared, const Row &read, const Row *typed) const
 {
     QStringList where;
     for (const QString &key : keys)
@@ -104,12 +103,23 @@ std::optional<QVariantList> Dataset::storedValues(const QStringList &compared, c
                                   .arg(compared.isEmpty() ? QStringLiteral("1") : compared.join(u','), writeTable,
                                        where.join(QStringLiteral(" and "))),
                               keyValues(read));
-    if (!query.next())
-        return std::nullopt;
-    QVariantList stored;
-    for (int i = 0; i < compared.size(); ++i)
-        stored << normalised(query.value(i));
-    return stored;
+    Conflict conflict{deleting ? Conflict::Kind::ChangedBeforeDelete : Conflict::Kind::Changed, writeTable, compared,
+                      {}, {}, {}};
+    if (!query.next()) {
+        conflict.kind = Conflict::Kind::Deleted;
+        throw StoreError(conflict.message());
+    }
+    for (int i = 0; i < compared.size(); ++i) {
+        conflict.stored << normalised(query.value(i));
+        conflict.read << read[fields.indexOf(compared[i])];
+        if (typed)
+            conflict.typed << (*typed)[fields.indexOf(compared[i])];
+    }
+    if (!WriteConflicts::resolver())
+        throw StoreError(conflict.message());
+    if (WriteConflicts::resolver()(conflict) == WriteConflicts::Resolution::Reload)
+        throw Reloaded(conflict.message());
+    return conflict.stored;
 }
 
 void Dataset::updateRow(const QStringList &columns)
@@ -133,27 +143,13 @@ void Dataset::updateRow(const QStringList &columns)
                 .numRowsAffected()
             > 0)
             return;
-        Conflict conflict{Conflict::Kind::Changed, writeTable, compared, {}, {}, {}};
-        const std::optional<QVariantList> stored = storedValues(compared, original);
-        if (!stored) {
-            conflict.kind = Conflict::Kind::Deleted;
-            throw StoreError(conflict.message());
-        }
-        for (const QString &column : compared) {
-            conflict.read << original[fields.indexOf(column)];
-            conflict.typed << buffer[fields.indexOf(column)];
-        }
-        conflict.stored = *stored;
-        if (!WriteConflicts::resolver())
-            throw StoreError(conflict.message());
-        if (WriteConflicts::resolver()(conflict) == WriteConflicts::Resolution::Reload)
-            throw Reloaded(conflict.message());
+        const QVariantList stored = overwriting(false, compared, original, &buffer);
         // The clerk's changes over what is stored now; the rest as the other left it.
         for (int i = 0; i < compared.size(); ++i) {
             const int field = fields.indexOf(compared[i]);
-            original[field] = stored->at(i);
+            original[field] = stored[i];
             if (!changed.contains(compared[i]))
-                buffer[field] = stored->at(i);
+                buffer[field] = stored[i];
         }
     }
 }
@@ -167,19 +163,7 @@ void Dataset::deleteRow(int row)
         const QString where = unchangedSince(compared, read, values);
         if (db.exec(QStringLiteral("delete from %1 where %2").arg(writeTable, where), values).numRowsAffected() > 0)
             return;
-        Conflict conflict{Conflict::Kind::ChangedBeforeDelete, writeTable, compared, {}, {}, {}};
-        const std::optional<QVariantList> stored = storedValues(compared, read);
-        if (!stored) {
-            conflict.kind = Conflict::Kind::Deleted;
-            throw StoreError(conflict.message());
-        }
-        for (const QString &column : compared)
-            conflict.read << read[fields.indexOf(column)];
-        conflict.stored = *stored;
-        if (!WriteConflicts::resolver())
-            throw StoreError(conflict.message());
-        if (WriteConflicts::resolver()(conflict) == WriteConflicts::Resolution::Reload)
-            throw Reloaded(conflict.message());
+        overwriting(true, compared, read, nullptr);
         compared.clear(); // deleted as it is now
     }
 }

@@ -5,24 +5,12 @@
 
 #include <ibase.h>
 
+using FirebirdService::failed;
+using FirebirdService::statusText;
+
 namespace {
 
 constexpr unsigned short dialect = 1;
-
-QString statusText(const ISC_STATUS *status)
-{
-    QStringList parts;
-    char buffer[1024];
-    const ISC_STATUS *cursor = status;
-    while (fb_interpret(buffer, sizeof buffer, &cursor))
-        parts << QString::fromUtf8(buffer);
-    return parts.join(QStringLiteral(" - "));
-}
-
-bool failed(const ISC_STATUS *status)
-{
-    return status[0] == 1 && status[1] != 0;
-}
 
 void check(const ISC_STATUS *status, const QString &context = {})
 {

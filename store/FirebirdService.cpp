@@ -6,21 +6,6 @@
 
 namespace {
 
-QString statusText(const ISC_STATUS *status)
-{
-    QStringList parts;
-    char buffer[1024];
-    const ISC_STATUS *cursor = status;
-    while (fb_interpret(buffer, sizeof buffer, &cursor))
-        parts << QString::fromUtf8(buffer);
-    return parts.join(QStringLiteral(" - "));
-}
-
-bool failed(const ISC_STATUS *status)
-{
-    return status[0] == 1 && status[1] != 0;
-}
-
 // The service writes some of its failures as lines of its output ("gbak: ERROR:...")
 // and still ends without an error status.
 QString reportedError(const QStringList &lines)
@@ -37,6 +22,21 @@ QString reportedError(const QStringList &lines)
 } // namespace
 
 namespace FirebirdService {
+
+QString statusText(const ISC_STATUS *status)
+{
+    QStringList parts;
+    char buffer[1024];
+    const ISC_STATUS *cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor))
+        parts << QString::fromUtf8(buffer);
+    return parts.join(QStringLiteral(" - "));
+}
+
+bool failed(const ISC_STATUS *status)
+{
+    return status[0] == 1 && status[1] != 0;
+}
 
 Location locate(const QString &database)
 {

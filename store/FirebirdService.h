@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <cstdint>
 
 // The server's service manager (backup, restore), as the administration routines use it.
 namespace FirebirdService {
@@ -19,6 +20,10 @@ struct Location {
     QString named(const QByteArray &otherPath) const { return QString::fromUtf8(host + otherPath); }
 };
 Location locate(const QString &database);
+
+// The engine's text of a failed call's status vector, and whether it failed.
+QString statusText(const intptr_t *status);
+bool failed(const intptr_t *status);
 
 void addString(QByteArray &block, char tag, const QByteArray &value);
 void addNumber(QByteArray &block, char tag, quint32 value);

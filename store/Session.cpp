@@ -99,7 +99,7 @@ void Session::Write::commit()
     }
 }
 
-QSqlQuery Session::exec(const QString &sql, const QVariantList &values) const
+QSqlQuery Session::prepared(const QString &sql, const QVariantList &values) const
 {
     checkConnected();
     QSqlQuery query(database());
@@ -108,6 +108,12 @@ QSqlQuery Session::exec(const QString &sql, const QVariantList &values) const
         throw StoreError(failure(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
+    return query;
+}
+
+QSqlQuery Session::exec(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery query = prepared(sql, values);
     if (!query.exec())
         throw StoreError(failure(query.lastError()));
     return query;
@@ -115,13 +121,7 @@ QSqlQuery Session::exec(const QString &sql, const QVariantList &values) const
 
 bool Session::attempt(const QString &sql, const QVariantList &values, QSqlError &refused) const
 {
-    checkConnected();
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw StoreError(failure(query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
+    QSqlQuery query = prepared(sql, values);
     if (query.exec())
         return true;
     refused = query.lastError();

@@ -62,6 +62,8 @@ public:
     std::function<void()> onLoss;
 
 private:
+    QSqlQuery prepared(const QString &sql, const QVariantList &values) const;
+
     QString name;
     ConnectionFailure::Base base;
     int depth = 0;
