@@ -6,6 +6,7 @@
 #include "CsvFile.h"
 #include "DataImport.h"
 #include "FirebirdAdmin.h"
+#include "PrivateFile.h"
 #include "ReleveBancaire.h"
 #include "ReportCatalogue.h"
 #include "DemoCompany.h"
@@ -276,7 +277,7 @@ int import(Context &c)
     QTextStream standardError(stderr);
     QTextStream fileLog(&logFile);
     if (parser.isSet(QStringLiteral("log")) &&
-        !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        !PrivateFile::openForWriting(logFile, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw StoreError(QStringLiteral("Journal impossible à écrire : %1").arg(logFile.fileName()));
     QTextStream &log = parser.isSet(QStringLiteral("log")) ? fileLog : standardError;
     const DataImport::Outcome outcome = DataImport::load(session.finance.session(), *entry, file.rows,

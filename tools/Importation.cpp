@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "GridModel.h"
+#include "PrivateFile.h"
 #include "Session.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
@@ -161,7 +162,7 @@ DataImport::Outcome TfmImpDlgIBX::importer(const std::vector<QStringList> &lines
                                            const QString &logPath)
 {
     QFile logFile(logPath);
-    if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (!PrivateFile::openForWriting(logFile, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw StoreError(QStringLiteral("Journal impossible à écrire : %1").arg(logPath));
     QTextStream log(&logFile);
     QProgressDialog progress(QStringLiteral("Importation de %1…").arg(entry().table), {}, 0, int(lines.size()) - 1,

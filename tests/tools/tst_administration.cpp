@@ -1,5 +1,6 @@
 #include "Administration.h"
 #include "Dataset.h"
+#include "FileMode.h"
 #include "FirebirdAdmin.h"
 #include "Initialisation.h"
 #include "MessageRecorder.h"
@@ -201,6 +202,18 @@ private slots:
         TDataFinance replaced(QStringLiteral("remplacee"));
         QVERIFY(replaced.connect(target));
         QCOMPARE(replaced.session().scalar("select count(*) from CLIENT").toInt(), 0);
+    }
+
+    // A backup, new or written over a file anyone could read, is its owner's alone.
+    void aBackupIsItsOwnersAlone()
+    {
+        const QDir folder(base->folder());
+        FirebirdAdmin::backup(base->settings(), folder.filePath("neuve.fbk"));
+        QCOMPARE(fileMode(folder.filePath("neuve.fbk")), 0600);
+        const QString over = folder.filePath("lisible.fbk");
+        writeWorldReadable(over);
+        FirebirdAdmin::backup(base->settings(), over);
+        QCOMPARE(fileMode(over), 0600);
     }
 
     void companySettings()
