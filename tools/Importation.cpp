@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "GridModel.h"
 #include "PrivateFile.h"
+#include "ScreenRights.h"
 #include "Session.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
@@ -39,8 +40,8 @@ TfmImpDlgIBX::TfmImpDlgIBX(TDataFinance &finance, QWidget *parent)
     for (const DataImport::Entry &e : DataImport::entries())
         choix->addItem(e.caption);
     connect(choix, &QComboBox::currentIndexChanged, this, &TfmImpDlgIBX::choisirTable);
-    auto *vider = new QPushButton(QStringLiteral("Vider la Table"), this);
-    auto *importation = new QPushButton(QStringLiteral("Importation données"), this);
+    auto *vider = ScreenRights::ownButton(QStringLiteral("Vider la Table"), this);
+    auto *importation = ScreenRights::ownButton(QStringLiteral("Importation données"), this);
     connect(vider, &QPushButton::clicked, this, &TfmImpDlgIBX::viderTable);
     connect(importation, &QPushButton::clicked, this, &TfmImpDlgIBX::importationDonnees);
 

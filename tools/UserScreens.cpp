@@ -6,6 +6,7 @@
 #include "ListScreen.h"
 #include "PasswordHash.h"
 #include "RightsList.h"
+#include "ScreenRights.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
 #include "Users.h"
@@ -149,8 +150,8 @@ TFrmUtilisateurMAJ::TFrmUtilisateurMAJ(TDataFinance &finance, QWidget *parent)
             item->setCheckState(Qt::Unchecked);
         }
     }
-    auto *selectTout = new QPushButton(QStringLiteral("Select. Tout"), attributions);
-    auto *aucun = new QPushButton(QStringLiteral("Aucun"), attributions);
+    auto *selectTout = ScreenRights::ownButton(QStringLiteral("Select. Tout"), attributions);
+    auto *aucun = ScreenRights::ownButton(QStringLiteral("Aucun"), attributions);
     connect(selectTout, &QPushButton::clicked, this, &TFrmUtilisateurMAJ::selectTout);
     connect(aucun, &QPushButton::clicked, this, &TFrmUtilisateurMAJ::aucun);
     auto *choices = new QHBoxLayout;

@@ -216,6 +216,27 @@ private slots:
         QCOMPARE(fileMode(over), 0600);
     }
 
+    // A backup holds every row of the company: "Sauvegarde" needs a signed-in user holding
+    // the right of "Initialisation".
+    void sauvegardeNeedsASignedInUserWithItsRight()
+    {
+        const QDir folder(base->folder());
+        Administration::sauvegarder(base->module(), nullptr);
+        base->module().signedIn = true;
+        base->module().droits.attribuer({"Exécuter un Script", "Importation de données"});
+        Administration::sauvegarder(base->module(), nullptr);
+        QCOMPARE(messages.texts.size(), 2);
+        for (const QString &text : messages.texts)
+            QVERIFY2(text.contains("connecté qui a le droit « Initialisation »"), qPrintable(text));
+        QCOMPARE(folder.entryList({"*.fbk"}), QStringList());
+
+        base->module().droits.attribuer({"Initialisation"});
+        Administration::sauvegarder(base->module(), nullptr);
+        const QStringList written = folder.entryList({"finance-*.fbk"});
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(fileMode(folder.filePath(written.first())), 0600);
+    }
+
     void companySettings()
     {
         Dialogs::chooseFilesWith([](const QString &title) {
