@@ -25,6 +25,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -103,7 +104,7 @@ QIcon pictureFor(const QString &hint)
 } // namespace
 
 Tfrmmain::Tfrmmain(TDataFinance &finance, QWidget *parent)
-    : QMainWindow(parent), data(finance), mdi(new Background(this))
+    : QMainWindow(parent), data(finance), guard(finance), mdi(new Background(this))
 {
     setObjectName(QStringLiteral("Tfrmmain"));
     setWindowTitle(QStringLiteral("KESTAFINANCE"));
@@ -126,6 +127,12 @@ Tfrmmain::Tfrmmain(TDataFinance &finance, QWidget *parent)
     layout->addWidget(mdi, 1);
     setCentralWidget(central);
     resize(1280, 800);
+    // A sign-in made to wait shows it is busy, not stuck.
+    guard.sleeper = [wait = guard.sleeper](std::chrono::seconds delay) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        wait(delay);
+        QApplication::restoreOverrideCursor();
+    };
     applyRights();
     connect(&data.droits, &Droits::changed, this, [this] {
         applyRights();
@@ -348,6 +355,11 @@ void Tfrmmain::firstShowing()
 
 bool Tfrmmain::signIn()
 {
+    // While a sign-in waits out its delay the window is still drawn and "Ouvrir" can be
+    // clicked: that click does nothing.
+    if (signingIn)
+        return false;
+    const QScopedValueRollback<bool> busy(signingIn, true);
     QStringList identities;
     try {
         if (data.isConnected())
@@ -361,7 +373,7 @@ bool Tfrmmain::signIn()
     std::optional<Users::SignedIn> user;
     try {
         if (data.isConnected())
-            user = Users::signIn(data, typed->identite, typed->password);
+            user = guard.signIn(typed->identite, typed->password);
     } catch (const StoreError &error) {
         Dialogs::showError(this, error.message());
         return false;

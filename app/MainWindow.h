@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SignInGuard.h"
+
 #include <QMainWindow>
 #include <functional>
 #include <map>
@@ -35,6 +37,7 @@ public:
     // the same user or another, whose rights replace those before.
     void firstShowing();
     bool signIn();
+    SignInGuard &signInGuard() { return guard; }
 
     // How the sign-in asks for a name and password (replaced by tests).
     struct Credentials {
@@ -69,6 +72,7 @@ private:
     void runUnder(const QString &right, const std::function<void()> &run);
 
     TDataFinance &data;
+    SignInGuard guard;
     QMdiArea *mdi;
     std::map<QString, QAction *> commands; // by caption
     std::map<QString, QMenu *> menus;      // top menus and sub-menus by caption
@@ -77,5 +81,6 @@ private:
     std::map<QAction *, QString> rightOf;  // the right each command or sub-menu needs; none: always enabled
     std::optional<QString> opening;        // the right of the command being run
     bool shown = false;
+    bool signingIn = false;
 };
 

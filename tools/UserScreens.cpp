@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -40,7 +42,31 @@ const ListDeclaration &usersDeclaration()
     return declaration;
 }
 
-// The users list as a modal dialog: its "Fermer" closes the dialog.
+// The refused sign-ins, latest first: date, hour, workstation and the name typed.
+class ConnexionsRefusees : public QTableView {
+public:
+    ConnexionsRefusees(TDataFinance &finance, QWidget *parent)
+        : QTableView(parent), rows(finance.datasets()[QStringLiteral("IConnexionEchouee")])
+    {
+        setObjectName(QStringLiteral("GridConnexionsRefusees"));
+        setUpGrid(this, new GridModel(rows,
+                                      {{.title = "Date", .field = "DATEECHEC", .width = 90, .kind = ValueKind::Date},
+                                       {.title = "Heure", .field = "HEUREECHEC", .width = 70},
+                                       {.title = "Poste", .field = "POSTE", .width = 150},
+                                       {.title = "Nom tapé", .field = "IDENTITE", .width = 180}},
+                                      this));
+        rows.close();
+        if (!rows.open())
+            Dialogs::showError(this, rows.lastError());
+    }
+    ~ConnexionsRefusees() override { rows.close(); }
+
+private:
+    Dataset &rows;
+};
+
+// The users list as a modal dialog, its "Fermer" closing the dialog, and beside it the
+// refused sign-ins.
 class TFrmUtilisateur : public QDialog {
 public:
     TFrmUtilisateur(TDataFinance &finance, QWidget *parent) : QDialog(parent)
@@ -50,14 +76,17 @@ public:
         // Each showing starts from the whole list in name order.
         finance.datasets()[QStringLiteral("IUTILISATEUR")].setSql(
             QStringLiteral("select * from UTILISATEUR order by IDENTITE"));
+        auto *pages = new QTabWidget(this);
         list = new ListScreen(
             finance, usersDeclaration(),
-            [&finance](QWidget *editorParent) { return new TFrmUtilisateurMAJ(finance, editorParent); }, this);
+            [&finance](QWidget *editorParent) { return new TFrmUtilisateurMAJ(finance, editorParent); }, pages);
         list->setAttribute(Qt::WA_DeleteOnClose, false);
         list->installEventFilter(this);
+        pages->addTab(list, QStringLiteral("Utilisateurs"));
+        pages->addTab(new ConnexionsRefusees(finance, pages), QStringLiteral("Connexions refusées"));
         auto *layout = new QVBoxLayout(this);
-        layout->addWidget(list);
-        resize(520, 420);
+        layout->addWidget(pages);
+        resize(560, 440);
     }
 
 protected:

@@ -20,6 +20,7 @@ class TestMainWindow : public QObject {
     std::unique_ptr<Tfrmmain> window;
     MessageRecorder messages;
     std::optional<Tfrmmain::Credentials> typed;
+    QList<std::chrono::seconds> waits; // what the sign-ins waited, none really
 
     bool enabled(const QString &caption) { return window->command(caption)->isEnabled(); }
     bool buttonEnabled(const QString &name) { return window->toolbarButton(name)->isEnabled(); }
@@ -52,6 +53,8 @@ private slots:
         window = std::make_unique<Tfrmmain>(base->module());
         window->splashMilliseconds = 0;
         window->askCredentials = [this](const QStringList &) { return typed; };
+        waits.clear();
+        window->signInGuard().sleeper = [this](std::chrono::seconds wait) { waits << wait; };
         messages.start();
     }
     void cleanup()
@@ -152,6 +155,21 @@ private slots:
         QVERIFY(buttonEnabled("Outils/Sauvegarde"));
         QVERIFY(signIn("ALI", "secret"));
         QVERIFY(!buttonEnabled("Outils/Sauvegarde"));
+    }
+
+    // Each failure is recorded; from the fourth under a name the attempts wait, the
+    // names apart; a success starts again.
+    void failedSignInsWaitAndAreRecorded()
+    {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!signIn(" ali ", "faux"));
+        QVERIFY(!signIn("BAYA", "faux"));
+        QCOMPARE(waits, (QList<std::chrono::seconds>{std::chrono::seconds(1), std::chrono::seconds(2)}));
+        QCOMPARE(base->value("select count(*) from CONNEXION_ECHOUEE").toInt(), 6);
+        QVERIFY(signIn("Ali", "secret"));
+        QCOMPARE(waits.size(), 3);
+        QVERIFY(!signIn("ALI", "faux"));
+        QCOMPARE(waits.size(), 3);
     }
 
     void signInWithTheKeyboardAlone()

@@ -3,6 +3,7 @@
 #include "MessageRecorder.h"
 #include "PasswordHash.h"
 #include "RightsList.h"
+#include "SignInGuard.h"
 #include "TestDatabase.h"
 #include "UserScreens.h"
 #include "Users.h"
@@ -10,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSysInfo>
 #include <QTableView>
 #include <QTest>
 
@@ -203,6 +205,20 @@ private slots:
         for (int row = 0; row < grid->model()->rowCount(); ++row)
             for (int column = 0; column < 2; ++column)
                 QVERIFY(!PasswordHash::isHash(grid->model()->index(row, column).data().toString()));
+    }
+
+    // Whoever manages the users sees the refused sign-ins, latest first.
+    void refusedSignInsAreListed()
+    {
+        SignInGuard guard(base->module());
+        QVERIFY(!guard.signIn("ADMIN", "faux"));
+        QVERIFY(!guard.signIn("intrus", "x"));
+        std::unique_ptr<QDialog> screen(UserScreens::createUsers(base->module(), nullptr));
+        auto *grid = screen->findChild<QTableView *>("GridConnexionsRefusees");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("intrus"));
+        QCOMPARE(grid->model()->index(1, 2).data().toString(), QSysInfo::machineHostName());
+        QCOMPARE(grid->model()->index(1, 0).data().toString(), QDate::currentDate().toString("dd/MM/yyyy"));
     }
 
     void deletionIsGuarded()
