@@ -4,7 +4,6 @@
 #include "Dialogs.h"
 #include "FieldNavigation.h"
 #include "ListScreen.h"
-#include "PasswordHash.h"
 #include "RightsList.h"
 #include "ScreenRights.h"
 #include "StoreError.h"
@@ -248,31 +247,13 @@ void TFrmUtilisateurMAJ::accept()
     // A field being typed in gives its value first.
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
-    const QString password = motPasse->text().trimmed();
-    if (password.isEmpty() && inserting()) {
-        Dialogs::inform(this, windowTitle(),
-                        QStringLiteral("Le mot de passe est obligatoire pour un nouvel utilisateur."));
-        motPasse->setFocus();
-        return;
-    }
-    if (password != confirmation->text().trimmed()) {
+    if (motPasse->text().trimmed() != confirmation->text().trimmed()) {
         Dialogs::inform(this, windowTitle(), QStringLiteral("Le mot de passe et sa confirmation diffèrent."));
         confirmation->setFocus();
         return;
     }
     try {
-        Dataset &users = dataset();
-        if (!users.edit())
-            throw StoreError(users.lastError());
-        users.setValue(QStringLiteral("MATRICULE"), users.value(QStringLiteral("MATRICULE")).toString().trimmed());
-        users.setValue(QStringLiteral("IDENTITE"), users.value(QStringLiteral("IDENTITE")).toString().trimmed());
-        const QString stored = users.value(QStringLiteral("MOTPASSE")).toString();
-        if (!password.isEmpty())
-            users.setValue(QStringLiteral("MOTPASSE"), PasswordHash::hash(password));
-        else if (!stored.isEmpty() && !PasswordHash::isHash(stored))
-            // A password an older program kept in clear is kept as its hash.
-            users.setValue(QStringLiteral("MOTPASSE"), PasswordHash::hash(stored.trimmed()));
-        Users::saveProfile(users, formerMatricule, checkedMenus());
+        Users::saveProfile(dataset(), formerMatricule, checkedMenus(), motPasse->text());
     } catch (const StoreError &error) {
         Dialogs::showError(this, error.message());
         fieldWidget(QStringLiteral("MATRICULE"))->setFocus();

@@ -1,4 +1,5 @@
 #include "SignInGuard.h"
+#include "StoreError.h"
 #include "TestDatabase.h"
 #include "Users.h"
 
@@ -8,7 +9,8 @@
 
 using std::chrono::seconds;
 
-// Sign-ins slowed down by name and recorded when they fail.
+// Who may come in: the rules users are created under, and sign-ins slowed down by name
+// and recorded when they fail.
 class TestSignIn : public QObject {
     Q_OBJECT
 
@@ -16,11 +18,13 @@ class TestSignIn : public QObject {
     std::unique_ptr<SignInGuard> guard;
     QList<seconds> waits;
 
+    int users() { return base->value("select count(*) from UTILISATEUR").toInt(); }
+
 private slots:
     void init()
     {
         base = std::make_unique<TestDatabase>();
-        Users::createAdministrator(base->db(), "A", "ADMIN", "maitre");
+        Users::createAdministrator(base->db(), "A", "  Admin ", "  maitre ");
         guard = std::make_unique<SignInGuard>(base->module());
         waits.clear();
         guard->sleeper = [this](seconds wait) { waits << wait; };
@@ -29,6 +33,49 @@ private slots:
     {
         guard.reset();
         base.reset();
+    }
+
+    void anAdministratorIsCreatedTrimmed()
+    {
+        QCOMPARE(base->value("select IDENTITE from UTILISATEUR").toString().trimmed(), QStringLiteral("ADMIN"));
+        QVERIFY(Users::signIn(base->module(), "admin", "MAITRE"));
+        QVERIFY(!Users::signIn(base->module(), "admin", "maitr"));
+    }
+
+    void refusedAdministrators_data()
+    {
+        QTest::addColumn<QString>("identite");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty password") << "BETA"
+                                        << ""
+                                        << "blancs";
+        QTest::newRow("password of blanks") << "BETA"
+                                            << " \t  "
+                                            << "blancs";
+        QTest::newRow("same name") << "ADMIN"
+                                   << "secret"
+                                   << "porte déjà";
+        QTest::newRow("same name, other letters and blanks") << "  admin  "
+                                                             << "secret"
+                                                             << "porte déjà";
+        QTest::newRow("no name") << "  "
+                                 << "secret"
+                                 << "obligatoire";
+    }
+    void refusedAdministrators()
+    {
+        QFETCH(QString, identite);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        try {
+            Users::createAdministrator(base->db(), "B", identite, password);
+            QFAIL("created");
+        } catch (const StoreError &error) {
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        }
+        QCOMPARE(users(), 1);
+        QCOMPARE(base->value("select count(*) from UTILISATEURAUTORISATION where MATRICULE = 'B'").toInt(), 0);
     }
 
     // The wait before each attempt under one name, failing every time: none for the first
