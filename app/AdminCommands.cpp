@@ -6,6 +6,7 @@
 #include "CsvFile.h"
 #include "DataImport.h"
 #include "FirebirdAdmin.h"
+#include "PrivateFile.h"
 #include "ReleveBancaire.h"
 #include "ReportCatalogue.h"
 #include "DemoCompany.h"
@@ -31,9 +32,10 @@ const QString usage = QStringLiteral(
     "  demo PATH                      create a database holding a small demonstration company\n"
     "  generate PATH [--customers N] [--suppliers N] [--invoices N] [--payment-lines N]\n"
     "                                 create a large database for measurements\n"
-    "  create-admin PATH MATRICULE IDENTITE\n"
+    "  create-admin PATH MATRICULE IDENTITE [--ajouter]\n"
     "                                 create an administrator with every right; the password\n"
-    "                                 is read from standard input\n"
+    "                                 is read from standard input; on a database that has\n"
+    "                                 users already, only with --ajouter\n"
     "  words AMOUNT                   write an amount in dinars in words, as on a bill\n"
     "  report CAPTION [--db PATH] [--client N] [--fournisseur N] [--compte CODE] [--caisse NAME]\n"
     "         [--du dd/mm/yyyy] [--au dd/mm/yyyy] [--solde-nul] [--numero N] (--pdf FILE | --png FILE)\n"
@@ -119,12 +121,19 @@ int generate(Context &c)
 
 int createAdmin(Context &c)
 {
-    if (c.args.size() != 3)
+    QStringList args = c.args;
+    const bool ajouter = args.removeAll(QStringLiteral("--ajouter")) > 0;
+    if (args.size() != 3)
         throw StoreError(usage);
     const QString password = c.in.readLine();
-    Session session(c.args[0]);
-    Users::createAdministrator(session.finance.database(), c.args[1], c.args[2], password);
-    c.out << "Administrateur créé : " << c.args[1].toUpper() << Qt::endl;
+    Session session(args[0]);
+    // The first administrator is what the command is for; one more is asked for by name.
+    if (!ajouter && !Users::isEmpty(session.finance.database()))
+        throw StoreError(QStringLiteral("La base %1 a déjà des utilisateurs : aucun n'a été créé. Pour ajouter un "
+                                        "administrateur, ajoutez --ajouter.")
+                             .arg(args[0]));
+    Users::createAdministrator(session.finance.database(), args[1], args[2], password);
+    c.out << "Administrateur créé : " << args[1].trimmed().toUpper() << Qt::endl;
     return 0;
 }
 
@@ -276,7 +285,7 @@ int import(Context &c)
     QTextStream standardError(stderr);
     QTextStream fileLog(&logFile);
     if (parser.isSet(QStringLiteral("log")) &&
-        !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        !PrivateFile::openForWriting(logFile, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw StoreError(QStringLiteral("Journal impossible à écrire : %1").arg(logFile.fileName()));
     QTextStream &log = parser.isSet(QStringLiteral("log")) ? fileLog : standardError;
     const DataImport::Outcome outcome = DataImport::load(session.finance.session(), *entry, file.rows,

@@ -6,6 +6,7 @@
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "ReportPainter.h"
+#include "ScreenRights.h"
 #include "SignInDialog.h"
 #include "Splash.h"
 #include "StoreError.h"
@@ -25,6 +26,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -102,7 +104,8 @@ QIcon pictureFor(const QString &hint)
 
 } // namespace
 
-Tfrmmain::Tfrmmain(TDataFinance &finance, QWidget *parent) : QMainWindow(parent), data(finance), mdi(new Background(this))
+Tfrmmain::Tfrmmain(TDataFinance &finance, QWidget *parent)
+    : QMainWindow(parent), data(finance), guard(finance), mdi(new Background(this))
 {
     setObjectName(QStringLiteral("Tfrmmain"));
     setWindowTitle(QStringLiteral("KESTAFINANCE"));
@@ -126,6 +129,17 @@ Tfrmmain::Tfrmmain(TDataFinance &finance, QWidget *parent) : QMainWindow(parent)
     layout->addWidget(mdi, 1);
     setCentralWidget(central);
     resize(1280, 800);
+    // A sign-in made to wait shows it is busy, not stuck.
+    guard.sleeper = [wait = guard.sleeper](std::chrono::seconds delay) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        wait(delay);
+        QApplication::restoreOverrideCursor();
+    };
+    applyRights();
+    connect(&data.droits, &Droits::changed, this, [this] {
+        applyRights();
+        fermerEcransInterdits();
+    });
 }
 
 QAction *Tfrmmain::command(const QString &caption) const
@@ -155,18 +169,21 @@ void Tfrmmain::buildMenus()
         if (!c.submenu.isEmpty()) {
             if (!menus.count(c.submenu)) {
                 menus[c.submenu] = menu->addMenu(withAccelerator(c.submenu, keys[menu]));
-                menus[c.submenu]->menuAction()->setEnabled(false);
+                rightOf[menus[c.submenu]->menuAction()] = c.submenu;
             }
             menu = menus[c.submenu];
         }
         if (c.separatorBefore)
             menu->addSeparator();
         QAction *action = menu->addAction(withAccelerator(c.caption, keys[menu]));
-        action->setEnabled(c.alwaysEnabled);
+        if (!c.alwaysEnabled)
+            rightOf[action] = c.caption;
+        // A command always enabled in a sub-menu opens under the sub-menu's right.
+        const QString right = c.alwaysEnabled ? c.submenu : c.caption;
         const Action run = c.run;
-        connect(action, &QAction::triggered, this, [this, run] {
+        connect(action, &QAction::triggered, this, [this, run, right] {
             if (run)
-                run(*this);
+                runUnder(right, [this, &run] { run(*this); });
         });
         commands[c.caption] = action;
         if (c.menu == QStringLiteral("Fenêtres"))
@@ -199,7 +216,7 @@ QWidget *Tfrmmain::buildTop()
     layout->setContentsMargins(4, 2, 4, 2);
     auto *quick = new QHBoxLayout;
     const std::tuple<QString, QStyle::StandardPixmap, std::function<void()>> quickButtons[] = {
-        {QStringLiteral("Ouvrir"), QStyle::SP_DialogOpenButton, [this] { signIn(false); }},
+        {QStringLiteral("Ouvrir"), QStyle::SP_DialogOpenButton, [this] { signIn(); }},
         {QStringLiteral("Aller vers Ecran Précédant"), QStyle::SP_ArrowBack, [this] { precedent(); }},
         {QStringLiteral("Aller vers Ecran Suivant"), QStyle::SP_ArrowForward, [this] { suivant(); }},
     };
@@ -277,9 +294,9 @@ QWidget *Tfrmmain::buildToolbar()
         if (followed && !b.neverEnabled)
             connect(followed, &QAction::changed, action, [action, followed] { action->setEnabled(followed->isEnabled()); });
         const Action run = b.run;
-        connect(action, &QAction::triggered, this, [this, run, followed] {
+        connect(action, &QAction::triggered, this, [this, run, followed, right = b.follows] {
             if (run)
-                run(*this);
+                runUnder(right, [this, &run] { run(*this); });
             else if (followed)
                 followed->trigger();
         });
@@ -305,8 +322,17 @@ void Tfrmmain::openOrActivate(const QString &kind, const std::function<QWidget *
     openChild(create());
 }
 
+void Tfrmmain::runUnder(const QString &right, const std::function<void()> &run)
+{
+    const std::optional<QString> before = std::exchange(opening, right);
+    run();
+    opening = before;
+}
+
 void Tfrmmain::openChild(QWidget *screen)
 {
+    if (opening && !ScreenRights::screenRight(screen))
+        ScreenRights::setScreenRight(screen, *opening);
     QMdiSubWindow *window = mdi->addSubWindow(screen);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showMaximized();
@@ -326,11 +352,16 @@ void Tfrmmain::firstShowing()
 {
     if (splashMilliseconds > 0)
         TFrmSplasch::show(this, splashMilliseconds);
-    signIn(true);
+    signIn();
 }
 
-bool Tfrmmain::signIn(bool first)
+bool Tfrmmain::signIn()
 {
+    // While a sign-in waits out its delay the window is still drawn and "Ouvrir" can be
+    // clicked: that click does nothing.
+    if (signingIn)
+        return false;
+    const QScopedValueRollback<bool> busy(signingIn, true);
     QStringList identities;
     try {
         if (data.isConnected())
@@ -344,7 +375,7 @@ bool Tfrmmain::signIn(bool first)
     std::optional<Users::SignedIn> user;
     try {
         if (data.isConnected())
-            user = Users::signIn(data, typed->identite, typed->password);
+            user = guard.signIn(typed->identite, typed->password);
     } catch (const StoreError &error) {
         Dialogs::showError(this, error.message());
         return false;
@@ -360,29 +391,33 @@ bool Tfrmmain::signIn(bool first)
     societe.open();
     setWindowTitle(QStringLiteral("KESTAFinance: %1 : %2")
                        .arg(societe.value(QStringLiteral("RAISON_SOCIAL")).toString().trimmed(), user->identite.trimmed()));
+    QStringList rights;
     try {
-        const QStringList rights = Users::rights(data, user->matricule);
-        data.droits.accorder(rights);
-        applyRights(rights, first ? 6 : 5);
+        rights = Users::rights(data, user->matricule);
     } catch (const StoreError &error) {
+        // Rights that cannot be read are none: nothing of the user before stays.
         Dialogs::showError(this, error.message());
     }
+    data.droits.attribuer(rights);
     return true;
 }
 
-void Tfrmmain::applyRights(const QStringList &rights, int topMenuCount)
+// Each command and sub-menu as the signed-in user's rights say.
+void Tfrmmain::applyRights()
 {
-    for (int i = 0; i < topMenuCount; ++i) {
-        QMenu *menu = menus[CommandTable::topMenus()[i]];
-        for (const QString &right : rights) {
-            const QString wanted = Droits::comparable(right);
-            for (QAction *entry : menu->actions()) {
-                if (!entry->isSeparator() && Droits::comparable(entry->text()) == wanted) {
-                    entry->setEnabled(true);
-                    break;
-                }
-            }
-        }
+    for (const auto &[action, right] : rightOf)
+        action->setEnabled(data.droits.accorde(right));
+}
+
+// After a change of user: the screens the new one may not use close, and those opened
+// otherwise than by a command, whose right is not known.
+void Tfrmmain::fermerEcransInterdits()
+{
+    for (QMdiSubWindow *window : mdi->subWindowList()) {
+        const std::optional<QString> right =
+            window->widget() ? ScreenRights::screenRight(window->widget()) : std::nullopt;
+        if (!right || (!right->isEmpty() && !data.droits.accorde(*right)))
+            window->close();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SignInGuard.h"
+
 #include <QMainWindow>
 #include <functional>
 #include <map>
@@ -10,8 +12,9 @@ class QMenu;
 class TDataFinance;
 
 // The frame of every screen: menus and toolbar pages holding every command, and the
-// child windows of the working screens. Commands start disabled; sign-ins enable
-// those the users' rights name.
+// child windows of the working screens. Commands start disabled; a sign-in enables
+// those the user's rights name, and only those: the screens of the user before that the
+// new one may not use close.
 class Tfrmmain : public QMainWindow {
     Q_OBJECT
 public:
@@ -26,13 +29,15 @@ public:
 
     // Brings the child window of this kind to the front, or creates it.
     void openOrActivate(const QString &kind, const std::function<QWidget *()> &create);
+    // A child window, under the right of the command that opens it.
     void openChild(QWidget *screen);
     QMdiArea *area() const { return mdi; }
 
-    // Sign-in: the splash screen, then the sign-in dialog; a later sign-in only adds rights.
+    // Sign-in: the splash screen, then the sign-in dialog. "Ouvrir" signs in again, as
+    // the same user or another, whose rights replace those before.
     void firstShowing();
-    bool signIn(bool first);
-    void applyRights(const QStringList &rights, int topMenuCount);
+    bool signIn();
+    SignInGuard &signInGuard() { return guard; }
 
     // How the sign-in asks for a name and password (replaced by tests).
     struct Credentials {
@@ -62,13 +67,20 @@ private:
     QWidget *buildTop();
     QWidget *buildToolbar();
     void listWindows(QMenu *fenetres);
+    void applyRights();
+    void fermerEcransInterdits();
+    void runUnder(const QString &right, const std::function<void()> &run);
 
     TDataFinance &data;
+    SignInGuard guard;
     QMdiArea *mdi;
     std::map<QString, QAction *> commands; // by caption
     std::map<QString, QMenu *> menus;      // top menus and sub-menus by caption
     std::map<QString, QAction *> buttons;  // toolbar buttons by text or hint
     QList<QAction *> windowEntries;        // the Fenêtres menu's own entries
+    std::map<QAction *, QString> rightOf;  // the right each command or sub-menu needs; none: always enabled
+    std::optional<QString> opening;        // the right of the command being run
     bool shown = false;
+    bool signingIn = false;
 };
 

@@ -3,6 +3,7 @@
 #include "FirstAdministratorDialog.h"
 #include "Localisation.h"
 #include "MainWindow.h"
+#include "PrivateFile.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
 #include "Users.h"
@@ -14,6 +15,9 @@
 
 void StartUp::prepare(QGuiApplication &application)
 {
+    // Whatever a program of the product writes (a printout to a file, a setting) is its
+    // user's alone, as the files it writes on purpose are.
+    PrivateFile::ownerOnlyFromNowOn();
     QCoreApplication::setApplicationName(QStringLiteral("Finance"));
     QGuiApplication::setWindowIcon(productIcon());
     Localisation::apply(application);

@@ -9,7 +9,8 @@ class QGuiApplication;
 namespace StartUp {
 
 // The application's name, icon and the workstation's conventions, for every program of
-// the product. No display name: window titles are exactly the system's own.
+// the product, whose files are created owner-only. No display name: window titles are
+// exactly the system's own.
 void prepare(QGuiApplication &application);
 
 int run(QApplication &application);

@@ -5,6 +5,7 @@
 #include "FieldDelegate.h"
 #include "GridModel.h"
 #include "IssueRules.h"
+#include "ScreenRights.h"
 #include "TDataFinance.h"
 
 #include <QEvent>
@@ -18,6 +19,8 @@ namespace {
 
 enum BookColumn { bookNumero, bookDebut, bookFin, bookDate };
 enum ChequeColumn { chequeNumero, chequeDate, chequeLibelle, chequeMontant, chequeEcheance, chequeEtat };
+
+const QString carnetsRight = QStringLiteral("Carnet de Chèques");
 
 bool isEnter(int key)
 {
@@ -42,7 +45,7 @@ const QStringList &ChequeBookPanes::etats()
 
 ChequeBookPanes::ChequeBookPanes(TDataFinance &finance, QWidget *parent)
     : QObject(parent), carnets(finance.datasets()[QStringLiteral("ICarnetCheque")]),
-      cheques(finance.datasets()[QStringLiteral("icheques")])
+      cheques(finance.datasets()[QStringLiteral("icheques")]), droits(finance.droits)
 {
     books = new QWidget(parent);
     bookModel =
@@ -55,16 +58,16 @@ ChequeBookPanes::ChequeBookPanes(TDataFinance &finance, QWidget *parent)
     bookView = new QTableView(books);
     bookView->setObjectName(QStringLiteral("DBGrid1"));
     setUpGrid(bookView, bookModel, false);
-    auto *ajouter = new QPushButton(QStringLiteral("+"), books);
-    auto *supprimer = new QPushButton(QStringLiteral("-"), books);
+    auto *ajouter = ScreenRights::button(QStringLiteral("+"), ButtonRight::of(carnetsRight), droits, books,
+                                         [this] { ajouterCarnet(); });
+    auto *supprimer = ScreenRights::button(QStringLiteral("-"), ButtonRight::of(carnetsRight), droits, books,
+                                           [this] { supprimerCarnet(); });
     ajouter->setToolTip(QStringLiteral("Ajouter Carnet"));
     supprimer->setToolTip(QStringLiteral("Supprimer Carnet"));
     for (QPushButton *b : {ajouter, supprimer}) {
         b->setFixedWidth(28);
         b->setAutoDefault(false);
     }
-    connect(ajouter, &QPushButton::clicked, this, &ChequeBookPanes::ajouterCarnet);
-    connect(supprimer, &QPushButton::clicked, this, &ChequeBookPanes::supprimerCarnet);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(ajouter);
     buttons->addWidget(supprimer);
@@ -93,6 +96,8 @@ ChequeBookPanes::ChequeBookPanes(TDataFinance &finance, QWidget *parent)
 
     for (QTableView *view : {bookView, chequeView})
         view->installEventFilter(this);
+    suivreDroits();
+    connect(&droits, &Droits::changed, this, &ChequeBookPanes::suivreDroits);
     // Whatever moves in the book pane, the cheque pane shows the current book.
     connect(&carnets, &Dataset::currentRowChanged, this, &ChequeBookPanes::AFFICHERCCHEQUES);
 }
@@ -214,9 +219,17 @@ void ChequeBookPanes::supprimerCheque()
         showError(cheques);
 }
 
+// Books and cheques are what the cheque books' command opens: written here only under its right.
+void ChequeBookPanes::suivreDroits()
+{
+    const bool writable = droits.accorde(carnetsRight);
+    bookModel->setEditable(writable);
+    chequeModel->setEditable(writable);
+}
+
 bool ChequeBookPanes::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress || !droits.accorde(carnetsRight))
         return false;
     const auto *press = static_cast<QKeyEvent *>(event);
     const int key = press->key();

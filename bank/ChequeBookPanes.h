@@ -3,13 +3,15 @@
 #include <QObject>
 
 class Dataset;
+class Droits;
 class GridModel;
 class QTableView;
 class QWidget;
 class TDataFinance;
 
 // The book pane and the cheque pane of the accounts screen: the books of the current
-// account and the cheques of the current book, both edited in place.
+// account and the cheques of the current book, both edited in place by the holders of
+// the cheque books' right, shown to the others.
 class ChequeBookPanes : public QObject {
     Q_OBJECT
 public:
@@ -36,10 +38,12 @@ private:
     bool bookKey(int key);
     bool chequeKey(int key);
     void select(QTableView *view, int column);
+    void suivreDroits();
     void showError(const Dataset &d);
 
     Dataset &carnets;
     Dataset &cheques;
+    const Droits &droits;
     QWidget *books;
     QTableView *bookView;
     QTableView *chequeView;

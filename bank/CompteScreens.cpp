@@ -39,10 +39,12 @@ const ListDeclaration &CompteScreens::listDeclaration()
             {
                 {.caption = "Relevé",
                  .action = [](ListScreen &s) { static_cast<TFrmCompte &>(s).imprimerReleve(); },
-                 .position = 0},
+                 .position = 0,
+                 .right = ButtonRight::of("Relevés des Comptes")},
                 {.caption = "Soldes",
                  .action = [](ListScreen &s) { ReportCommands::run(CompteReleve::soldesCommand(), s.finance(), &s); },
-                 .position = 1},
+                 .position = 1,
+                 .right = ButtonRight::of("Relevés des Comptes")},
                 {.caption = "Pointage Compte Bancaire",
                  .action =
                      [](ListScreen &s) {
@@ -51,12 +53,12 @@ const ListDeclaration &CompteScreens::listDeclaration()
                              TFrmpointage::ouvrir(&s, s.finance(), compte);
                      },
                  .position = 2,
-                 .right = "Pointage du Relevé Bancaire"},
+                 .right = ButtonRight::of("Pointage du Relevé Bancaire")},
                 {.caption = "Relevé Compte Bancaire après Validation",
                  .action =
                      [](ListScreen &s) { static_cast<TFrmCompte &>(s).imprimerReleve(CompteReleve::Dates::valeur); },
                  .position = 3,
-                 .right = "Relevés des Comptes aprés Validation"},
+                 .right = ButtonRight::of("Relevés des Comptes aprés Validation")},
             },
     };
     return declaration;

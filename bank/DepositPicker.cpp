@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "FieldDelegate.h"
+#include "ScreenRights.h"
 #include "TDataFinance.h"
 
 #include <QDate>
@@ -74,8 +75,8 @@ DepositPicker::DepositPicker(TDataFinance &finance, DepositKind k, PickerDeclara
         view->setItemDelegateForColumn(column, delegate);
     }
 
-    auto *valider = new QPushButton(declaration.acceptCaption, this);
-    auto *annuler = new QPushButton(declaration.rejectCaption, this);
+    auto *valider = ScreenRights::ownButton(declaration.acceptCaption, this);
+    auto *annuler = ScreenRights::ownButton(declaration.rejectCaption, this);
     valider->setAutoDefault(false);
     annuler->setAutoDefault(false);
     connect(valider, &QPushButton::clicked, this, &DepositPicker::importer);

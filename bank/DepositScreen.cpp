@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "FieldDelegate.h"
 #include "LookupCombo.h"
+#include "ScreenRights.h"
 #include "TDataFinance.h"
 
 #include <QAction>
@@ -103,7 +104,7 @@ DepositScreen::DepositScreen(TDataFinance &finance, DepositDeclaration d, QWidge
     totalBox->setObjectName(QStringLiteral("TOTAL"));
     totalBox->setReadOnly(true);
     totalBox->setFocusPolicy(Qt::NoFocus);
-    auto *importButton = new QPushButton(declaration.importCaption, this);
+    auto *importButton = ScreenRights::ownButton(declaration.importCaption, this);
     importButton->setToolTip(QStringLiteral("Importer à Partir des chèques en Caisse"));
     importButton->setAutoDefault(false);
     connect(importButton, &QPushButton::clicked, this, &DepositScreen::importer);

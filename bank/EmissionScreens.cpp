@@ -140,8 +140,9 @@ IssueScreen::IssueScreen(TDataFinance &finance, Dataset &issue, EditDeclaration 
 {
     fillLookup(QStringLiteral("TYPEDEPENSE"), finance.datasets()[QStringLiteral("ItypeDepense")],
                QStringLiteral("LIBELLE"));
-    connect(addButton(QStringLiteral("Importer Engagement")), &QPushButton::clicked, this,
-            &IssueScreen::importerEngagement);
+    addButton(ScreenRights::button(QStringLiteral("Importer Engagement"),
+                                   ButtonRight::of(QStringLiteral("Engagements Prévisionnels")), finance.droits, this,
+                                   [this] { importerEngagement(); }));
 }
 
 void IssueScreen::importerEngagement()
@@ -191,7 +192,8 @@ void TFrmEmissionChequeMAJ::accept()
 TFrmEmissionEffetMAJ::TFrmEmissionEffetMAJ(TDataFinance &finance, QWidget *parent)
     : IssueScreen(finance, finance.datasets()[QStringLiteral("IEmissionEffet")], billScreen, parent)
 {
-    connect(addButton(QStringLiteral("Imprimer"), 2), &QPushButton::clicked, this, &TFrmEmissionEffetMAJ::imprimer);
+    connect(addButton(ScreenRights::ownButton(QStringLiteral("Imprimer"), this), 2), &QPushButton::clicked, this,
+            &TFrmEmissionEffetMAJ::imprimer);
 }
 
 void TFrmEmissionEffetMAJ::imprimer()

@@ -188,8 +188,10 @@ OperationScreen *OperationScreens::createFee(TDataFinance &finance, QWidget *par
     auto *screen = new OperationScreen(finance, fee, feeScreen, parent);
     const QString typeFrais = QStringLiteral("TYPEFRAIS");
     NameList::fillLookup(*screen, finance, feeTypes, typeFrais);
-    QObject::connect(screen->addButton(QStringLiteral("Types de Frais")), &QPushButton::clicked, screen,
-                     [&finance, screen, typeFrais] { NameList::openFrom(*screen, finance, feeTypes, typeFrais); });
+    // The fee types have no command of their own: they are part of the fees' screen.
+    screen->addButton(ScreenRights::button(
+        QStringLiteral("Types de Frais"), ButtonRight::ownScreen(), finance.droits, screen,
+        [&finance, screen, typeFrais] { NameList::openFrom(*screen, finance, feeTypes, typeFrais); }));
     return screen;
 }
 

@@ -3,6 +3,7 @@
 #include "ConnectionSettings.h"
 #include "DateEdit.h"
 #include "Money.h"
+#include "PrivateFile.h"
 #include "Session.h"
 #include "StoreError.h"
 
@@ -191,7 +192,7 @@ QStringList ReleveBancaire::ecrireExemples(Session &session, const QString &fold
         codes << comptes.value(0).toString().trimmed();
     for (const QString &code : codes) {
         QFile file(QDir(folder).filePath(QStringLiteral("releve-%1.csv").arg(code)));
-        if (file.open(QIODevice::WriteOnly) && file.write(exemple(session, code, au.addDays(-joursExemple), au)) > 0)
+        if (PrivateFile::openForWriting(file) && file.write(exemple(session, code, au.addDays(-joursExemple), au)) > 0)
             written << file.fileName();
     }
     return written;

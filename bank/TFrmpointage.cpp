@@ -12,6 +12,7 @@
 #include "PointageDialog.h"
 #include "ReleveImportDialog.h"
 #include "RetourImpaye.h"
+#include "ScreenRights.h"
 #include "Session.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
@@ -177,16 +178,17 @@ TFrmpointage::TFrmpointage(TDataFinance &finance, const QString &compte, const Q
     DBGreedClt->addActions({pointerAction, separator, closeAction});
 
     auto *buttons = new QHBoxLayout;
-    const auto button = [this, buttons](const QString &caption, void (TFrmpointage::*slot)()) {
-        auto *b = new QPushButton(caption, this);
+    const auto button = [this, buttons](const QString &caption, const ButtonRight &right,
+                                        void (TFrmpointage::*slot)()) {
+        auto *b = ScreenRights::button(caption, right, this->finance.droits, this, [this, slot] { (this->*slot)(); });
         b->setMinimumWidth(110);
-        connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
     };
-    button(QStringLiteral("Pointer"), &TFrmpointage::pointer);
-    button(QStringLiteral("Relevé"), &TFrmpointage::imprimerReleve);
-    button(QStringLiteral("Importer un relevé"), &TFrmpointage::importerReleve);
-    auto *fermer = new QPushButton(QStringLiteral("Fermer"), this);
+    button(QStringLiteral("Pointer"), ButtonRight::ownScreen(), &TFrmpointage::pointer);
+    button(QStringLiteral("Relevé"), ButtonRight::of(QStringLiteral("Relevés des Comptes")),
+           &TFrmpointage::imprimerReleve);
+    button(QStringLiteral("Importer un relevé"), ButtonRight::ownScreen(), &TFrmpointage::importerReleve);
+    auto *fermer = ScreenRights::ownButton(QStringLiteral("Fermer"), this);
     connect(fermer, &QPushButton::clicked, this, &QWidget::close);
     buttons->addWidget(fermer);
     buttons->addStretch();
@@ -361,7 +363,9 @@ void TFrmpointage::ouvrir(QWidget *from, TDataFinance &finance, const QString &c
             return;
         }
     }
-    QMdiSubWindow *window = area->addSubWindow(new TFrmpointage(finance, compte, today, today));
+    auto *screen = new TFrmpointage(finance, compte, today, today);
+    ScreenRights::setScreenRight(screen, QStringLiteral("Pointage du Relevé Bancaire"));
+    QMdiSubWindow *window = area->addSubWindow(screen);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showMaximized();
 }

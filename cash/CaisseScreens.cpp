@@ -2,9 +2,8 @@
 
 #include "Dataset.h"
 #include "NameList.h"
+#include "ScreenRights.h"
 #include "TDataFinance.h"
-
-#include <QPushButton>
 
 namespace {
 
@@ -128,8 +127,9 @@ TFrmDepenseMAJ::TFrmDepenseMAJ(TDataFinance &finance, QWidget *parent)
 {
     fillLookup(QStringLiteral("CODE_CAISSE"), finance.datasets()[QStringLiteral("ICaisse")], QStringLiteral("LIBELLE"));
     NameList::fillLookup(*this, finance, expenseTypes, QStringLiteral("TYPE_DEPENSE"));
-    connect(addButton(QStringLiteral("Types de Dépenses")), &QPushButton::clicked, this,
-            &TFrmDepenseMAJ::typesDeDepenses);
+    addButton(ScreenRights::button(QStringLiteral("Types de Dépenses"),
+                                   ButtonRight::of(QStringLiteral("Type de Dépenses")), finance.droits, this,
+                                   [this] { typesDeDepenses(); }));
 }
 
 void TFrmDepenseMAJ::typesDeDepenses()

@@ -157,11 +157,14 @@ const ListDeclaration &PaymentScreens::listDeclaration()
                  if (const int number = currentNumber(list); number >= 0)
                      PaymentScreens::imprimer(list.finance(), number, &list);
              },
-             .position = 3},
-            {.caption = "Visualiser", .action = [](ListScreen &list) {
+             .position = 3,
+             .right = ButtonRight::ownScreen()},
+            {.caption = "Visualiser",
+             .action = [](ListScreen &list) {
                  if (const int number = currentNumber(list); number >= 0)
                      PaymentScreens::visualiser(list.finance(), number, &list);
-             }},
+             },
+             .right = ButtonRight::ownScreen()},
         },
     };
     return declaration;

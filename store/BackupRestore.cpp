@@ -4,6 +4,7 @@
 
 #include "FirebirdAdmin.h"
 #include "FirebirdService.h"
+#include "PrivateFile.h"
 #include "StoreError.h"
 
 #include <QFile>
@@ -232,6 +233,11 @@ void putInPlace(const QString &checked, const QString &target)
 void FirebirdAdmin::backup(const ConnectionSettings &database, const QString &file)
 {
     const Location at = FirebirdService::locate(database.databaseName());
+    // The engine of this process creates the file owner-only; a file written over is made
+    // so first, and one the server of this machine wrote as soon as it is written.
+    const PrivateFile::Scope ownerOnly;
+    if (at.onThisMachine() && QFileInfo::exists(file))
+        PrivateFile::restrict(file);
     QByteArray request;
     request.append(char(isc_action_svc_backup));
     FirebirdService::addString(request, isc_spb_dbname, at.path);
@@ -243,6 +249,8 @@ void FirebirdAdmin::backup(const ConnectionSettings &database, const QString &fi
         throw StoreError(QStringLiteral("La sauvegarde %1 n'a pas pu être écrite.\nDétail du serveur : %2")
                              .arg(file, error.message()));
     }
+    if (at.onThisMachine())
+        PrivateFile::restrict(file);
     // The copy is made beside the backup file, on the machine that wrote it.
     Location near = at;
     near.path = file.toUtf8();
@@ -266,6 +274,8 @@ void FirebirdAdmin::restore(const QString &file, const ConnectionSettings &datab
         throw StoreError(QStringLiteral("La base %1 existe déjà : pour la remplacer, ajoutez --replace. Elle n'a pas "
                                         "été modifiée.")
                              .arg(target));
+    // A restored database is as private as the one it replaces.
+    const PrivateFile::Scope ownerOnly;
     const ConnectionSettings checked = restoreAside(file, database, at, QStringLiteral("restauration"), target, true);
     if (at.local()) {
         try {

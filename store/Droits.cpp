@@ -1,7 +1,8 @@
 #include "Droits.h"
 
-void Droits::accorder(const QStringList &captions)
+void Droits::attribuer(const QStringList &captions)
 {
+    granted.clear();
     for (const QString &caption : captions)
         granted.insert(comparable(caption));
     emit changed();

@@ -103,6 +103,7 @@ const Declaration declarations[] = {
     {"IUTILISATEUR", "select * from UTILISATEUR order by IDENTITE", "UTILISATEUR", {"MATRICULE"}, {"MATRICULE"}},
     {"Iutilisateurautorisation", "select * from UTILISATEURAUTORISATION where matricule = :matricule",
      "UTILISATEURAUTORISATION", {"MATRICULE", "MENU"}, {"MATRICULE", "MENU"}},
+    {"IConnexionEchouee", "select * from CONNEXION_ECHOUEE order by LG desc"},
     {"Isociete", "select * from SOCIETE", "SOCIETE", {"CODE_SOCIETE"}, {"CODE_SOCIETE"}},
     // The commercial-management database's parties and invoices, read in integrated mode.
     {"IclientGestion", "select * from CLIENT order by client", "CLIENT", {"CLIENT"}, {"CLIENT"}, true},

@@ -2,6 +2,8 @@
 
 #include "StoreError.h"
 
+#include <QSysInfo>
+
 #include <ibase.h>
 
 namespace {
@@ -47,6 +49,14 @@ Location locate(const QString &database)
         return {host + "service_mgr", database.mid(colon + 1).toUtf8(), host};
     }
     return {QByteArrayLiteral("service_mgr"), database.toUtf8(), {}};
+}
+
+bool Location::onThisMachine() const
+{
+    // "host:", "host/3050:"
+    const QString name = QString::fromUtf8(host.left(host.size() - 1)).section(u'/', 0, 0);
+    return local() || name == QStringLiteral("localhost") || name == QStringLiteral("127.0.0.1") ||
+           name.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
 }
 
 void addString(QByteArray &block, char tag, const QByteArray &value)

@@ -16,6 +16,8 @@ struct Location {
     QByteArray path;
     QByteArray host; // "host:" or empty
     bool local() const { return host.isEmpty(); }
+    // Local, or served by this machine's own server: its files are this machine's.
+    bool onThisMachine() const;
     // The database name of `path` on the same machine: "host:/other" or "/other".
     QString named(const QByteArray &otherPath) const { return QString::fromUtf8(host + otherPath); }
 };

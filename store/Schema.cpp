@@ -123,13 +123,19 @@ const Step steps[] = {
      {"IX_CLIENTREGDETAIL_REGIMPAYE", "IX_FRSREGDETAIL_REGIMPAYE"},
      {"SITUATION_CLIENT", "SITUATION_FOURNIS", "SOLDES_CLIENT", "SOLDES_FOURNIS"},
      {}},
+    {"select count(*) from rdb$relations where rdb$relation_name = 'CONNEXION_ECHOUEE'",
+     {},
+     {"CONNEXION_ECHOUEE", "GEN_CONNEXION_ECHOUEE"},
+     {},
+     {}},
 };
 
 // The statement of the scripts that creates the object of that name.
 QString creation(const QStringList &statements, const QString &name)
 {
     static const QRegularExpression head(
-        QStringLiteral(R"(^CREATE\s+(?:UNIQUE\s+)?(?:DESCENDING\s+)?(?:TABLE|VIEW|INDEX|PROCEDURE|TRIGGER)\s+(\w+))"),
+        QStringLiteral(
+            R"(^CREATE\s+(?:UNIQUE\s+)?(?:DESCENDING\s+)?(?:TABLE|VIEW|INDEX|PROCEDURE|TRIGGER|GENERATOR)\s+(\w+))"),
         QRegularExpression::CaseInsensitiveOption);
     for (const QString &statement : statements)
         if (const auto match = head.match(statement); match.hasMatch() && match.captured(1) == name)

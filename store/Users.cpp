@@ -5,6 +5,7 @@
 #include "PasswordHash.h"
 #include "TDataFinance.h"
 #include "RightsList.h"
+#include "Session.h"
 #include "StoreError.h"
 
 #include <QSqlError>
@@ -35,6 +36,24 @@ void refuse(const QString &message)
     throw StoreError(message);
 }
 
+// Two users of the same name could not be told apart at the sign-in, which reads names
+// without letter case and surrounding blanks. `other` is the code of the user being
+// stored, whose own row does not count.
+void checkIdentity(QSqlDatabase db, const QString &identite, const QString &other)
+{
+    if (identite.trimmed().isEmpty())
+        refuse(QStringLiteral("L'identité de l'utilisateur est obligatoire."));
+    QSqlQuery users(db);
+    users.setForwardOnly(true);
+    if (!users.exec(QStringLiteral("select MATRICULE, IDENTITE from UTILISATEUR")))
+        throw StoreError(databaseMessage(users.lastError()));
+    while (users.next()) {
+        if (users.value(0).toString().trimmed() != other.trimmed()
+            && QString::compare(users.value(1).toString().trimmed(), identite.trimmed(), Qt::CaseInsensitive) == 0)
+            refuse(QStringLiteral("Un autre utilisateur porte déjà le nom « %1 ».").arg(identite.trimmed()));
+    }
+}
+
 } // namespace
 
 bool Users::isEmpty(const QSqlDatabase &db)
@@ -50,18 +69,17 @@ void Users::createAdministrator(QSqlDatabase db, const QString &matricule, const
 {
     if (matricule.trimmed().isEmpty() || matricule.trimmed().size() > 2)
         throw StoreError(QStringLiteral("Le matricule doit compter un ou deux caractères."));
-    if (password.isEmpty())
-        throw StoreError(QStringLiteral("Le mot de passe ne peut pas être vide."));
-
+    checkPassword(password);
     const QString code = matricule.trimmed().toUpper();
     if (!db.transaction())
         throw StoreError(db.lastError().text());
     try {
+        checkIdentity(db, identite, QString());
         QSqlQuery user(db);
         user.prepare(QStringLiteral("insert into UTILISATEUR (MATRICULE, IDENTITE, MOTPASSE) values (?, ?, ?)"));
         user.addBindValue(code);
         user.addBindValue(identite.trimmed().toUpper());
-        user.addBindValue(PasswordHash::hash(password));
+        user.addBindValue(PasswordHash::hash(password.trimmed()));
         run(user);
 
         QSqlQuery right(db);
@@ -79,6 +97,12 @@ void Users::createAdministrator(QSqlDatabase db, const QString &matricule, const
         db.rollback();
         throw;
     }
+}
+
+void Users::checkPassword(const QString &password)
+{
+    if (password.trimmed().isEmpty())
+        refuse(QStringLiteral("Le mot de passe ne peut pas être vide ni fait que de blancs."));
 }
 
 QStringList Users::identities(TDataFinance &finance)
@@ -150,11 +174,26 @@ void Users::widenPasswordColumn(TDataFinance &finance, const ConnectionSettings 
     FirebirdAdmin::execute(settings, {QStringLiteral("ALTER TABLE UTILISATEUR ALTER MOTPASSE TYPE VARCHAR(128)")});
 }
 
-void Users::saveProfile(Dataset &users, const QString &formerMatricule, const QStringList &menus)
+void Users::saveProfile(Dataset &users, const QString &formerMatricule, const QStringList &menus,
+                        const QString &password)
 {
     const Session &session = users.session();
     Session::Write write(users.session());
+    if (!users.edit())
+        refuse(users.lastError());
     const QString code = users.value(QStringLiteral("MATRICULE")).toString().trimmed();
+    const QString identite = users.value(QStringLiteral("IDENTITE")).toString().trimmed();
+    users.setValue(QStringLiteral("MATRICULE"), code);
+    users.setValue(QStringLiteral("IDENTITE"), identite);
+    checkIdentity(session.database(), identite, formerMatricule);
+    const QString stored = users.value(QStringLiteral("MOTPASSE")).toString();
+    if (!password.isEmpty() || users.state() == Dataset::State::Insert) {
+        checkPassword(password);
+        users.setValue(QStringLiteral("MOTPASSE"), PasswordHash::hash(password.trimmed()));
+    } else if (!stored.isEmpty() && !PasswordHash::isHash(stored)) {
+        // A password an older program kept in clear is kept as its hash.
+        users.setValue(QStringLiteral("MOTPASSE"), PasswordHash::hash(stored.trimmed()));
+    }
     session.exec(QStringLiteral("delete from UTILISATEURAUTORISATION where MATRICULE = ? or MATRICULE = ?"),
                  {formerMatricule.trimmed(), code});
     for (const QString &menu : menus)

@@ -14,9 +14,14 @@ namespace Users {
 
 bool isEmpty(const QSqlDatabase &db);
 
-// Creates a user granted every entry of the rights list, committed. Throws StoreError.
+// Creates a user granted every entry of the rights list, committed. Throws StoreError,
+// and creates nothing, for a password of blanks or a name another user already has.
 void createAdministrator(QSqlDatabase db, const QString &matricule, const QString &identite,
                          const QString &password);
+
+// A password is what is left once trimmed, as the sign-in reads it: none is refused.
+// Throws StoreError.
+void checkPassword(const QString &password);
 
 // The names offered at sign-in, in the order of IDENTITE.
 QStringList identities(TDataFinance &finance);
@@ -39,9 +44,11 @@ inline const QString rightsAdministration = QStringLiteral("Utilisateurs && Droi
 
 // Stores the user being inserted or edited in IUTILISATEUR together with its rights, in
 // one transaction: the rights rows of its former code and of its code are replaced by
-// `menus`, so that no row stays under an old code. A refused post changes nothing and
-// leaves the record in editing. Throws StoreError.
-void saveProfile(Dataset &users, const QString &formerMatricule, const QStringList &menus);
+// `menus`, so that no row stays under an old code. `password` replaces the stored one
+// unless empty, which keeps it (a new user needs one). Its name must be no other user's,
+// letter case and surrounding blanks ignored. A refused post changes nothing and leaves
+// the record in editing. Throws StoreError.
+void saveProfile(Dataset &users, const QString &formerMatricule, const QStringList &menus, const QString &password);
 
 // Guards the deletion of a user: never the signed-in one nor the last administrator of
 // users; its rights rows go with it in the same transaction.

@@ -4,6 +4,7 @@
 #include "FirebirdAdmin.h"
 #include "GridModel.h"
 #include "Initialisation.h"
+#include "ScreenRights.h"
 #include "ScriptRunner.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
@@ -54,10 +55,10 @@ TFrminitialisation::TFrminitialisation(TDataFinance &finance, QWidget *parent) :
     }
     kinds->button(int(Initialisation::Kind::Mouvements))->setChecked(true);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *ok = ScreenRights::ownButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *changer = new QPushButton(QStringLiteral("Changer le Mot de Passe"), this);
+    auto *changer = ScreenRights::ownButton(QStringLiteral("Changer le Mot de Passe"), this);
     changer->setAutoDefault(false);
     connect(changer, &QPushButton::clicked, this, &TFrminitialisation::changerMotPasse);
     auto *buttons = new QHBoxLayout;
@@ -110,7 +111,7 @@ void TFrminitialisation::changerMotPasse()
             edit->setEchoMode(QLineEdit::Password);
         form->addRow(QStringLiteral("Nouveau"), nouveau);
         form->addRow(QStringLiteral("Confirmation"), confirmation);
-        auto *ok = new QPushButton(QStringLiteral("OK"), &ask);
+        auto *ok = ScreenRights::ownButton(QStringLiteral("OK"), &ask);
         connect(ok, &QPushButton::clicked, &ask, &QDialog::accept);
         form->addRow(ok);
         if (ask.exec() != QDialog::Accepted)
@@ -142,8 +143,8 @@ TScriptArea::TScriptArea(TDataFinance &finance, QWidget *parent) : QWidget(paren
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
 
-    auto *executer = new QPushButton(QStringLiteral("Exécuter Script"), this);
-    auto *fermer = new QPushButton(QStringLiteral("Fermer"), this);
+    auto *executer = ScreenRights::ownButton(QStringLiteral("Exécuter Script"), this);
+    auto *fermer = ScreenRights::ownButton(QStringLiteral("Fermer"), this);
     connect(executer, &QPushButton::clicked, this, &TScriptArea::executer);
     // Hidden, not destroyed: the text stays as typed.
     connect(fermer, &QPushButton::clicked, this, [this] { (parentWidget() ? parentWidget() : this)->hide(); });
@@ -182,6 +183,12 @@ void TScriptArea::executer()
 
 void Administration::sauvegarder(TDataFinance &finance, QWidget *parent)
 {
+    if (!finance.signedIn || !finance.droits.accorde(droitSauvegarde)) {
+        Dialogs::inform(parent, QStringLiteral("Sauvegarde"),
+                        QStringLiteral("La sauvegarde demande un utilisateur connecté qui a le droit « %1 ».")
+                            .arg(droitSauvegarde));
+        return;
+    }
     const QString file = FirebirdAdmin::datedFile(finance.settings(), QDateTime::currentDateTime());
     try {
         FirebirdAdmin::backup(finance.settings(), file);

@@ -46,7 +46,12 @@ private:
 
 namespace Administration {
 
-// Backs the open database up to a dated file beside it and says where.
+// The right a backup needs. A backup is every row of the company, its users' password
+// hashes included, in one file: the right that may wipe the database may copy it.
+inline const QString droitSauvegarde = QStringLiteral("Initialisation");
+
+// Backs the open database up to a dated file beside it and says where; refused unless a
+// signed-in user holds the right above.
 void sauvegarder(TDataFinance &finance, QWidget *parent);
 
 } // namespace Administration

@@ -7,6 +7,7 @@
 #include "DateEdit.h"
 #include "Dialogs.h"
 #include "GridModel.h"
+#include "ScreenRights.h"
 #include "TDataFinance.h"
 
 #include <QAction>
@@ -66,8 +67,8 @@ TFrmAGENDA::TFrmAGENDA(TDataFinance &finance, QWidget *parent)
     labMois->setObjectName(QStringLiteral("LabMois"));
     labAnnee = new QLabel(this);
     labAnnee->setObjectName(QStringLiteral("LabAnnee"));
-    auto *precedent = new QPushButton(QStringLiteral("Mois Precédent"), this);
-    auto *suivant = new QPushButton(QStringLiteral("Mois Suivant"), this);
+    auto *precedent = ScreenRights::ownButton(QStringLiteral("Mois Precédent"), this);
+    auto *suivant = ScreenRights::ownButton(QStringLiteral("Mois Suivant"), this);
     connect(precedent, &QPushButton::clicked, this, &TFrmAGENDA::moisPrecedent);
     connect(suivant, &QPushButton::clicked, this, &TFrmAGENDA::moisSuivant);
     connect(calendrier, &QCalendarWidget::selectionChanged, this, &TFrmAGENDA::jourChoisi);
@@ -117,7 +118,7 @@ TFrmAGENDA::TFrmAGENDA(TDataFinance &finance, QWidget *parent)
         {QStringLiteral("Supprimer"), &TFrmAGENDA::supprimer},
     };
     for (const auto &[caption, slot] : commands) {
-        auto *button = new QPushButton(caption, this);
+        auto *button = ScreenRights::ownButton(caption, this);
         connect(button, &QPushButton::clicked, this, slot);
         buttons->addWidget(button);
         auto *action = new QAction(caption, view);
@@ -125,14 +126,14 @@ TFrmAGENDA::TFrmAGENDA(TDataFinance &finance, QWidget *parent)
         view->addAction(action);
     }
     for (int i = 0; i < 2; ++i) {
-        auto *imprimer = new QPushButton(QStringLiteral("Imprimer"), this);
+        auto *imprimer = ScreenRights::ownButton(QStringLiteral("Imprimer"), this);
         imprimer->setToolTip(QStringLiteral("Clicker avec le bouton droit pour choisir l'état "));
         showPrintMenu(imprimer);
         connect(imprimer, &QPushButton::clicked, printMenu,
                 [printMenu, imprimer] { printMenu->popup(imprimer->mapToGlobal(QPoint(0, imprimer->height()))); });
         buttons->addWidget(imprimer);
     }
-    auto *fermer = new QPushButton(QStringLiteral("Fermer"), this);
+    auto *fermer = ScreenRights::ownButton(QStringLiteral("Fermer"), this);
     connect(fermer, &QPushButton::clicked, this, &QWidget::close);
     buttons->addWidget(fermer);
     buttons->addStretch();

@@ -4,6 +4,8 @@
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "GridModel.h"
+#include "PrivateFile.h"
+#include "ScreenRights.h"
 #include "Session.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
@@ -38,8 +40,8 @@ TfmImpDlgIBX::TfmImpDlgIBX(TDataFinance &finance, QWidget *parent)
     for (const DataImport::Entry &e : DataImport::entries())
         choix->addItem(e.caption);
     connect(choix, &QComboBox::currentIndexChanged, this, &TfmImpDlgIBX::choisirTable);
-    auto *vider = new QPushButton(QStringLiteral("Vider la Table"), this);
-    auto *importation = new QPushButton(QStringLiteral("Importation données"), this);
+    auto *vider = ScreenRights::ownButton(QStringLiteral("Vider la Table"), this);
+    auto *importation = ScreenRights::ownButton(QStringLiteral("Importation données"), this);
     connect(vider, &QPushButton::clicked, this, &TfmImpDlgIBX::viderTable);
     connect(importation, &QPushButton::clicked, this, &TfmImpDlgIBX::importationDonnees);
 
@@ -161,7 +163,7 @@ DataImport::Outcome TfmImpDlgIBX::importer(const std::vector<QStringList> &lines
                                            const QString &logPath)
 {
     QFile logFile(logPath);
-    if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (!PrivateFile::openForWriting(logFile, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw StoreError(QStringLiteral("Journal impossible à écrire : %1").arg(logPath));
     QTextStream log(&logFile);
     QProgressDialog progress(QStringLiteral("Importation de %1…").arg(entry().table), {}, 0, int(lines.size()) - 1,

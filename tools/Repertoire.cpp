@@ -5,6 +5,7 @@
 #include "EntryGrid.h"
 #include "ListQuery.h"
 #include "ListScreen.h"
+#include "ScreenRights.h"
 #include "TDataFinance.h"
 
 #include <QHBoxLayout>
@@ -95,7 +96,7 @@ TFrmrepertoire::TFrmrepertoire(TDataFinance &finance, QWidget *parent) : QWidget
         {QStringLiteral("Suprimer"), &EntryGrid::supprimer},
     };
     for (const auto &[caption, slot] : commands) {
-        auto *button = new QPushButton(caption, this);
+        auto *button = ScreenRights::ownButton(caption, this);
         button->setToolTip(caption);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, contacts, slot);

@@ -4,8 +4,8 @@
 #include "Dialogs.h"
 #include "FieldNavigation.h"
 #include "ListScreen.h"
-#include "PasswordHash.h"
 #include "RightsList.h"
+#include "ScreenRights.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
 #include "Users.h"
@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -39,7 +41,31 @@ const ListDeclaration &usersDeclaration()
     return declaration;
 }
 
-// The users list as a modal dialog: its "Fermer" closes the dialog.
+// The refused sign-ins, latest first: date, hour, workstation and the name typed.
+class ConnexionsRefusees : public QTableView {
+public:
+    ConnexionsRefusees(TDataFinance &finance, QWidget *parent)
+        : QTableView(parent), rows(finance.datasets()[QStringLiteral("IConnexionEchouee")])
+    {
+        setObjectName(QStringLiteral("GridConnexionsRefusees"));
+        setUpGrid(this, new GridModel(rows,
+                                      {{.title = "Date", .field = "DATEECHEC", .width = 90, .kind = ValueKind::Date},
+                                       {.title = "Heure", .field = "HEUREECHEC", .width = 70},
+                                       {.title = "Poste", .field = "POSTE", .width = 150},
+                                       {.title = "Nom tapé", .field = "IDENTITE", .width = 180}},
+                                      this));
+        rows.close();
+        if (!rows.open())
+            Dialogs::showError(this, rows.lastError());
+    }
+    ~ConnexionsRefusees() override { rows.close(); }
+
+private:
+    Dataset &rows;
+};
+
+// The users list as a modal dialog, its "Fermer" closing the dialog, and beside it the
+// refused sign-ins.
 class TFrmUtilisateur : public QDialog {
 public:
     TFrmUtilisateur(TDataFinance &finance, QWidget *parent) : QDialog(parent)
@@ -49,14 +75,17 @@ public:
         // Each showing starts from the whole list in name order.
         finance.datasets()[QStringLiteral("IUTILISATEUR")].setSql(
             QStringLiteral("select * from UTILISATEUR order by IDENTITE"));
+        auto *pages = new QTabWidget(this);
         list = new ListScreen(
             finance, usersDeclaration(),
-            [&finance](QWidget *editorParent) { return new TFrmUtilisateurMAJ(finance, editorParent); }, this);
+            [&finance](QWidget *editorParent) { return new TFrmUtilisateurMAJ(finance, editorParent); }, pages);
         list->setAttribute(Qt::WA_DeleteOnClose, false);
         list->installEventFilter(this);
+        pages->addTab(list, QStringLiteral("Utilisateurs"));
+        pages->addTab(new ConnexionsRefusees(finance, pages), QStringLiteral("Connexions refusées"));
         auto *layout = new QVBoxLayout(this);
-        layout->addWidget(list);
-        resize(520, 420);
+        layout->addWidget(pages);
+        resize(560, 440);
     }
 
 protected:
@@ -149,8 +178,8 @@ TFrmUtilisateurMAJ::TFrmUtilisateurMAJ(TDataFinance &finance, QWidget *parent)
             item->setCheckState(Qt::Unchecked);
         }
     }
-    auto *selectTout = new QPushButton(QStringLiteral("Select. Tout"), attributions);
-    auto *aucun = new QPushButton(QStringLiteral("Aucun"), attributions);
+    auto *selectTout = ScreenRights::ownButton(QStringLiteral("Select. Tout"), attributions);
+    auto *aucun = ScreenRights::ownButton(QStringLiteral("Aucun"), attributions);
     connect(selectTout, &QPushButton::clicked, this, &TFrmUtilisateurMAJ::selectTout);
     connect(aucun, &QPushButton::clicked, this, &TFrmUtilisateurMAJ::aucun);
     auto *choices = new QHBoxLayout;
@@ -218,31 +247,13 @@ void TFrmUtilisateurMAJ::accept()
     // A field being typed in gives its value first.
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
-    const QString password = motPasse->text().trimmed();
-    if (password.isEmpty() && inserting()) {
-        Dialogs::inform(this, windowTitle(),
-                        QStringLiteral("Le mot de passe est obligatoire pour un nouvel utilisateur."));
-        motPasse->setFocus();
-        return;
-    }
-    if (password != confirmation->text().trimmed()) {
+    if (motPasse->text().trimmed() != confirmation->text().trimmed()) {
         Dialogs::inform(this, windowTitle(), QStringLiteral("Le mot de passe et sa confirmation diffèrent."));
         confirmation->setFocus();
         return;
     }
     try {
-        Dataset &users = dataset();
-        if (!users.edit())
-            throw StoreError(users.lastError());
-        users.setValue(QStringLiteral("MATRICULE"), users.value(QStringLiteral("MATRICULE")).toString().trimmed());
-        users.setValue(QStringLiteral("IDENTITE"), users.value(QStringLiteral("IDENTITE")).toString().trimmed());
-        const QString stored = users.value(QStringLiteral("MOTPASSE")).toString();
-        if (!password.isEmpty())
-            users.setValue(QStringLiteral("MOTPASSE"), PasswordHash::hash(password));
-        else if (!stored.isEmpty() && !PasswordHash::isHash(stored))
-            // A password an older program kept in clear is kept as its hash.
-            users.setValue(QStringLiteral("MOTPASSE"), PasswordHash::hash(stored.trimmed()));
-        Users::saveProfile(users, formerMatricule, checkedMenus());
+        Users::saveProfile(dataset(), formerMatricule, checkedMenus(), motPasse->text());
     } catch (const StoreError &error) {
         Dialogs::showError(this, error.message());
         fieldWidget(QStringLiteral("MATRICULE"))->setFocus();

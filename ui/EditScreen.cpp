@@ -9,6 +9,7 @@
 #include "FieldNavigation.h"
 #include "HourEdit.h"
 #include "LookupCombo.h"
+#include "ScreenRights.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -119,8 +120,8 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
         widgets.emplace_back(f.field.toUpper(), widget);
     }
 
-    buttonValider = new QPushButton(QStringLiteral("Valider"), this);
-    buttonFermer = new QPushButton(declaration.cancelCaption, this);
+    buttonValider = ScreenRights::ownButton(QStringLiteral("Valider"), this);
+    buttonFermer = ScreenRights::ownButton(declaration.cancelCaption, this);
     buttonValider->setAutoDefault(false);
     buttonFermer->setAutoDefault(false);
     navigation->watch(buttonValider);
@@ -156,9 +157,8 @@ LookupCombo *EditScreen::fillLookup(const QString &field, Dataset &rows, const Q
     return box;
 }
 
-QPushButton *EditScreen::addButton(const QString &caption, int position)
+QPushButton *EditScreen::addButton(QPushButton *button, int position)
 {
-    auto *button = new QPushButton(caption, this);
     button->setAutoDefault(false);
     const int last = buttonColumn->count() - 1; // the stretch stays below the buttons
     buttonColumn->insertWidget(position < 0 ? last : std::min(position, last), button);

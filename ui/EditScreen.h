@@ -51,8 +51,9 @@ public:
     // re-read now, and shows the record's value.
     class LookupCombo *fillLookup(const QString &field, Dataset &rows, const QString &column,
                                   const QStringList &captions = {});
-    // A button of the screen's own, under the standard ones, or at `position` (0 is "Valider").
-    QPushButton *addButton(const QString &caption, int position = -1);
+    // Places a button made by ScreenRights under the standard ones, or at `position` (0 is
+    // "Valider").
+    QPushButton *addButton(QPushButton *button, int position = -1);
     // A part of the screen's own below the fields and buttons, across the whole width.
     void addArea(QWidget *area);
 

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Dialogs.h"
+#include "ScreenRights.h"
 #include "TDataFinance.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ EntryGrid::EntryGrid(TDataFinance &finance, EntryGridDeclaration d, QWidget *par
         view->addAction(action);
     }
 
-    auto *fermer = new QPushButton(QStringLiteral("Fermer"), this);
+    auto *fermer = ScreenRights::ownButton(QStringLiteral("Fermer"), this);
     fermer->setAutoDefault(false);
     connect(fermer, &QPushButton::clicked, this, &EntryGrid::fermer);
     auto *layout = new QVBoxLayout(this);

@@ -71,10 +71,10 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
         eValChampRech->setValidator(new UpperCase(eValChampRech));
     connect(eValChampRech, &QLineEdit::textChanged, this, &ListScreen::FiltrerAffichage);
 
-    buttonAjouter = new QPushButton(declaration.addCaption, this);
-    buttonModifier = new QPushButton(declaration.modifyCaption, this);
-    buttonSupprimer = new QPushButton(declaration.deleteCaption, this);
-    auto *buttonFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    buttonAjouter = ScreenRights::ownButton(declaration.addCaption, this);
+    buttonModifier = ScreenRights::ownButton(declaration.modifyCaption, this);
+    buttonSupprimer = ScreenRights::ownButton(declaration.deleteCaption, this);
+    auto *buttonFermer = ScreenRights::ownButton(QStringLiteral("Fermer"), this);
     connect(buttonAjouter, &QPushButton::clicked, this, &ListScreen::ajouter);
     connect(buttonModifier, &QPushButton::clicked, this, &ListScreen::modifier);
     connect(buttonSupprimer, &QPushButton::clicked, this, &ListScreen::supprimer);
@@ -121,10 +121,9 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     search->addWidget(eValChampRech, 1);
     QList<QPushButton *> row{buttonAjouter, buttonModifier, buttonSupprimer, buttonFermer};
     for (const ListButton &extra : declaration.extraButtons) {
-        auto *button = new QPushButton(extra.caption, this);
-        connect(button, &QPushButton::clicked, this, [this, action = extra.action] { action(*this); });
-        if (!extra.right.isEmpty())
-            buttonsWithRights.append({button, extra.right});
+        QPushButton *button = ScreenRights::button(extra.caption, extra.right, data.droits, this,
+                                                   [this, action = extra.action] { action(*this); });
+        extraButtons.append(button);
         row.insert(extra.position < 0 ? row.size() : std::min<qsizetype>(extra.position, row.size()), button);
     }
     auto *buttons = new QHBoxLayout;
@@ -133,8 +132,6 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
         buttons->addWidget(b);
     }
     buttons->addStretch();
-    appliquerDroits();
-    connect(&data.droits, &Droits::changed, this, &ListScreen::appliquerDroits);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(search);
     if (!declaration.buttonsBelowGrid)
@@ -207,20 +204,15 @@ void ListScreen::showEditor()
     editorClosed();
 }
 
-// The list's own controls, not the edit screen that is a window among its children.
+// The list's own controls, not the edit screen that is a window among its children; a
+// button under a right stays disabled without it.
 void ListScreen::setControlsEnabled(bool enabled)
 {
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (!child->isWindow())
             child->setEnabled(enabled);
-    appliquerDroits();
-}
-
-// A sign-in may grant more while the list is open.
-void ListScreen::appliquerDroits()
-{
-    for (const auto &[button, right] : buttonsWithRights)
-        button->setEnabled(view->isEnabled() && data.droits.accorde(right));
+    for (QPushButton *button : extraButtons)
+        ScreenRights::setEnabled(button, enabled);
 }
 
 void ListScreen::editorClosed()

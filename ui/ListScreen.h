@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridModel.h"
+#include "ScreenRights.h"
 
 #include <QWidget>
 #include <functional>
@@ -14,14 +15,13 @@ class QTableView;
 class ListScreen;
 class TDataFinance;
 
-// A button a list adds to the standard ones, and its place in the row of buttons.
+// A button a list adds to the standard ones, its place in the row of buttons, and the
+// right of what it opens.
 struct ListButton {
     QString caption;
     std::function<void(ListScreen &)> action;
     int position = -1; // index in the row; -1: last
-    // The main-menu command that opens the same thing: the button is enabled only for
-    // users granted it. Empty: needs no right.
-    QString right = {};
+    ButtonRight right;
 };
 
 // What a list screen shows: its shared dataset, the table its sort and search texts
@@ -90,7 +90,6 @@ private:
     void showEditor();
     void editorClosed();
     void setControlsEnabled(bool enabled);
-    void appliquerDroits();
     void apply(const struct ListQuery &query);
 
     ListDeclaration declaration;
@@ -102,7 +101,7 @@ private:
     QLabel *LabChpRech;
     QLineEdit *eValChampRech;
     QPushButton *buttonAjouter, *buttonModifier, *buttonSupprimer;
-    QList<std::pair<QPushButton *, QString>> buttonsWithRights;
+    QList<QPushButton *> extraButtons;
     bool consulting = false;
 };
 

@@ -7,6 +7,7 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 
 namespace {
 
@@ -50,11 +51,14 @@ void NameList::openFrom(EditScreen &screen, TDataFinance &finance, const NameLis
     QDialog holder(&screen);
     holder.setWindowTitle(declaration.caption);
     auto *layout = new QVBoxLayout(&holder);
-    ListScreen *list = create(finance, declaration);
+    QPointer<ListScreen> list = create(finance, declaration);
     layout->addWidget(list);
     QObject::connect(list, &QObject::destroyed, &holder, &QDialog::accept);
     holder.resize(500, 450);
     holder.exec();
+    // Closed otherwise (Escape, the window's close box), the list goes first: it must not
+    // accept a holder that is being destroyed.
+    delete list;
     fillLookup(screen, finance, declaration, field);
 }
 

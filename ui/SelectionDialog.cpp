@@ -5,6 +5,7 @@
 #include "DateEdit.h"
 #include "Dialogs.h"
 #include "ListQuery.h"
+#include "ScreenRights.h"
 #include "TDataFinance.h"
 
 #include <QFormLayout>
@@ -56,7 +57,7 @@ SelectionDialog::SelectionDialog(TDataFinance &finance, SelectionDeclaration d, 
     layout->addWidget(view, 1);
     layout->addWidget(periodFrame);
     if (!declaration.acceptCaption.isEmpty()) {
-        auto *valider = new QPushButton(declaration.acceptCaption, this);
+        auto *valider = ScreenRights::ownButton(declaration.acceptCaption, this);
         valider->setAutoDefault(false);
         connect(valider, &QPushButton::clicked, this, &QDialog::accept);
         layout->addWidget(valider, 0, Qt::AlignRight);

@@ -284,6 +284,19 @@ CREATE TABLE UTILISATEURAUTORISATION (
     CONSTRAINT PK_UTILISATEURAUTORISATION PRIMARY KEY (MATRICULE, MENU)
 );
 
+/* Refused sign-ins: when, from which workstation, under which name typed. The password
+   typed is never kept. LG comes from the generator, as workstations write at once. */
+CREATE TABLE CONNEXION_ECHOUEE (
+    LG                INTEGER NOT NULL,
+    DATEECHEC         DATE NOT NULL,
+    HEUREECHEC        VARCHAR(8) NOT NULL,
+    POSTE             VARCHAR(64),
+    IDENTITE          VARCHAR(64),
+    CONSTRAINT PK_CONNEXION_ECHOUEE PRIMARY KEY (LG)
+);
+
+CREATE GENERATOR GEN_CONNEXION_ECHOUEE;
+
 
 /* Cash registers, expense types, expenses and fundings */
 

@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "Users.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -17,6 +18,27 @@ class TestAdminCommands : public QObject {
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+
+    struct Outcome {
+        int status;
+        QString out;
+        QString err;
+    };
+    static Outcome admin(const QStringList &arguments, const QByteArray &input = {})
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("XDG_RUNTIME_DIR");
+        environment.remove("QT_QPA_PLATFORM");
+        process.setProcessEnvironment(environment);
+        process.start(qEnvironmentVariable("FINANCE_ADMIN"), arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000))
+            qFatal("finance-admin did not finish");
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
     }
 
 private slots:
@@ -53,21 +75,51 @@ private slots:
         arguments.replaceInStrings(QRegularExpression("^DB$"), path);
         arguments.replaceInStrings(QRegularExpression("^PDF$"), pdf);
 
-        QProcess admin;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("XDG_RUNTIME_DIR");
-        environment.remove("QT_QPA_PLATFORM");
-        admin.setProcessEnvironment(environment);
-        admin.start(qEnvironmentVariable("FINANCE_ADMIN"), arguments);
-        QVERIFY(admin.waitForFinished(60000));
-        const QString out = QString::fromUtf8(admin.readAllStandardOutput());
-        const QString err = QString::fromUtf8(admin.readAllStandardError());
-        QCOMPARE(admin.exitCode(), status);
+        const auto [exitCode, out, err] = admin(arguments);
+        QCOMPARE(exitCode, status);
         QVERIFY2((status == 0 ? out : err).contains(message), qPrintable(out + err));
         QVERIFY2(!err.contains("XDG_RUNTIME_DIR") && !err.contains("File exists"), qPrintable(err));
         QCOMPARE(QFile::exists(pdf), status == 0);
         if (arguments.first() != "report")
             QCOMPARE(fingerprint(path), before);
+    }
+
+    // A database that has users gets another administrator only when told to add one,
+    // never of a password of blanks nor of a name already used.
+    void createAdminAddsOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // after the database
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not asked") << QStringList{"B", "BETA"} << QByteArray("secret\n") << 1
+                                   << "déjà des utilisateurs : aucun n'a été créé";
+        QTest::newRow("asked") << QStringList{"B", "BETA", "--ajouter"} << QByteArray("  secret \n") << 0
+                               << "Administrateur créé : B";
+        QTest::newRow("password of blanks")
+            << QStringList{"B", "BETA", "--ajouter"} << QByteArray("   \n") << 1 << "blancs";
+        QTest::newRow("name taken") << QStringList{"B", " admin ", "--ajouter"} << QByteArray("secret\n") << 1
+                                    << "porte déjà";
+    }
+    void createAdminAddsOnlyWhenAsked()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, password);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        TestDatabase base;
+        Users::createAdministrator(base.db(), "A", "ADMIN", "maitre");
+        base.module().database().close();
+        const auto [exitCode, out, err] =
+            admin(QStringList{"create-admin", base.settings().databaseName()} + arguments, password);
+        QCOMPARE(exitCode, status);
+        QVERIFY2((status == 0 ? out : err).contains(message), qPrintable(out + err));
+
+        TDataFinance finance(QStringLiteral("after create-admin"));
+        QVERIFY(finance.connect(base.settings()));
+        QCOMPARE(finance.session().scalar("select count(*) from UTILISATEUR").toInt(), status == 0 ? 2 : 1);
+        if (status == 0)
+            QVERIFY(Users::signIn(finance, "beta", "secret"));
     }
 };
 

@@ -81,7 +81,7 @@ private slots:
         window = std::make_unique<Tfrmmain>(*finance);
         window->splashMilliseconds = 0;
         window->askCredentials = [](const QStringList &) { return Tfrmmain::Credentials{"ALI", "secret"}; };
-        QVERIFY(window->signIn(true));
+        QVERIFY(window->signIn());
         messages.clear();
         answerByReconnecting();
         QVERIFY(WidgetTesting::showActive(window.get()));

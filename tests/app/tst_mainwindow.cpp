@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -19,14 +20,23 @@ class TestMainWindow : public QObject {
     std::unique_ptr<Tfrmmain> window;
     MessageRecorder messages;
     std::optional<Tfrmmain::Credentials> typed;
+    QList<std::chrono::seconds> waits; // what the sign-ins waited, none really
 
     bool enabled(const QString &caption) { return window->command(caption)->isEnabled(); }
     bool buttonEnabled(const QString &name) { return window->toolbarButton(name)->isEnabled(); }
 
-    bool signIn(const QString &name, const QString &password, bool first = true)
+    bool signIn(const QString &name, const QString &password)
     {
         typed = Tfrmmain::Credentials{name, password};
-        return window->signIn(first);
+        return window->signIn();
+    }
+    QStringList openScreens()
+    {
+        QStringList names;
+        for (QMdiSubWindow *child : window->area()->subWindowList())
+            if (child->isVisible())
+                names << child->widget()->objectName();
+        return names;
     }
 
 private slots:
@@ -43,6 +53,8 @@ private slots:
         window = std::make_unique<Tfrmmain>(base->module());
         window->splashMilliseconds = 0;
         window->askCredentials = [this](const QStringList &) { return typed; };
+        waits.clear();
+        window->signInGuard().sleeper = [this](std::chrono::seconds wait) { waits << wait; };
         messages.start();
     }
     void cleanup()
@@ -96,21 +108,68 @@ private slots:
         QVERIFY(!base->module().signedIn);
     }
 
-    void laterSignInsOnlyAdd()
+    // Another user's sign-in replaces the rights of the one before, and closes the screens
+    // the new one may not use; a failed one changes nothing.
+    void aLaterSignInReplacesTheRights()
     {
+        base->exec("insert into UTILISATEURAUTORISATION values ('02', 'Versements')");
         QVERIFY(signIn("ALI", "secret"));
-        // A clear password still signs its user in, whatever the case, and is then hashed.
-        QVERIFY(signIn("BAYA", "MOTDEPASSE", false));
-        QVERIFY(PasswordHash::isHash(base->value("select MOTPASSE from UTILISATEUR where MATRICULE = '02'").toString()));
-        QCOMPARE(window->windowTitle(), QStringLiteral("KESTAFinance: Société du Test : BAYA"));
-        QVERIFY(enabled("Soldes Clients"));
-        QVERIFY(enabled("Liste des Clients"));
-        QVERIFY(buttonEnabled("Clients/Soldes"));
+        window->show();
+        window->command("Liste des Clients")->trigger();
+        window->command("Versement Espèce")->trigger();
+        QCOMPARE(openScreens(), (QStringList{"TFrmClient", "TFrmVersement"}));
 
-        QVERIFY(!signIn("BAYA", "faux", false));
-        QCOMPARE(window->windowTitle(), QStringLiteral("KESTAFinance: Société du Test : BAYA"));
+        // A clear password still signs its user in, whatever the case, and is then hashed.
+        QVERIFY(signIn("BAYA", "MOTDEPASSE"));
+        QVERIFY(PasswordHash::isHash(base->value("select MOTPASSE from UTILISATEUR where MATRICULE = '02'").toString()));
+        QVERIFY(window->windowTitle().startsWith("KESTAFinance: Société du Test : BAYA"));
+        QVERIFY(enabled("Soldes Clients"));
+        QVERIFY(buttonEnabled("Clients/Soldes"));
+        for (const char *gone : {"Liste des Clients", "Utilisateurs && Droits", "Cascade"})
+            QVERIFY2(!base->module().droits.accorde(gone), gone);
+        QVERIFY(!enabled("Liste des Clients"));
+        QVERIFY(!enabled("Utilisateurs && Droits"));
+        QVERIFY(!buttonEnabled("Clients/Clients"));
+        QVERIFY(!buttonEnabled("Outils/Users"));
+        QTRY_COMPARE(openScreens(), QStringList{"TFrmVersement"});
+
+        QVERIFY(!signIn("ALI", "faux"));
+        QVERIFY(window->windowTitle().startsWith("KESTAFinance: Société du Test : BAYA"));
         QCOMPARE(base->module().matricule, QStringLiteral("02"));
-        QVERIFY(signIn("BAYA", "motdepasse", false)); // and the hash now answers
+        QVERIFY(!enabled("Liste des Clients"));
+        QVERIFY(signIn("BAYA", "motdepasse")); // and the hash now answers
+        QCOMPARE(openScreens(), QStringList{"TFrmVersement"});
+    }
+
+    // "Sauvegarde" copies the whole database: it needs a signed-in user holding the right
+    // of "Initialisation".
+    void sauvegardeNeedsItsRight()
+    {
+        QVERIFY(!buttonEnabled("Outils/Sauvegarde"));
+        QVERIFY(!signIn("ALI", "faux"));
+        QVERIFY(!buttonEnabled("Outils/Sauvegarde"));
+        QVERIFY(signIn("ALI", "secret"));
+        QVERIFY(!buttonEnabled("Outils/Sauvegarde"));
+        base->exec("insert into UTILISATEURAUTORISATION values ('02', 'Initialisation')");
+        QVERIFY(signIn("BAYA", "motdepasse"));
+        QVERIFY(buttonEnabled("Outils/Sauvegarde"));
+        QVERIFY(signIn("ALI", "secret"));
+        QVERIFY(!buttonEnabled("Outils/Sauvegarde"));
+    }
+
+    // Each failure is recorded; from the fourth under a name the attempts wait, the
+    // names apart; a success starts again.
+    void failedSignInsWaitAndAreRecorded()
+    {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!signIn(" ali ", "faux"));
+        QVERIFY(!signIn("BAYA", "faux"));
+        QCOMPARE(waits, (QList<std::chrono::seconds>{std::chrono::seconds(1), std::chrono::seconds(2)}));
+        QCOMPARE(base->value("select count(*) from CONNEXION_ECHOUEE").toInt(), 6);
+        QVERIFY(signIn("Ali", "secret"));
+        QCOMPARE(waits.size(), 3);
+        QVERIFY(!signIn("ALI", "faux"));
+        QCOMPARE(waits.size(), 3);
     }
 
     void signInWithTheKeyboardAlone()

@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(column(carnets(), "NUMERO"), (QStringList{"1", "2"}));
 
         // Reconciliation opens on the selected account.
-        base->module().droits.accorder({"Pointage du Relevé Bancaire"});
+        base->module().droits.attribuer({"Pointage du Relevé Bancaire"});
         for (QPushButton *button : screen->findChildren<QPushButton *>())
             if (button->text() == "Pointage Compte Bancaire")
                 button->click();
@@ -138,7 +138,7 @@ private slots:
         for (const char *right : {"Liste des Comptes", "Relevés des comptes"})
             base->exec("insert into UTILISATEURAUTORISATION values ('01', ?)", {QString::fromUtf8(right)});
         base->exec("insert into UTILISATEURAUTORISATION values ('02', 'pointage du relevé bancaire')");
-        base->module().droits.accorder(Users::rights(base->module(), "01"));
+        base->module().droits.attribuer(Users::rights(base->module(), "01"));
         std::unique_ptr<TFrmCompte> screen(new TFrmCompte(base->module()));
         const auto enabled = [&screen] {
             QStringList texts;
@@ -152,7 +152,16 @@ private slots:
         QVERIFY(enabled().contains("Relevé"));
         QVERIFY(!enabled().contains(pointage));
         QVERIFY(!enabled().contains(valeur));
-        base->module().droits.accorder(Users::rights(base->module(), "02"));
+        // Without the cheque books' right, the books and their cheques are shown, not written.
+        for (QPushButton *button : screen->panes().bookPane()->findChildren<QPushButton *>())
+            QVERIFY2(!button->isEnabled(), qPrintable(button->toolTip()));
+        QTableView *cheques = screen->panes().chequeGrid();
+        QVERIFY(!(cheques->model()->flags(cheques->model()->index(0, 2)) & Qt::ItemIsEditable));
+        cheques->setCurrentIndex(cheques->model()->index(0, 2));
+        QTest::keyClick(cheques, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(messages.texts, QStringList());
+        QCOMPARE(base->value("select count(*) from CHEQUE").toInt(), 4);
+        base->module().droits.attribuer(Users::rights(base->module(), "02"));
         QVERIFY(enabled().contains(pointage));
         QVERIFY(!enabled().contains(valeur));
     }
@@ -173,6 +182,7 @@ private slots:
 
     void bookPaneRecordsABook()
     {
+        base->module().droits.attribuer({"Liste des Comptes", "Carnet de Chèques"});
         std::unique_ptr<TFrmCompte> screen(new TFrmCompte(base->module()));
         QVERIFY(showActive(screen.get()));
         screen->panes().ajouterCarnet();
@@ -202,6 +212,7 @@ private slots:
 
     void chequePaneSetsAStateByHand()
     {
+        base->module().droits.attribuer({"Liste des Comptes", "Carnet de Chèques"});
         std::unique_ptr<TFrmCompte> screen(new TFrmCompte(base->module()));
         QVERIFY(showActive(screen.get()));
         QVERIFY(cheques().first());

@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 // Registers and expense types are named by other rows: renames carry, deletions of names
 // still in use are refused. The expense screen reaches the types list.
@@ -130,6 +131,40 @@ private slots:
         QCOMPARE(qobject_cast<LookupCombo *>(screen.fieldWidget("CODE_CAISSE"))->values(),
                  (QStringList{"Caisse principale", "Caisse vide"}));
         fundings.cancel();
+    }
+
+    // A clerk granted the expenses but not their types cannot reach the types from an
+    // expense: the button is disabled, a click reaching it is refused, nothing opens.
+    void typesNeedTheirOwnRight()
+    {
+        base->module().droits.attribuer({"Liste des Fournisseurs", "Dépenses"});
+        std::unique_ptr<QWidget> list(CaisseScreens::createExpenses(base->module()));
+        QVERIFY(dataset("idepense").append());
+        TFrmDepenseMAJ screen(base->module());
+        QPushButton *types = nullptr;
+        for (QPushButton *button : screen.findChildren<QPushButton *>())
+            if (button->text() == "Types de Dépenses")
+                types = button;
+        QVERIFY(types);
+        QVERIFY(!types->isEnabled());
+        bool opened = false;
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, this, [&opened] {
+            if (QWidget *holder = QApplication::activeModalWidget()) {
+                opened = true;
+                holder->close();
+            }
+        });
+        closer.start(50);
+        emit types->clicked();
+        closer.stop();
+        QVERIFY(!opened);
+        QCOMPARE(messages.texts, QStringList{"Vous n'avez pas le droit « Type de Dépenses »."});
+
+        base->module().droits.attribuer({"Dépenses", "Type de Dépenses"});
+        QVERIFY(types->isEnabled());
+        dataset("idepense").cancel();
     }
 
     void typesAddedFromTheExpenseAreSelectable()

@@ -181,8 +181,9 @@ private slots:
 
     // A database made before the balances were kept per payment, before line numbers were
     // unique, before parties were found by an upper-case name, before cancellations kept
-    // their cheque's state and before regularisations were dated, with a payment in it:
-    // the missing structure is made when it is first opened, and the figures computed.
+    // their cheque's state, before regularisations were dated and before refused sign-ins
+    // were recorded, with a payment in it: the missing structure is made when it is first
+    // opened, and the figures computed.
     void olderStructureIsUpgraded()
     {
         TestDatabase base;
@@ -200,6 +201,7 @@ private slots:
              "CREATE DESCENDING INDEX IX_CLIENTREGDETAIL_LG ON CLIENTREGDETAIL (LG)",
              "DROP INDEX IX_CLIENT_IDENTITE_MAJ", "ALTER TABLE CHEQUE_ANNULER DROP ETAT_PRECEDENT",
              "DROP INDEX IX_CLIENTREGDETAIL_REGIMPAYE", "DROP INDEX IX_FRSREGDETAIL_REGIMPAYE",
+             "DROP TABLE CONNEXION_ECHOUEE", "DROP GENERATOR GEN_CONNEXION_ECHOUEE",
              "INSERT INTO CLIENTREG (NREGLEMENT, CLIENT, DATELE) VALUES (1, 1, '2026-03-01')",
              "INSERT INTO CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) VALUES (1, 1, 'Espèce', 30, 5)"});
 
@@ -222,6 +224,8 @@ private slots:
                              "and rdb$field_name = 'ETAT_PRECEDENT'")
                      .toInt(),
                  1);
+        QCOMPARE(session.scalar("select count(*) from CONNEXION_ECHOUEE").toInt(), 0);
+        QCOMPARE(session.scalar("select gen_id(GEN_CONNEXION_ECHOUEE, 1) from rdb$database").toInt(), 1);
         // Kept from then on by the write rules.
         session.exec(
             "insert into CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) values (1, 2, 'Espèce', 15, 0)");

@@ -64,6 +64,7 @@ private slots:
             {"SOCIETE", {"CODE_SOCIETE"}},
             {"UTILISATEUR", {"MATRICULE"}},
             {"UTILISATEURAUTORISATION", {"MATRICULE", "MENU"}},
+            {"CONNEXION_ECHOUEE", {"LG"}},
             {"CAISSE", {"LIBELLE"}},
             {"TYPE_DEPENSE", {"LIBELLE"}},
             {"DEPENSE", {"LG"}},

@@ -1,5 +1,6 @@
 #include "Administration.h"
 #include "Dataset.h"
+#include "FileMode.h"
 #include "FirebirdAdmin.h"
 #include "Initialisation.h"
 #include "MessageRecorder.h"
@@ -201,6 +202,39 @@ private slots:
         TDataFinance replaced(QStringLiteral("remplacee"));
         QVERIFY(replaced.connect(target));
         QCOMPARE(replaced.session().scalar("select count(*) from CLIENT").toInt(), 0);
+    }
+
+    // A backup, new or written over a file anyone could read, is its owner's alone.
+    void aBackupIsItsOwnersAlone()
+    {
+        const QDir folder(base->folder());
+        FirebirdAdmin::backup(base->settings(), folder.filePath("neuve.fbk"));
+        QCOMPARE(fileMode(folder.filePath("neuve.fbk")), 0600);
+        const QString over = folder.filePath("lisible.fbk");
+        writeWorldReadable(over);
+        FirebirdAdmin::backup(base->settings(), over);
+        QCOMPARE(fileMode(over), 0600);
+    }
+
+    // A backup holds every row of the company: "Sauvegarde" needs a signed-in user holding
+    // the right of "Initialisation".
+    void sauvegardeNeedsASignedInUserWithItsRight()
+    {
+        const QDir folder(base->folder());
+        Administration::sauvegarder(base->module(), nullptr);
+        base->module().signedIn = true;
+        base->module().droits.attribuer({"Exécuter un Script", "Importation de données"});
+        Administration::sauvegarder(base->module(), nullptr);
+        QCOMPARE(messages.texts.size(), 2);
+        for (const QString &text : messages.texts)
+            QVERIFY2(text.contains("connecté qui a le droit « Initialisation »"), qPrintable(text));
+        QCOMPARE(folder.entryList({"*.fbk"}), QStringList());
+
+        base->module().droits.attribuer({"Initialisation"});
+        Administration::sauvegarder(base->module(), nullptr);
+        const QStringList written = folder.entryList({"finance-*.fbk"});
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(fileMode(folder.filePath(written.first())), 0600);
     }
 
     void companySettings()

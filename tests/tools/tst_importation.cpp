@@ -1,5 +1,6 @@
 #include "CsvFile.h"
 #include "DataImport.h"
+#include "FileMode.h"
 #include "Importation.h"
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
@@ -65,8 +66,11 @@ private slots:
 
         TfmImpDlgIBX window(base->module());
         QCOMPARE(window.entry().table, QStringLiteral("CLIENT"));
+        // An older log anyone could read is written over as its owner's alone.
         const QString log = QDir(base->folder()).filePath("error.log");
+        writeWorldReadable(log);
         const DataImport::Outcome outcome = window.importer(file.rows, mapping, log);
+        QCOMPARE(fileMode(log), 0600);
         QCOMPARE(outcome.loaded, 2);
         QCOMPARE(outcome.refused, 2);
 
@@ -137,6 +141,7 @@ private slots:
         QCOMPARE(status, 1);
         QVERIFY2(output.contains("2 ligne(s) importée(s)"), qPrintable(output));
         QCOMPARE(read(log).count("Ligne "), 2);
+        QCOMPARE(fileMode(log), 0600);
         QCOMPARE(admin({"import", path, "Caisses", write("c.csv", "libelle\nAnnexe\n")}).first, 0);
 
         TDataFinance imported(QStringLiteral("imported"));

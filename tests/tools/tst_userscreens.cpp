@@ -3,6 +3,7 @@
 #include "MessageRecorder.h"
 #include "PasswordHash.h"
 #include "RightsList.h"
+#include "SignInGuard.h"
 #include "TestDatabase.h"
 #include "UserScreens.h"
 #include "Users.h"
@@ -10,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSysInfo>
 #include <QTableView>
 #include <QTest>
 
@@ -128,21 +130,37 @@ private slots:
     void aRefusedPostChangesNothing_data()
     {
         QTest::addColumn<QString>("matricule");
+        QTest::addColumn<QString>("identite");
+        QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         QTest::newRow("code already used") << "B"
+                                           << "Doublon"
+                                           << "x"
                                            << "PK_UTILISATEUR";
         QTest::newRow("no code") << ""
+                                 << "Doublon"
+                                 << "x"
                                  << "MATRICULE";
+        QTest::newRow("name of another user") << "C"
+                                              << " bechir "
+                                              << "x"
+                                              << "porte déjà";
+        QTest::newRow("password of blanks") << "C"
+                                            << "Chiraz"
+                                            << "   "
+                                            << "blancs";
     }
     void aRefusedPostChangesNothing()
     {
         QFETCH(QString, matricule);
+        QFETCH(QString, identite);
+        QFETCH(QString, password);
         QFETCH(QString, message);
         auto screen = profile();
         type(*screen, "MATRICULE", matricule);
-        type(*screen, "IDENTITE", "Doublon");
-        type(*screen, "MOTPASSE", "x");
-        type(*screen, "CONFIRMATION", "x");
+        type(*screen, "IDENTITE", identite);
+        type(*screen, "MOTPASSE", password);
+        type(*screen, "CONFIRMATION", password);
         screen->selectTout();
         screen->accept();
         QCOMPARE(messages.texts.size(), 1);
@@ -170,12 +188,20 @@ private slots:
         screen->accept();
         QCOMPARE(messages.texts.size(), 2);
 
-        // An existing user: the fields start empty and empty keeps the stored hash.
+        // An existing user: the fields start empty and empty keeps the stored hash; blanks
+        // are no password.
         screen = profile("E");
         QCOMPARE(screen->findChild<QLineEdit *>("MOTPASSE")->text(), QString());
         const QString stored = base->value("select MOTPASSE from UTILISATEUR where MATRICULE = 'E'").toString();
         screen->accept();
         QCOMPARE(base->value("select MOTPASSE from UTILISATEUR where MATRICULE = 'E'").toString(), stored);
+        screen = profile("E");
+        type(*screen, "MOTPASSE", "  ");
+        type(*screen, "CONFIRMATION", "  ");
+        screen->accept();
+        QVERIFY2(messages.texts.last().contains("blancs"), qPrintable(messages.texts.last()));
+        QCOMPARE(base->value("select MOTPASSE from UTILISATEUR where MATRICULE = 'E'").toString(), stored);
+        screen->reject();
         screen = profile("E");
         type(*screen, "MOTPASSE", "Olivier");
         type(*screen, "CONFIRMATION", "Olivier");
@@ -203,6 +229,20 @@ private slots:
         for (int row = 0; row < grid->model()->rowCount(); ++row)
             for (int column = 0; column < 2; ++column)
                 QVERIFY(!PasswordHash::isHash(grid->model()->index(row, column).data().toString()));
+    }
+
+    // Whoever manages the users sees the refused sign-ins, latest first.
+    void refusedSignInsAreListed()
+    {
+        SignInGuard guard(base->module());
+        QVERIFY(!guard.signIn("ADMIN", "faux"));
+        QVERIFY(!guard.signIn("intrus", "x"));
+        std::unique_ptr<QDialog> screen(UserScreens::createUsers(base->module(), nullptr));
+        auto *grid = screen->findChild<QTableView *>("GridConnexionsRefusees");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("intrus"));
+        QCOMPARE(grid->model()->index(1, 2).data().toString(), QSysInfo::machineHostName());
+        QCOMPARE(grid->model()->index(1, 0).data().toString(), QDate::currentDate().toString("dd/MM/yyyy"));
     }
 
     void deletionIsGuarded()

@@ -8,6 +8,7 @@
 #include "GridModel.h"
 #include "Reglement.h"
 #include "ScreenParts.h"
+#include "ScreenRights.h"
 #include "TDataFinance.h"
 
 #include <QFormLayout>
@@ -74,7 +75,7 @@ QWidget *ReglementScreen::buildPages()
     auto *currentLayout = new QVBoxLayout(current);
     currentLayout->addWidget(createPageGrid(payment->allocations(), allocationColumns(declaration),
                                             QStringLiteral("GridReglementEnCours"), current));
-    auto *annuler = new QPushButton(QStringLiteral("Annuler la dernière affectation"), current);
+    auto *annuler = ScreenRights::ownButton(QStringLiteral("Annuler la dernière affectation"), current);
     annuler->setAutoDefault(false);
     navigation->watch(annuler);
     connect(annuler, &QPushButton::clicked, this, &ReglementScreen::annulerDerniereAffectation);
@@ -88,7 +89,7 @@ QWidget *ReglementScreen::buildPages()
     connect(invoiceGrid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { marquer(index.row()); });
     invoiceGrid->installEventFilter(this); // Space marks too, for the keyboard
     openLayout->addWidget(invoiceGrid);
-    buttonAffecter = new QPushButton(QStringLiteral("Affecter les reglements"), open);
+    buttonAffecter = ScreenRights::ownButton(QStringLiteral("Affecter les reglements"), open);
     buttonAffecter->setAutoDefault(false);
     navigation->watch(buttonAffecter);
     connect(buttonAffecter, &QPushButton::clicked, this, &ReglementScreen::affecter);
@@ -135,7 +136,7 @@ QWidget *ReglementScreen::buildOpeningBalancePage()
     mt->setFixedWidth(150);
     operationForm->addRow(mtRegSolde.label, mt);
     operationForm->addRow(QStringLiteral("Reste à Payer"), resteAPayer);
-    buttonImputer = new QPushButton(QStringLiteral("Imputer sur SI"), operation);
+    buttonImputer = ScreenRights::ownButton(QStringLiteral("Imputer sur SI"), operation);
     buttonImputer->setAutoDefault(false);
     navigation->watch(buttonImputer);
     buttonImputer->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

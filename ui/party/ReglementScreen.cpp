@@ -8,6 +8,7 @@
 #include "GridModel.h"
 #include "Reglement.h"
 #include "ScreenParts.h"
+#include "ScreenRights.h"
 #include "TDataFinance.h"
 
 #include <QApplication>
@@ -107,7 +108,7 @@ QLayout *ReglementScreen::buildButtons()
     }
     commands.emplace_back(QStringLiteral("Dupliquer"), &ReglementScreen::dupliquer);
     for (const auto &[text, slot] : commands) {
-        auto *b = new QPushButton(text, this);
+        auto *b = ScreenRights::ownButton(text, this);
         b->setAutoDefault(false);
         b->setMinimumWidth(105);
         navigation->watch(b);

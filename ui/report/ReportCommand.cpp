@@ -1,6 +1,7 @@
 #include "ReportCommand.h"
 
 #include "Dialogs.h"
+#include "PrivateFile.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
 #include "ReportPainter.h"
@@ -52,7 +53,7 @@ QStringList ReportCommands::writePng(const ReportCommand &command, TDataFinance 
         if (page > 0)
             name.insert(path.endsWith(QStringLiteral(".png")) ? path.size() - 4 : path.size(),
                         QStringLiteral("-%1").arg(page + 1));
-        if (!ReportPainter::pageImage(printed, page).save(name, "PNG"))
+        if (!PrivateFile::writeWith(name, [&] { return ReportPainter::pageImage(printed, page).save(name, "PNG"); }))
             throw StoreError(QStringLiteral("Impossible d'écrire %1").arg(name));
         written << name;
     }

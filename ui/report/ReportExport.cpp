@@ -1,6 +1,7 @@
 #include "ReportExport.h"
 
 #include "DisplayMask.h"
+#include "PrivateFile.h"
 #include "ReportPainter.h"
 #include "RtfWriter.h"
 
@@ -119,7 +120,9 @@ std::vector<std::vector<const PrintedText *>> ReportExport::lines(const PrintedP
     return result;
 }
 
-bool ReportExport::toPdf(const PrintedReport &report, const QString &path)
+namespace {
+
+bool pdfFile(const PrintedReport &report, const QString &path)
 {
     QPdfWriter writer(path);
     writer.setTitle(report.title);
@@ -128,7 +131,7 @@ bool ReportExport::toPdf(const PrintedReport &report, const QString &path)
     return ReportPainter::paint(report, writer);
 }
 
-bool ReportExport::toXlsx(const PrintedReport &report, const QString &path)
+bool xlsxFile(const PrintedReport &report, const QString &path)
 {
     lxw_workbook *book = workbook_new(path.toUtf8().constData());
     if (!book)
@@ -140,7 +143,7 @@ bool ReportExport::toXlsx(const PrintedReport &report, const QString &path)
     std::vector<double> widest(edges.size(), 0);
     lxw_row_t row = 0;
     for (const PrintedPage &page : report.pages)
-        for (const auto &line : lines(page)) {
+        for (const auto &line : ReportExport::lines(page)) {
             for (const PrintedText *text : line) {
                 const lxw_col_t column = columnOf(edges, text);
                 widest[column] = std::max(widest[column], text->rect.width());
@@ -157,14 +160,14 @@ bool ReportExport::toXlsx(const PrintedReport &report, const QString &path)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
-bool ReportExport::toRtf(const PrintedReport &report, const QString &path)
+bool rtfFile(const PrintedReport &report, const QString &path)
 {
     const PageMargins &m = report.margins;
     RtfWriter rtf(report.pageSize, m.left, m.top, m.right, m.bottom);
     for (size_t p = 0; p < report.pages.size(); ++p) {
         if (p > 0)
             rtf.addPageBreak();
-        const auto pageLines = lines(report.pages[p]);
+        const auto pageLines = ReportExport::lines(report.pages[p]);
         for (size_t l = 0; l < pageLines.size(); ++l) {
             const auto &line = pageLines[l];
             std::vector<RtfWriter::Cell> cells;
@@ -196,4 +199,22 @@ bool ReportExport::toRtf(const PrintedReport &report, const QString &path)
         }
     }
     return rtf.save(path);
+}
+
+} // namespace
+
+// An export holds the report's figures: owner-only, as every file of the program.
+bool ReportExport::toPdf(const PrintedReport &report, const QString &path)
+{
+    return PrivateFile::writeWith(path, [&] { return pdfFile(report, path); });
+}
+
+bool ReportExport::toXlsx(const PrintedReport &report, const QString &path)
+{
+    return PrivateFile::writeWith(path, [&] { return xlsxFile(report, path); });
+}
+
+bool ReportExport::toRtf(const PrintedReport &report, const QString &path)
+{
+    return PrivateFile::writeWith(path, [&] { return rtfFile(report, path); });
 }

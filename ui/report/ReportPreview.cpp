@@ -2,6 +2,7 @@
 
 #include "ReportExport.h"
 #include "ReportPainter.h"
+#include "ScreenRights.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -63,7 +64,7 @@ ReportPreview::ReportPreview(ReportDefinition report, const RowSource &source, Q
 
     auto *buttons = new QHBoxLayout;
     const auto addButton = [&](const QString &text, const QString &name) {
-        auto *button = new QPushButton(text, this);
+        auto *button = ScreenRights::ownButton(text, this);
         button->setObjectName(name);
         button->setAutoDefault(false);
         buttons->addWidget(button);

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DateEdit.h"
+#include "ScreenRights.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -48,10 +49,10 @@ TFrmSelDateDuAu::TFrmSelDateDuAu(QWidget *parent, Options options) : QDialog(par
     soldeNul->setObjectName(QStringLiteral("SoldeNul"));
     soldeNul->installEventFilter(this);
 
-    auto *valider = new QPushButton(QStringLiteral("Valider"), this);
+    auto *valider = ScreenRights::ownButton(QStringLiteral("Valider"), this);
     valider->setObjectName(QStringLiteral("BtnValider"));
     valider->setDefault(true);
-    auto *annuler = new QPushButton(QStringLiteral("Annuler"), this);
+    auto *annuler = ScreenRights::ownButton(QStringLiteral("Annuler"), this);
     annuler->setObjectName(QStringLiteral("BtnAnnuler"));
     connect(valider, &QPushButton::clicked, this, &QDialog::accept);
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);

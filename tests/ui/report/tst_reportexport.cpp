@@ -1,3 +1,4 @@
+#include "FileMode.h"
 #include "ReportExport.h"
 #include "ReportPainter.h"
 #include "RtfWriter.h"
@@ -60,6 +61,32 @@ private slots:
                  3);
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
         QVERIFY(!ReportExport::toPdf(report, dir.filePath("missing/folder/releve.pdf")));
+    }
+
+    // An export holds the report's figures: its owner's alone, new or written over a file
+    // anyone could read.
+    void exportsAreTheirOwnersAlone_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("over");
+        for (const char *name : {"prive.pdf", "prive.xlsx", "prive.rtf"}) {
+            QTest::addRow("%s", name) << QString(name) << false;
+            QTest::addRow("%s written over", name) << QString(name) << true;
+        }
+    }
+    void exportsAreTheirOwnersAlone()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, over);
+        const QString path = dir.filePath(name);
+        QFile::remove(path);
+        if (over)
+            writeWorldReadable(path);
+        const bool written = name.endsWith("pdf")    ? ReportExport::toPdf(report, path)
+                             : name.endsWith("xlsx") ? ReportExport::toXlsx(report, path)
+                                                     : ReportExport::toRtf(report, path);
+        QVERIFY(written);
+        QCOMPARE(fileMode(path), 0600);
     }
 
     void xlsx()
