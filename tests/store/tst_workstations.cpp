@@ -72,7 +72,9 @@ private slots:
         QVERIFY2(mine.post(), qPrintable(mine.lastError()));
 
         QVERIFY(!theirs.post());
-        QVERIFY2(theirs.lastError().contains("PK_CLIFACTURE"), qPrintable(theirs.lastError()));
+        QVERIFY2(theirs.lastError().startsWith("Le numéro 1 existe déjà dans les factures clients.") &&
+                     theirs.lastError().contains("PK_CLIFACTURE"),
+                 qPrintable(theirs.lastError()));
         QCOMPARE(theirs.state(), Dataset::State::Insert);
         theirs.setValue("NFACTURE", 2);
         QVERIFY2(theirs.post(), qPrintable(theirs.lastError()));
