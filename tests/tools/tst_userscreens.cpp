@@ -130,9 +130,9 @@ private slots:
         QTest::addColumn<QString>("matricule");
         QTest::addColumn<QString>("message");
         QTest::newRow("code already used") << "B"
-                                           << "PK_UTILISATEUR";
+                                           << "« B » existe déjà dans les utilisateurs.";
         QTest::newRow("no code") << ""
-                                 << "MATRICULE";
+                                 << "« Matricule » est obligatoire.";
     }
     void aRefusedPostChangesNothing()
     {
