@@ -1,6 +1,7 @@
 #include "Users.h"
 
 #include "Dataset.h"
+#include "EngineRefusal.h"
 #include "FirebirdAdmin.h"
 #include "PasswordHash.h"
 #include "TDataFinance.h"
@@ -15,7 +16,7 @@ namespace {
 void run(QSqlQuery &query)
 {
     if (!query.exec())
-        throw StoreError(query.lastError().text());
+        throw StoreError(EngineRefusal::explain(query));
 }
 
 // Users holding the right to manage users, counting `matricule` as one whatever its
@@ -41,7 +42,7 @@ bool Users::isEmpty(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("select count(*) from UTILISATEUR")) || !query.next())
-        throw StoreError(query.lastError().text());
+        throw StoreError(EngineRefusal::explain(query));
     return query.value(0).toInt() == 0;
 }
 
@@ -55,7 +56,7 @@ void Users::createAdministrator(QSqlDatabase db, const QString &matricule, const
 
     const QString code = matricule.trimmed().toUpper();
     if (!db.transaction())
-        throw StoreError(db.lastError().text());
+        throw StoreError(EngineRefusal::explain(db.lastError(), db));
     try {
         QSqlQuery user(db);
         user.prepare(QStringLiteral("insert into UTILISATEUR (MATRICULE, IDENTITE, MOTPASSE) values (?, ?, ?)"));
@@ -74,7 +75,7 @@ void Users::createAdministrator(QSqlDatabase db, const QString &matricule, const
             run(right);
         }
         if (!db.commit())
-            throw StoreError(db.lastError().text());
+            throw StoreError(EngineRefusal::explain(db.lastError(), db));
     } catch (...) {
         db.rollback();
         throw;
