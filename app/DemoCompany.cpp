@@ -4,6 +4,7 @@
 #include "CashDemo.h"
 #include "CustomerDemo.h"
 #include "DemoRows.h"
+#include "EngineRefusal.h"
 #include "StoreError.h"
 #include "SupplierDemo.h"
 #include "ToolsDemo.h"
@@ -17,7 +18,7 @@
 void DemoCompany::fill(QSqlDatabase db, const QDate &today)
 {
     if (!db.transaction())
-        throw StoreError(db.lastError().text());
+        throw StoreError(EngineRefusal::explain(db.lastError(), db));
     try {
         const Demo::Rows rows(db, today);
         ToolsDemo::company(rows);
@@ -29,7 +30,7 @@ void DemoCompany::fill(QSqlDatabase db, const QDate &today)
         CashDemo::fill(rows);
         ToolsDemo::agendaAndDirectory(rows);
         if (!db.commit())
-            throw StoreError(db.lastError().text());
+            throw StoreError(EngineRefusal::explain(db.lastError(), db));
     } catch (...) {
         db.rollback();
         throw;

@@ -1,5 +1,6 @@
 #include "BulkGenerator.h"
 
+#include "EngineRefusal.h"
 #include "Schema.h"
 #include "StoreError.h"
 
@@ -122,7 +123,7 @@ public:
     explicit Writer(const QSqlDatabase &db) : db(db)
     {
         if (!this->db.transaction())
-            throw StoreError(this->db.lastError().text());
+            throw StoreError(EngineRefusal::explain(this->db.lastError(), this->db));
     }
 
     int insert(const char *table, const char *columns)
@@ -148,10 +149,8 @@ public:
         int position = 0;
         for (const QVariant &value : values)
             s.query.bindValue(position++, value);
-        if (!s.query.exec()) {
-            const QString error = s.query.lastError().text();
-            throw StoreError(error.trimmed().isEmpty() ? QStringLiteral("Échec de : %1").arg(s.sql) : error);
-        }
+        if (!s.query.exec())
+            throw StoreError(EngineRefusal::explain(s.query, db));
         if (++pending >= rowsPerCommit)
             commit(true);
     }
@@ -171,18 +170,18 @@ private:
     static void prepare(Statement &s)
     {
         if (!s.query.prepare(s.sql))
-            throw StoreError(s.query.lastError().text());
+            throw StoreError(EngineRefusal::explain(s.query));
     }
 
     void commit(bool more)
     {
         if (!db.commit())
-            throw StoreError(db.lastError().text());
+            throw StoreError(EngineRefusal::explain(db.lastError(), db));
         pending = 0;
         if (!more)
             return;
         if (!db.transaction())
-            throw StoreError(db.lastError().text());
+            throw StoreError(EngineRefusal::explain(db.lastError(), db));
         for (Statement &s : statements)
             prepare(s);
     }

@@ -142,8 +142,7 @@ DataImport::Outcome DataImport::load(Session &session, const Entry &entry, const
             } catch (const StoreError &error) {
                 session.exec(QStringLiteral("ROLLBACK TO SAVEPOINT LIGNE"));
                 ++outcome.refused;
-                log << QStringLiteral("Ligne %1 : %2").arg(i + 1).arg(QString(error.message()).replace(u'\n', u' '))
-                    << Qt::endl;
+                log << QStringLiteral("Ligne %1 : %2").arg(i + 1).arg(error.message().simplified()) << Qt::endl;
             }
             session.exec(QStringLiteral("RELEASE SAVEPOINT LIGNE"));
             if (progress)

@@ -350,7 +350,7 @@ QVariant Dataset::oldValue(const QString &field) const
 void Dataset::setValue(const QString &field, const QVariant &value)
 {
     if (currentState != State::Insert && currentState != State::Edit)
-        throw StoreError(QStringLiteral("Dataset not in edit or insert mode"));
+        throw StoreError(QStringLiteral("Aucune fiche n'est en saisie : « %1 » ne peut pas être changé.").arg(field));
     const int column = int(fields.indexOf(field.toUpper()));
     if (column < 0 || column >= queryFieldCount)
         throw StoreError(QStringLiteral("Champ « %1 » introuvable.").arg(field));

@@ -15,11 +15,11 @@ QSqlQuery Dataset::run(const QString &sql, const QVariantMap &added) const
     QSqlQuery query(db.database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw StoreError(databaseMessage(query.lastError()));
+        throw StoreError(db.failure(query.lastError()));
     for (const QString &name : sqlPlaceholders(sql))
         query.bindValue(u':' + name, added.contains(name) ? added.value(name) : param(name));
     if (!query.exec())
-        throw StoreError(databaseMessage(query.lastError()));
+        throw StoreError(db.failure(query.lastError()));
     return query;
 }
 

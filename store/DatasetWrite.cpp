@@ -2,6 +2,7 @@
 // deleted, each in one write of the session with the rules around it.
 #include "Dataset.h"
 
+#include "EngineRefusal.h"
 #include "FieldValues.h"
 #include "Session.h"
 #include "StoreError.h"
@@ -17,7 +18,7 @@ void Dataset::checkRequired() const
     for (const QString &field : requiredFields) {
         const QVariant v = value(editRow, field);
         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-            throw StoreError(QStringLiteral("Field '%1' must have a value").arg(field.toUpper()));
+            throw StoreError(EngineRefusal::required(writeTable, field));
     }
 }
 

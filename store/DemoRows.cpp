@@ -1,8 +1,8 @@
 #include "DemoRows.h"
 
+#include "EngineRefusal.h"
 #include "StoreError.h"
 
-#include <QSqlError>
 #include <QStringList>
 
 #include <cmath>
@@ -32,7 +32,7 @@ double round3(double amount)
 static void prepare(QSqlQuery &query, const QString &sql)
 {
     if (!query.prepare(sql))
-        throw StoreError(query.lastError().text());
+        throw StoreError(EngineRefusal::explain(query));
 }
 
 void run(QSqlQuery &query, std::initializer_list<QVariant> values)
@@ -41,7 +41,7 @@ void run(QSqlQuery &query, std::initializer_list<QVariant> values)
     for (const QVariant &value : values)
         query.bindValue(position++, value);
     if (!query.exec())
-        throw StoreError(query.lastError().text());
+        throw StoreError(EngineRefusal::explain(query));
 }
 
 Insert::Insert(const QSqlDatabase &db, const char *table, const char *columns) : query(db)

@@ -1,5 +1,7 @@
 #include "FirebirdAdmin.h"
 
+#include "ConnectionFailure.h"
+#include "EngineRefusal.h"
 #include "FirebirdService.h"
 #include "StoreError.h"
 
@@ -12,12 +14,19 @@ namespace {
 
 constexpr unsigned short dialect = 1;
 
-void check(const ISC_STATUS *status, const QString &context = {})
+// A refusal of the engine, said in French; the statement refused, if any, follows its detail.
+void check(const ISC_STATUS *status, const QString &statement = {})
 {
     if (failed(status)) {
-        const QString text = statusText(status);
-        throw StoreError(context.isEmpty() ? text : text + QStringLiteral("\n") + context);
+        const QString message = EngineRefusal::explain(int(isc_sqlcode(status)), statusText(status));
+        throw StoreError(statement.isEmpty() ? message : message + QStringLiteral("\n") + statement);
     }
+}
+
+void checkAttached(const ISC_STATUS *status, const ConnectionSettings &settings)
+{
+    if (failed(status))
+        throw StoreError(ConnectionFailure::explain(statusText(status), settings.databaseName()));
 }
 
 // Database parameter block: credentials and the connection character set.
@@ -71,7 +80,7 @@ void FirebirdAdmin::execute(const ConnectionSettings &settings, const QStringLis
     const QByteArray name = settings.databaseName().toUtf8();
     const QByteArray dpb = attachParameters(settings);
     isc_attach_database(status, 0, name.constData(), &db, short(dpb.size()), dpb.constData());
-    check(status);
+    checkAttached(status, settings);
 
     auto cleanup = [&] {
         ISC_STATUS_ARRAY ignored;
@@ -106,7 +115,7 @@ void FirebirdAdmin::dropDatabase(const ConnectionSettings &settings)
     const QByteArray name = settings.databaseName().toUtf8();
     const QByteArray dpb = attachParameters(settings);
     isc_attach_database(status, 0, name.constData(), &db, short(dpb.size()), dpb.constData());
-    check(status);
+    checkAttached(status, settings);
     isc_drop_database(status, &db);
     check(status);
 }

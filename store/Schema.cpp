@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "EngineRefusal.h"
 #include "FirebirdAdmin.h"
 #include "Session.h"
 #include "SqlScript.h"
@@ -191,10 +192,10 @@ void Schema::refreshStatistics(QSqlDatabase db)
     QStringList indexes;
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("select rdb$index_name from rdb$indices where coalesce(rdb$system_flag, 0) = 0")))
-        throw StoreError(databaseMessage(query.lastError()));
+        throw StoreError(EngineRefusal::explain(query.lastError(), db));
     while (query.next())
         indexes << query.value(0).toString().trimmed();
     for (const QString &index : indexes)
         if (!query.exec(QStringLiteral("SET STATISTICS INDEX %1").arg(index)))
-            throw StoreError(databaseMessage(query.lastError()));
+            throw StoreError(EngineRefusal::explain(query.lastError(), db));
 }

@@ -5,12 +5,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-QString databaseMessage(const QSqlError &error)
-{
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
-}
-
 Session::Session(QString connectionName, ConnectionFailure::Base base) : name(std::move(connectionName)), base(base)
 {
 }
@@ -20,7 +14,7 @@ QSqlDatabase Session::database() const
     return QSqlDatabase::database(name, false);
 }
 
-QString Session::failure(const QSqlError &error) const
+QString Session::failure(const QSqlError &error, const EngineRefusal::Statement &statement) const
 {
     // Never opened, or its opening failed: the driver has nothing to say, the connection has.
     if (QSqlDatabase db = database(); !lostConnection && !db.isOpen()) {
@@ -28,7 +22,7 @@ QString Session::failure(const QSqlError &error) const
         return ConnectionFailure::explain(why, db.databaseName(), base);
     }
     if (!lostConnection && !ConnectionFailure::isLoss(error.text()))
-        return databaseMessage(error);
+        return EngineRefusal::explain(error, database(), statement);
     lostConnection = true;
     return noteLoss(Moment::Reading);
 }
@@ -105,7 +99,7 @@ QSqlQuery Session::prepared(const QString &sql, const QVariantList &values) cons
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw StoreError(failure(query.lastError()));
+        throw StoreError(failure(query.lastError(), {sql, values}));
     for (const QVariant &value : values)
         query.addBindValue(value);
     return query;
@@ -115,7 +109,7 @@ QSqlQuery Session::exec(const QString &sql, const QVariantList &values) const
 {
     QSqlQuery query = prepared(sql, values);
     if (!query.exec())
-        throw StoreError(failure(query.lastError()));
+        throw StoreError(failure(query.lastError(), {sql, values}));
     return query;
 }
 

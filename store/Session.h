@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionFailure.h"
+#include "EngineRefusal.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -45,10 +46,10 @@ public:
 
     bool inWrite() const { return depth > 0; }
 
-    // The text of a failed query for the user. A lost connection is noted, and every
-    // later use of the session fails at once with the same plain message until the
-    // data module reconnects.
-    QString failure(const class QSqlError &error) const;
+    // The text of a failed query for the user, in French (EngineRefusal), with the
+    // statement when known. A lost connection is noted, and every later use of the
+    // session fails at once with the same plain message until the data module reconnects.
+    QString failure(const class QSqlError &error, const EngineRefusal::Statement &statement = {}) const;
     bool isLost() const { return lostConnection; }
     // Throws the lost-connection message when the connection is known to be lost.
     void checkConnected() const;
@@ -71,6 +72,3 @@ private:
     mutable bool lostConnection = false;
     mutable Moment lossMoment = Moment::None;
 };
-
-// The text the database gave for a failed query, without the driver's additions.
-QString databaseMessage(const class QSqlError &error);

@@ -10,3 +10,11 @@ QStringList splitSqlScript(const QString &script);
 
 // The named parameters of a statement (":client"), outside quoted text, in order.
 QStringList sqlPlaceholders(const QString &sql);
+
+// The table a simple insert or update writes, and the column each of its "?" fills
+// (empty for one of a condition or of an expression).
+struct BoundColumns {
+    QString table;
+    QStringList columns;
+};
+BoundColumns boundColumns(const QString &sql);

@@ -1,6 +1,7 @@
 #include "Users.h"
 
 #include "Dataset.h"
+#include "EngineRefusal.h"
 #include "FirebirdAdmin.h"
 #include "PasswordHash.h"
 #include "TDataFinance.h"
@@ -16,7 +17,7 @@ namespace {
 void run(QSqlQuery &query)
 {
     if (!query.exec())
-        throw StoreError(query.lastError().text());
+        throw StoreError(EngineRefusal::explain(query));
 }
 
 // Users holding the right to manage users, counting `matricule` as one whatever its
@@ -46,7 +47,7 @@ void checkIdentity(QSqlDatabase db, const QString &identite, const QString &othe
     QSqlQuery users(db);
     users.setForwardOnly(true);
     if (!users.exec(QStringLiteral("select MATRICULE, IDENTITE from UTILISATEUR")))
-        throw StoreError(databaseMessage(users.lastError()));
+        throw StoreError(EngineRefusal::explain(users));
     while (users.next()) {
         if (users.value(0).toString().trimmed() != other.trimmed()
             && QString::compare(users.value(1).toString().trimmed(), identite.trimmed(), Qt::CaseInsensitive) == 0)
@@ -60,7 +61,7 @@ bool Users::isEmpty(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("select count(*) from UTILISATEUR")) || !query.next())
-        throw StoreError(query.lastError().text());
+        throw StoreError(EngineRefusal::explain(query));
     return query.value(0).toInt() == 0;
 }
 
@@ -72,7 +73,7 @@ void Users::createAdministrator(QSqlDatabase db, const QString &matricule, const
     checkPassword(password);
     const QString code = matricule.trimmed().toUpper();
     if (!db.transaction())
-        throw StoreError(db.lastError().text());
+        throw StoreError(EngineRefusal::explain(db.lastError(), db));
     try {
         checkIdentity(db, identite, QString());
         QSqlQuery user(db);
@@ -92,7 +93,7 @@ void Users::createAdministrator(QSqlDatabase db, const QString &matricule, const
             run(right);
         }
         if (!db.commit())
-            throw StoreError(db.lastError().text());
+            throw StoreError(EngineRefusal::explain(db.lastError(), db));
     } catch (...) {
         db.rollback();
         throw;

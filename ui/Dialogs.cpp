@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "EngineRefusal.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -8,6 +10,16 @@ namespace {
 Dialogs::Answerer answerer;
 Dialogs::FileChooser chooser;
 Dialogs::Interceptor interceptor;
+
+// The engine's text a message carries goes under "Afficher les détails", for the
+// administrator: the clerk reads the sentence alone.
+void show(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, EngineRefusal::withoutDetail(text), QMessageBox::Ok, parent);
+    if (const QString detail = EngineRefusal::detail(text); !detail.isEmpty())
+        box.setDetailedText(detail);
+    box.exec();
+}
 } // namespace
 
 void Dialogs::interceptErrors(Interceptor i)
@@ -50,8 +62,7 @@ void Dialogs::inform(QWidget *parent, const QString &title, const QString &text)
         answerer(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    show(QMessageBox::NoIcon, parent, title, text);
 }
 
 bool Dialogs::choose(QWidget *parent, const QString &title, const QString &text, const QString &accept,
@@ -75,5 +86,5 @@ void Dialogs::showError(QWidget *parent, const QString &text)
         answerer(text);
         return;
     }
-    QMessageBox::critical(parent, QStringLiteral("Finance"), text);
+    show(QMessageBox::Critical, parent, QStringLiteral("Finance"), text);
 }

@@ -12,7 +12,8 @@ namespace Dialogs {
 bool confirm(QWidget *parent, const QString &title, const QString &question);
 // A plain message with an OK button.
 void inform(QWidget *parent, const QString &title, const QString &text);
-// The text of an error from the database or the data layer.
+// The text of an error from the database or the data layer; the engine's own text, when
+// the error carries one, is in the box's details.
 void showError(QWidget *parent, const QString &text);
 // A question with two buttons of their own captions; true for the first.
 bool choose(QWidget *parent, const QString &title, const QString &text, const QString &accept, const QString &reject);

@@ -6,6 +6,7 @@
 #include "DateEdit.h"
 #include "Dialogs.h"
 #include "FieldBinder.h"
+#include "FieldCaptions.h"
 #include "FieldNavigation.h"
 #include "HourEdit.h"
 #include "LookupCombo.h"
@@ -115,6 +116,8 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
             widget->setPalette(palette);
         }
         form->addRow(f.label, widget);
+        // The data layer's messages about the field name it as the screen does.
+        FieldCaptions::declare(dataset.table(), f.field, f.label);
         binder->bind(widget, f.field);
         navigation->watch(widget);
         widgets.emplace_back(f.field.toUpper(), widget);

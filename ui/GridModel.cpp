@@ -1,6 +1,7 @@
 #include "GridModel.h"
 
 #include "Dataset.h"
+#include "FieldCaptions.h"
 #include "HourEdit.h"
 #include "Money.h"
 #include "StaleNotice.h"
@@ -82,6 +83,10 @@ void fitColumnsToGrid(QTableView *view)
 GridModel::GridModel(Dataset &dataset, QList<GridColumn> columns, QObject *parent)
     : DatasetModel(dataset, modelColumns(columns), parent), grid(std::move(columns)), columnColours(grid.size())
 {
+    // The data layer's messages about a column name it by its title; the screen built
+    // last, the one the clerk works in, gives its words.
+    for (const GridColumn &column : grid)
+        FieldCaptions::declare(dataset.table(), column.field, column.title);
     connect(&dataset, &Dataset::staleChanged, this, [this] {
         if (rowCount() > 0 && columnCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});

@@ -125,7 +125,7 @@ private slots:
             screen->valider()->click();
             QVERIFY(screen->isVisible());
             QCOMPARE(messages.texts.size(), 1);
-            QVERIFY2(messages.texts[0].contains("COMPTE"), qPrintable(messages.texts[0]));
+            QCOMPARE(messages.texts[0], QStringLiteral("« Code Compte » est obligatoire."));
             messages.texts.clear();
         }
 

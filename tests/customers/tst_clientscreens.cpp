@@ -239,9 +239,17 @@ private slots:
         QTest::keyClick(screen.fieldWidget("IDENTITE"), Qt::Key_F10);
         QVERIFY(screen.isVisible());
         QCOMPARE(messages.texts.size(), 1);
-        QVERIFY2(messages.texts.first().contains("PK_CLIENT"), qPrintable(messages.texts.first()));
+        QVERIFY2(messages.texts.first().startsWith("Le numéro 2 existe déjà dans les clients.") &&
+                     messages.texts.first().contains("PK_CLIENT"),
+                 qPrintable(messages.texts.first()));
         QCOMPARE(clients().state(), Dataset::State::Insert);
         QCOMPARE(qobject_cast<QLineEdit *>(screen.fieldWidget("IDENTITE"))->text(), QStringLiteral("Doublon"));
+
+        // An empty code is named as the screen names it.
+        static_cast<QLineEdit *>(screen.fieldWidget("CLIENT"))->clear();
+        QTest::keyClick(screen.fieldWidget("IDENTITE"), Qt::Key_F10);
+        QVERIFY(screen.isVisible());
+        QCOMPARE(messages.texts.last(), QStringLiteral("« Code Client » est obligatoire."));
 
         static_cast<QLineEdit *>(screen.fieldWidget("CLIENT"))->setText("4");
         QTest::keyClick(screen.fieldWidget("IDENTITE"), Qt::Key_F10);

@@ -182,7 +182,9 @@ private slots:
         QTest::mouseClick(screen->button("Valider"), Qt::LeftButton);
         QVERIFY(screen->isVisible());
         QCOMPARE(messages.texts.size(), 1);
-        QVERIFY2(messages.texts.first().contains("PK_CLIENTREG"), qPrintable(messages.texts.first()));
+        QVERIFY2(messages.texts.first().startsWith("Le numéro 5 existe déjà dans les règlements clients.") &&
+                     messages.texts.first().contains("PK_CLIENTREG"),
+                 qPrintable(messages.texts.first()));
         QCOMPARE(payments().state(), Dataset::State::Insert);
         number->setText("7");
         QTest::mouseClick(screen->button("Valider"), Qt::LeftButton);

@@ -477,7 +477,8 @@ private slots:
         QTest::addColumn<bool>("nextUsed");
         QTest::addColumn<QString>("message");
         QTest::newRow("no due date") << false << false << "échéance";
-        QTest::newRow("number used") << true << true << "PK_CLIENTREGDETAIL";
+        QTest::newRow("number used")
+            << true << true << "La clé (NREGLEMENT 1, LG 2) existe déjà dans les lignes de règlements clients.";
     }
     void duplicateFailures()
     {

@@ -1,4 +1,5 @@
 #include "Dataset.h"
+#include "EngineRefusal.h"
 #include "StoreError.h"
 #include "TestDatabase.h"
 
@@ -138,7 +139,7 @@ private slots:
         QVERIFY(clients->append());
         clients->setValue("IDENTITE", "Sans code");
         QVERIFY(!clients->post());
-        QCOMPARE(clients->lastError(), QStringLiteral("Field 'CLIENT' must have a value"));
+        QCOMPARE(clients->lastError(), QStringLiteral("« CLIENT » est obligatoire."));
         QCOMPARE(clients->state(), Dataset::State::Insert);
         clients->setValue("CLIENT", 9);
         QVERIFY2(clients->post(), qPrintable(clients->lastError()));
@@ -150,7 +151,9 @@ private slots:
         clients->setValue("CLIENT", 1);
         clients->setValue("IDENTITE", "Doublon");
         QVERIFY(!clients->post());
-        QVERIFY2(clients->lastError().contains("PRIMARY"), qPrintable(clients->lastError()));
+        QCOMPARE(EngineRefusal::withoutDetail(clients->lastError()),
+                 QStringLiteral("Le numéro 1 existe déjà dans les clients."));
+        QVERIFY2(EngineRefusal::detail(clients->lastError()).contains("PK_CLIENT"), qPrintable(clients->lastError()));
         QCOMPARE(clients->state(), Dataset::State::Insert);
         QCOMPARE(clients->value("IDENTITE").toString(), QStringLiteral("Doublon"));
         clients->setValue("CLIENT", 5);

@@ -101,6 +101,8 @@ private slots:
         QVERIFY(theirs.append());
         theirs.setValue("NFACTURE", 1);
         QVERIFY(!theirs.post());
+        QVERIFY2(theirs.lastError().startsWith("Le numéro 1 existe déjà dans les factures clients."),
+                 qPrintable(theirs.lastError()));
         QCOMPARE(theirs.state(), Dataset::State::Insert);
         QCOMPARE(theirs.value("NFACTURE").toInt(), 1);
         theirs.cancel();

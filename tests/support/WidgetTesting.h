@@ -16,8 +16,8 @@ inline bool showActive(QWidget *window)
     return QTest::qWaitForWindowActive(window);
 }
 
-// Runs `act` on the next modal dialog once it is shown (whose object name is `name`
-// when one is given), while the code under test waits in the dialog's event loop.
+// Runs `act` on the next modal dialog once it is shown and active (whose object name is
+// `name` when one is given), while the code under test waits in the dialog's event loop.
 inline void onNextModal(std::function<void(QWidget *)> act, const QString &name = {})
 {
     auto *poll = new QTimer;
@@ -26,6 +26,12 @@ inline void onNextModal(std::function<void(QWidget *)> act, const QString &name 
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || (!name.isEmpty() && modal->objectName() != name))
             return;
+        // Its focus is given when it becomes the active window, which the platform does
+        // on its own time: acting before would type into nothing.
+        if (!modal->isActiveWindow()) {
+            QApplication::setActiveWindow(modal);
+            return;
+        }
         poll->stop();
         poll->deleteLater();
         act(modal);

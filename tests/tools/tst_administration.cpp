@@ -1,5 +1,6 @@
 #include "Administration.h"
 #include "Dataset.h"
+#include "EngineRefusal.h"
 #include "FileMode.h"
 #include "FirebirdAdmin.h"
 #include "Initialisation.h"
@@ -113,6 +114,9 @@ private slots:
         } catch (const StoreError &error) {
             QVERIFY2(error.message().contains("Instruction 2"), qPrintable(error.message()));
             QVERIFY2(error.message().contains("values ('Principale')"), qPrintable(error.message()));
+            const QString said = EngineRefusal::withoutDetail(error.message());
+            QVERIFY2(said.endsWith("« Principale » existe déjà dans les caisses."), qPrintable(said));
+            QVERIFY2(EngineRefusal::detail(error.message()).contains("PK_CAISSE"), qPrintable(error.message()));
         }
         QCOMPARE(count("CAISSE"), 1);
         QCOMPARE(count("CLIENT"), 1);

@@ -90,7 +90,9 @@ private slots:
         QCOMPARE(logged.size(), 2);
         QVERIFY2(logged[0].startsWith("Ligne 3 : ") && logged[0].contains("« X2 »") && logged[0].contains("CLIENT"),
                  qPrintable(logged[0]));
-        QVERIFY2(logged[1].startsWith("Ligne 4 : ") && logged[1].contains("PK_CLIENT"), qPrintable(logged[1]));
+        QVERIFY2(logged[1].startsWith("Ligne 4 : Le numéro 1 existe déjà dans les clients. Détail du serveur : ") &&
+                     logged[1].contains("PK_CLIENT"),
+                 qPrintable(logged[1]));
         QVERIFY(messages.texts.last().contains("2 ligne(s) refusée(s)"));
         QCOMPARE(window.grid()->model()->rowCount(), 2);
     }
@@ -142,6 +144,7 @@ private slots:
         QVERIFY2(output.contains("2 ligne(s) importée(s)"), qPrintable(output));
         QCOMPARE(read(log).count("Ligne "), 2);
         QCOMPARE(fileMode(log), 0600);
+        QVERIFY2(read(log).contains("Ligne 4 : Le numéro 1 existe déjà dans les clients."), qPrintable(read(log)));
         QCOMPARE(admin({"import", path, "Caisses", write("c.csv", "libelle\nAnnexe\n")}).first, 0);
 
         TDataFinance imported(QStringLiteral("imported"));

@@ -136,11 +136,11 @@ private slots:
         QTest::newRow("code already used") << "B"
                                            << "Doublon"
                                            << "x"
-                                           << "PK_UTILISATEUR";
+                                           << "« B » existe déjà dans les utilisateurs.";
         QTest::newRow("no code") << ""
                                  << "Doublon"
                                  << "x"
-                                 << "MATRICULE";
+                                 << "« Matricule » est obligatoire.";
         QTest::newRow("name of another user") << "C"
                                               << " bechir "
                                               << "x"

@@ -1,8 +1,7 @@
 #include "PaymentStory.h"
 
+#include "EngineRefusal.h"
 #include "StoreError.h"
-
-#include <QSqlError>
 
 #include <algorithm>
 
@@ -43,7 +42,7 @@ Situation situation(QSqlQuery &procedure, int party, const QVariant &date)
 {
     run(procedure, {party, date});
     if (!procedure.next())
-        throw StoreError(procedure.lastError().text());
+        throw StoreError(EngineRefusal::explain(procedure));
     Situation s{round3(procedure.value(0).toDouble()), round3(procedure.value(1).toDouble()),
                 round3(procedure.value(2).toDouble())};
     procedure.finish();
