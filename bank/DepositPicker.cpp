@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "FieldDelegate.h"
+#include "PickListModel.h"
 #include "ScreenRights.h"
 #include "TDataFinance.h"
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-const QString markField = QStringLiteral("POINTAGE_REMISE");
 const QString holderField = QStringLiteral("TITULAIRECHEQUE");
 const QString dueField = QStringLiteral("ECHEANCEPIECE");
 
@@ -57,7 +57,7 @@ DepositPicker::DepositPicker(TDataFinance &finance, DepositKind k, PickerDeclara
     setObjectName(declaration.name);
     setWindowTitle(declaration.caption);
 
-    model = new GridModel(rows, declaration.columns, this);
+    model = new PickListModel(rows, declaration.columns, declaration.markColumn, this);
     view = new QTableView(this);
     view->setMinimumSize(setUpGrid(view, model, false) + 30, 320);
     // A double-click marks the row; typing edits the holder.
@@ -109,26 +109,11 @@ int DepositPicker::holderColumn() const
     return 0;
 }
 
-bool DepositPicker::markRow(int row, const QString &mark)
-{
-    if (!rows.setCurrentRow(row) || !rows.edit())
-        return false;
-    rows.setValue(markField, mark.isEmpty() ? QVariant() : QVariant(mark));
-    if (rows.post())
-        return true;
-    Dialogs::showError(this, rows.lastError());
-    rows.cancel();
-    return false;
-}
-
 void DepositPicker::basculer(int row)
 {
     if (row < 0 || row >= rows.rowCount())
         return;
-    const QString now = rows.value(row, markField).toString().trimmed();
-    const bool picked = now == declaration.mark;
-    const bool unpicked = now.isEmpty() || now == declaration.unmark || !declaration.othersUnmark;
-    markRow(row, !picked && unpicked ? declaration.mark : declaration.unmark);
+    model->setMark(row, model->mark(row) == declaration.mark ? declaration.unmark : declaration.mark);
 }
 
 bool DepositPicker::importer()
@@ -140,7 +125,7 @@ bool DepositPicker::importer()
     QList<int> marked;
     rows.fetchAll();
     for (int row = 0; row < rows.rowCount(); ++row)
-        if (rows.value(row, markField).toString().trimmed() == declaration.mark)
+        if (model->mark(row) == declaration.mark)
             marked << row;
     bool all = true;
     for (int row : marked) {
@@ -150,6 +135,7 @@ bool DepositPicker::importer()
             all = false;
             break;
         }
+        model->setMark(row, {}); // the row has left the portfolio
     }
     if (declaration.staysOpen || !all) {
         if (!lire())
@@ -163,12 +149,6 @@ bool DepositPicker::importer()
 void DepositPicker::reject()
 {
     rows.cancel();
-    if (declaration.clearsOnClose) {
-        rows.fetchAll();
-        for (int row = 0; row < rows.rowCount(); ++row)
-            if (rows.value(row, markField).toString().trimmed() == declaration.mark && !markRow(row, {}))
-                break;
-    }
     QDialog::reject();
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class Dataset;
+class PickListModel;
 class QPushButton;
 class QTableView;
 class TDataFinance;
@@ -30,18 +31,17 @@ struct PickerDeclaration {
     QString name;    // "TfrmVERSEMENTCHEQUESELECT"
     QString caption; // "Selection Chèques"
     QList<GridColumn> columns;
-    QString mark;               // what a picked row holds, "O"
-    QString unmark;             // what a row no longer picked holds, "N"
-    bool othersUnmark;          // a row holding another mark is unpicked by a double-click
-    QString acceptCaption;      // "Valider"
-    QString rejectCaption;      // "Annuler"
-    bool staysOpen = false;     // adds the picked rows and offers the rest again
-    bool clearsOnClose = false; // the marks are of this showing only
+    int markColumn;         // the column showing the list's marks, of no field
+    QString mark;           // what a picked row shows, "O"
+    QString unmark;         // what a row no longer picked shows, "N"
+    QString acceptCaption;  // "Valider"
+    QString rejectCaption;  // "Annuler"
+    bool staysOpen = false; // adds the picked rows and offers the rest again
 };
 
 // A modal list of the customers' cheques (or bills) still in the portfolio, read each
 // time it is shown, whose rows are marked by a double-click; "Valider" (or F10) adds the
-// marked ones to the current deposit.
+// marked ones to the current deposit. The marks are this list's alone.
 class DepositPicker : public QDialog {
     Q_OBJECT
 public:
@@ -62,7 +62,6 @@ protected:
 
 private:
     bool lire();
-    bool markRow(int row, const QString &mark);
     int holderColumn() const;
     void enterPressed(int column);
     void upPressed(int column);
@@ -73,6 +72,6 @@ private:
     DepositKind kind;
     PickerDeclaration declaration;
     Dataset &rows;
-    GridModel *model;
+    PickListModel *model;
     QTableView *view;
 };

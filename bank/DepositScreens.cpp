@@ -110,17 +110,17 @@ PickerDeclaration selection(const char *name, const char *caption, const char *n
                 {.title = number, .field = "NUMERO", .width = 100, .readOnly = true},
                 {.title = holder, .field = "TITULAIRECHEQUE", .width = 200},
                 {.title = "Montant", .field = "MONTANT", .width = 110, .kind = ValueKind::Money, .readOnly = true},
-                {.title = "Sélectionné", .field = "POINTAGE_REMISE", .width = 80},
+                {.title = "Sélectionné", .field = {}, .width = 80},
             },
+        .markColumn = 5,
         .mark = "O",
         .unmark = "N",
-        .othersUnmark = true,
         .acceptCaption = "Valider",
         .rejectCaption = "Annuler",
     };
 }
 
-// The list of "Ajouter à partir d'une liste": marks of one showing, rows added at once.
+// The list of "Ajouter à partir d'une liste": rows marked "*" added at once, the list offered again.
 PickerDeclaration liste(const char *caption)
 {
     return {
@@ -128,7 +128,7 @@ PickerDeclaration liste(const char *caption)
         .caption = caption,
         .columns =
             {
-                {.title = "*", .field = "POINTAGE_REMISE", .width = 30},
+                {.title = "*", .field = {}, .width = 30},
                 {.title = "N°reg", .field = "NREGLEMENT", .width = 60, .kind = ValueKind::Integer, .readOnly = true},
                 {.title = "Code Client", .field = "TIREUR", .width = 80, .kind = ValueKind::Integer, .readOnly = true},
                 {.title = "Identité", .field = "NOMCLIENT", .width = 220, .readOnly = true},
@@ -136,13 +136,12 @@ PickerDeclaration liste(const char *caption)
                 {.title = "Echeance", .field = "ECHEANCEPIECE", .width = 90, .kind = ValueKind::Date, .readOnly = true},
                 {.title = "Montant", .field = "MONTANT", .width = 110, .kind = ValueKind::Money, .readOnly = true},
             },
+        .markColumn = 0,
         .mark = "*",
         .unmark = "",
-        .othersUnmark = false,
         .acceptCaption = "Ajouter",
         .rejectCaption = "Fermer",
         .staysOpen = true,
-        .clearsOnClose = true,
     };
 }
 

@@ -129,11 +129,11 @@ void take(const Kind &k, const Dataset &line, const PaymentLine &p)
         throw StoreError(refusal(k, line, p));
 }
 
-// Back in the portfolio, and no longer marked for a selection.
+// Back in the portfolio.
 void giveBack(const Kind &k, const Session &session, const PaymentLine &p)
 {
     QVariantList values{DepositRules::verse, QString::fromUtf8(k.nature)};
-    session.exec(QStringLiteral("update CLIENTREGDETAIL set ETATPIECE = null, POINTAGE_REMISE = null "
+    session.exec(QStringLiteral("update CLIENTREGDETAIL set ETATPIECE = null "
                                 "where ETATPIECE = ? and NATURE = ? and ") +
                      where(p, values),
                  values);
@@ -185,7 +185,7 @@ void releaseDeposit(const Kind &k, Dataset &deposit)
                                         "bancaire (%2 ligne(s) pointée(s)). Retirez d'abord le pointage.")
                              .arg(lg.toString())
                              .arg(reconciled));
-    session.exec(QStringLiteral("update CLIENTREGDETAIL set ETATPIECE = null, POINTAGE_REMISE = null "
+    session.exec(QStringLiteral("update CLIENTREGDETAIL set ETATPIECE = null "
                                 "where ETATPIECE = ? and NATURE = ? and LG in "
                                 "(select LGREGLEMENT from %1 where LGVERSEMENT = ?)")
                      .arg(lines),

@@ -69,10 +69,10 @@ const Declaration declarations[] = {
     {"IversementEffetDetail", "select * from VERSEMENTEFFETDETAIL where LGVERSEMENT = :lg order by TIREUR",
      "VERSEMENTEFFETDETAIL", {"LGVERSEMENT", "LG"}, {"LGVERSEMENT", "LG", "BANQUETIRE"}},
     // The customers' cheques or bills still in the portfolio, for a deposit. Only the
-    // selection mark and the holder are written back: the other columns are renamed, so
-    // that a mark never rewrites a line another workstation has since deposited.
+    // holder is written back: the other columns are renamed, so that a holder typed never
+    // rewrites a line another workstation has since deposited.
     {"IpiecesEnCaisse",
-     "select D.NREGLEMENT, D.LG, D.TITULAIRECHEQUE, D.POINTAGE_REMISE, D.ECHEANCE as ECHEANCEPIECE,"
+     "select D.NREGLEMENT, D.LG, D.TITULAIRECHEQUE, D.ECHEANCE as ECHEANCEPIECE,"
      " D.PIECE as LIBELLEPIECE, D.NUMEROPIECE as NUMERO, D.MOTANT as MONTANT, D.BANQUE as BANQUETIRE,"
      " D.RIBTIRE as RIB, D.COMPTE as COMPTEPIECE, R.CLIENT as TIREUR, R.IDENTITE as NOMCLIENT"
      " from CLIENTREGDETAIL D join CLIENTREG R on R.NREGLEMENT = D.NREGLEMENT"

@@ -35,7 +35,7 @@ const std::map<QString, Table> &tables()
         {QStringLiteral("CLIENTREG"), {"ce règlement", false, {"TOTALREG", "TOTALREMISE", "IMPUTATION"}}},
         {QStringLiteral("FRSREG"), {"ce règlement", false, {"TOTALREG", "TOTALREMISE", "IMPUTATION"}}},
         {QStringLiteral("CLIENTREGDETAIL"),
-         {"cette ligne de règlement", true, {"ETATPIECE", "POINTAGE_REMISE", "DATEVERSEMENT", "DATEDENOUEMENT"}}},
+         {"cette ligne de règlement", true, {"ETATPIECE", "DATEVERSEMENT", "DATEDENOUEMENT"}}},
         {QStringLiteral("FRSREGDETAIL"), {"cette ligne de règlement", true, {}}},
         {QStringLiteral("CLIENTREGIMPAYE"), {"cet impayé", false, {"MONTANT"}}},
         {QStringLiteral("ENGAGEMENTS"), {"cet engagement", false, {"ETAT"}}},

@@ -22,7 +22,9 @@ StaleNotice::StaleNotice(Dataset &dataset, QAbstractScrollArea *view) : QLabel(v
 
 bool StaleNotice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == grid->viewport() && event->type() == QEvent::Resize)
+    // The type first: the viewport still sends events while the grid is being destroyed,
+    // when it is a grid no more.
+    if (event->type() == QEvent::Resize && watched == grid->viewport())
         place();
     return QLabel::eventFilter(watched, event);
 }

@@ -129,7 +129,9 @@ CREATE TABLE CLIENTREG (
 
 /* DATEVERSEMENT and DATEDENOUEMENT of a cheque or bill line are kept by the write rules
    from the deposit that holds it: the deposit's date (it leaves the portfolio) and the
-   earlier of its value date and its unpaid notice or return date (it leaves the bank). */
+   earlier of its value date and its unpaid notice or return date (it leaves the bank).
+   POINTAGE_REMISE is no longer written nor read: the deposit pick lists keep their marks
+   to themselves, so that a clerk's tick is never another workstation's. */
 
 CREATE TABLE CLIENTREGDETAIL (
     NREGLEMENT        INTEGER NOT NULL,

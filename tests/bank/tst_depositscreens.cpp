@@ -67,8 +67,25 @@ class TestDepositScreens : public QObject {
     }
     static void enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
 
-    QString mark(int lg) { return pieceValue(*base, lg, "POINTAGE_REMISE"); }
+    // The mark a picker's grid shows on the payment line `lg`.
+    static QString mark(DepositPicker *picker, int lg)
+    {
+        const QAbstractItemModel *grid = picker->grid()->model();
+        const int row = picker->candidates().find({"LG"}, {lg});
+        for (int column = 0; column < grid->columnCount(); ++column)
+            if (QStringList{"Sélectionné", "*"}.contains(grid->headerData(column, Qt::Horizontal).toString()))
+                return grid->index(row, column).data().toString();
+        return "no mark column";
+    }
     QString etat(int lg) { return pieceValue(*base, lg); }
+
+    static QPushButton *button(QWidget *picker, const QString &caption)
+    {
+        for (auto *b : picker->findChildren<QPushButton *>())
+            if (b->text() == caption)
+                return b;
+        return nullptr;
+    }
 
 private slots:
     void init()
@@ -83,10 +100,11 @@ private slots:
         Clock::setToday({});
     }
 
-    // Double-clicks mark and unmark; F10 imports the marked cheques as "Valider" does.
+    // Double-clicks mark and unmark; F10 imports the marked cheques as "Valider" does. A
+    // mark left in the payment line by an earlier version is nobody's.
     void selectionMarksAndImports()
     {
-        base->exec("update CLIENTREGDETAIL set POINTAGE_REMISE = 'X' where LG = 2");
+        base->exec("update CLIENTREGDETAIL set POINTAGE_REMISE = 'O' where LG = 2");
         auto screen = openNew("IVersementCheque", &DepositScreens::createCheque, true);
         QStringList marks;
         onNextModal(
@@ -96,17 +114,20 @@ private slots:
                 const auto closing = qScopeGuard([picker] { picker->done(QDialog::Rejected); });
                 QVERIFY(QTest::qWaitForWindowActive(picker));
                 QCOMPARE(picker->windowTitle(), QStringLiteral("Selection Chèques"));
+                marks << mark(picker, 2);
                 for (int i = 0; i < 3; ++i) {
                     doubleClick(picker->grid(), picker->candidates(), 1);
-                    marks << mark(1);
+                    marks << mark(picker, 1);
                 }
-                doubleClick(picker->grid(), picker->candidates(), 2);
-                marks << mark(2);
+                for (int i = 0; i < 2; ++i) {
+                    doubleClick(picker->grid(), picker->candidates(), 2);
+                    marks << mark(picker, 2);
+                }
                 QTest::keyClick(picker->grid(), Qt::Key_F10);
             },
             "TfrmVERSEMENTCHEQUESELECT");
         screen->importer();
-        QCOMPARE(marks, (QStringList{"O", "N", "O", "N"}));
+        QCOMPARE(marks, (QStringList{"", "O", "N", "O", "O", "N"}));
         QCOMPARE(messages.texts, QStringList());
         QCOMPARE(screen->lines().rowCount(), 1);
         QCOMPARE(screen->lines().value("NUMEROCHEQUE").toString().trimmed(), QStringLiteral("4471"));
@@ -165,7 +186,7 @@ private slots:
     }
 
     // "Ajouter à partir d'une liste": rows marked "*" are added and leave the list; the
-    // marks left are cleared when it closes.
+    // marks left go with it, and the list shown again has none.
     void listeAddsAndClearsItsMarks()
     {
         auto screen = openNew("IVersementCheque", &DepositScreens::createCheque, true);
@@ -180,12 +201,12 @@ private slots:
                 doubleClick(picker->grid(), picker->candidates(), 1);
                 doubleClick(picker->grid(), picker->candidates(), 2);
                 doubleClick(picker->grid(), picker->candidates(), 2);
-                QCOMPARE(mark(1), QStringLiteral("*"));
-                QCOMPARE(mark(2), QString());
-                picker->findChild<QPushButton *>()->click(); // "Ajouter"
+                QCOMPARE(mark(picker, 1), QStringLiteral("*"));
+                QCOMPARE(mark(picker, 2), QString());
+                button(picker, "Ajouter")->click();
                 shownAfterAdding = picker->candidates().rowCount();
                 doubleClick(picker->grid(), picker->candidates(), 2);
-                QCOMPARE(mark(2), QStringLiteral("*"));
+                QCOMPARE(mark(picker, 2), QStringLiteral("*"));
                 picker->reject(); // "Fermer"
             },
             "TFrmListeCheque");
@@ -193,8 +214,62 @@ private slots:
         QCOMPARE(shownAfterAdding, 1);
         QCOMPARE(screen->lines().rowCount(), 1);
         QCOMPARE(etat(1), QStringLiteral("Versé"));
-        QCOMPARE(mark(2), QString());
         QCOMPARE(etat(2), QString());
+        QString shownAgain = "not shown";
+        onNextModal(
+            [&](QWidget *modal) {
+                auto *picker = qobject_cast<DepositPicker *>(modal);
+                shownAgain = mark(picker, 2);
+                picker->done(QDialog::Rejected);
+            },
+            "TFrmListeCheque");
+        screen->ajouterDepuisListe();
+        QCOMPARE(shownAgain, QString());
+    }
+
+    // A tick is the list's that set it: another list, on another workstation or on this
+    // one, shows the cheque unticked and its "Valider" leaves it; the first list's takes it.
+    void aTickIsTheListsOwn_data()
+    {
+        QTest::addColumn<bool>("otherWorkstation");
+        QTest::newRow("another workstation") << true;
+        QTest::newRow("another list of this workstation") << false;
+    }
+    void aTickIsTheListsOwn()
+    {
+        QFETCH(bool, otherWorkstation);
+        const DepositKind &kind = DepositScreens::cheques();
+        TDataFinance &first = base->module();
+        QVERIFY(newDeposit(first, "IVersementCheque", kind, Clock::today()));
+        std::unique_ptr<TDataFinance> second;
+        if (otherWorkstation) {
+            second = std::make_unique<TDataFinance>(QStringLiteral("poste2"));
+            QVERIFY2(second->connect(base->settings()), qPrintable(second->lastError()));
+            QVERIFY(newDeposit(*second, "IVersementCheque", kind, Clock::today()));
+        }
+        TDataFinance &other = second ? *second : first;
+
+        DepositPicker mine(first, kind, DepositScreens::chequeSelection());
+        QVERIFY(showActive(&mine));
+        doubleClick(mine.grid(), mine.candidates(), 1);
+        QCOMPARE(mark(&mine, 1), QStringLiteral("O"));
+
+        DepositPicker theirs(other, kind, DepositScreens::chequeSelection());
+        QVERIFY(showActive(&theirs));
+        QCOMPARE(theirs.candidates().rowCount(), 2);
+        QCOMPARE(mark(&theirs, 1), QString());
+        button(&theirs, "Valider")->click();
+        QCOMPARE(other.datasets()[kind.lines].rowCount(), 0);
+        QCOMPARE(etat(1), QString());
+
+        // Still ticked, also when another list of this workstation read the shared rows again.
+        QCOMPARE(mark(&mine, 1), QStringLiteral("O"));
+        button(&mine, "Valider")->click();
+        QCOMPARE(messages.texts, QStringList());
+        Dataset &lines = first.datasets()[kind.lines];
+        QCOMPARE(lines.rowCount(), 1);
+        QCOMPARE(lines.value("NUMEROCHEQUE").toString().trimmed(), QStringLiteral("4471"));
+        QCOMPARE(etat(1), QStringLiteral("Versé"));
     }
 
     // A bill typed by hand is stored from its last column only; a missing bank or an
