@@ -97,6 +97,7 @@ void Session::Write::commit()
         db.rollback();
         throw StoreError(message);
     }
+    ++session.committed;
 }
 
 QSqlQuery Session::exec(const QString &sql, const QVariantList &values) const
