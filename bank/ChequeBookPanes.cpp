@@ -1,6 +1,7 @@
 #include "ChequeBookPanes.h"
 
 #include "Dataset.h"
+#include "DatasetUse.h"
 #include "Dialogs.h"
 #include "FieldDelegate.h"
 #include "GridModel.h"
@@ -44,6 +45,8 @@ ChequeBookPanes::ChequeBookPanes(TDataFinance &finance, QWidget *parent)
     : QObject(parent), carnets(finance.datasets()[QStringLiteral("ICarnetCheque")]),
       cheques(finance.datasets()[QStringLiteral("icheques")])
 {
+    new DatasetUse(carnets, this);
+    new DatasetUse(cheques, this);
     books = new QWidget(parent);
     bookModel =
         new GridModel(carnets,
