@@ -5,6 +5,7 @@
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "ReportPainter.h"
+#include "ScreenFront.h"
 #include "SignInDialog.h"
 #include "Splash.h"
 #include "StoreError.h"
@@ -101,7 +102,8 @@ QIcon pictureFor(const QString &hint)
 
 } // namespace
 
-Tfrmmain::Tfrmmain(TDataFinance &finance, QWidget *parent) : QMainWindow(parent), data(finance), mdi(new Background(this))
+Tfrmmain::Tfrmmain(TDataFinance &finance, QWidget *parent)
+    : QMainWindow(parent), data(finance), mdi(new Background(this)), front(new ScreenFront(mdi))
 {
     setObjectName(QStringLiteral("Tfrmmain"));
     setWindowTitle(QStringLiteral("KESTAFINANCE"));
@@ -300,11 +302,17 @@ void Tfrmmain::openOrActivate(const QString &kind, const std::function<QWidget *
             return;
         }
     }
-    openChild(create());
+    openChild(create);
 }
 
-void Tfrmmain::openChild(QWidget *screen)
+void Tfrmmain::openChild(const std::function<QWidget *()> &create)
 {
+    front->leave();
+    QWidget *screen = create();
+    if (!screen) {
+        front->stay();
+        return;
+    }
     QMdiSubWindow *window = mdi->addSubWindow(screen);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showMaximized();
