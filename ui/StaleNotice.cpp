@@ -22,7 +22,8 @@ StaleNotice::StaleNotice(Dataset &dataset, QAbstractScrollArea *view) : QLabel(v
 
 bool StaleNotice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == grid->viewport() && event->type() == QEvent::Resize)
+    // The type first: the grid being destroyed sends its last events, and is no grid by then.
+    if (event->type() == QEvent::Resize && watched == grid->viewport())
         place();
     return QLabel::eventFilter(watched, event);
 }
