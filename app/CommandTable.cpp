@@ -40,7 +40,7 @@ Action openList(const QString &kind, QWidget *(*create)(TDataFinance &))
 // A child window of its own for each command.
 template <class Screen> Action openNew()
 {
-    return [](Tfrmmain &w) { w.openChild(new Screen(w.finance())); };
+    return [](Tfrmmain &w) { w.openChild([&w] { return new Screen(w.finance()); }); };
 }
 
 // A modal dialog created for one showing.
@@ -111,7 +111,8 @@ std::vector<MenuCommand> buildMenu()
         {s, "Impayés/Fournisseur"},
 
         {b, "Liste des Comptes", openList("TFrmCompte", &CompteScreens::createList)},
-        {b, "Carnet de Chèques", [](Tfrmmain &w) { w.openChild(CarnetScreens::createList(w.finance())); }},
+        {b, "Carnet de Chèques",
+         [](Tfrmmain &w) { w.openChild([&w] { return CarnetScreens::createList(w.finance()); }); }},
         {b, "Engagements Prévisionnels", openList("TfrmENGAGEMENT", &Commitments::createList)},
         {b, "Emissions Chèques", openList("TFrmEmissionCheque", &EmissionScreens::createChequeList), {}, false, true},
         {b, "Emissions Effets", openList("TFrmEmissionEffet", &EmissionScreens::createBillList)},
@@ -121,13 +122,11 @@ std::vector<MenuCommand> buildMenu()
         {b, "Virements", openList("Tfrmvirement", &OperationScreens::createTransferList)},
         {b, "Retraits", openList("TFrmRetret", &OperationScreens::createWithdrawalList)},
         {b, "Imputation des Frais", openList("TFrmimputationFrais", &OperationScreens::createFeeList)},
-        {b, "Annulations Chèques", [](Tfrmmain &w) { w.openChild(AnnulationScreens::createList(w.finance())); }},
+        {b, "Annulations Chèques",
+         [](Tfrmmain &w) { w.openChild([&w] { return AnnulationScreens::createList(w.finance()); }); }},
         {b,
          "Pointage du Relevé Bancaire",
-         [](Tfrmmain &w) {
-             if (QWidget *screen = TFrmpointage::demander(w.finance(), &w))
-                 w.openChild(screen);
-         },
+         [](Tfrmmain &w) { w.openChild([&w] { return TFrmpointage::demander(w.finance(), &w); }); },
          {},
          false,
          true},
@@ -146,7 +145,8 @@ std::vector<MenuCommand> buildMenu()
         {b, "Relevé des Cautions Bancaires"},
 
         {k, "Liste des Caisses", openList("TFrmCaisse", &CaisseScreens::createRegisters)},
-        {k, "Type de Dépenses", [](Tfrmmain &w) { w.openChild(CaisseScreens::createExpenseTypes(w.finance())); }},
+        {k, "Type de Dépenses",
+         [](Tfrmmain &w) { w.openChild([&w] { return CaisseScreens::createExpenseTypes(w.finance()); }); }},
         {k, "Alimentations Caisses", openList("TFrmalimentationCaisse", &CaisseScreens::createFundings)},
         {k, "Dépenses", openList("TFrmDepense", &CaisseScreens::createExpenses)},
         {k, "Relevé Caisse", {}, {}, false, true},

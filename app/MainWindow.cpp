@@ -6,6 +6,7 @@
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "ReportPainter.h"
+#include "ScreenFront.h"
 #include "ScreenRights.h"
 #include "SignInDialog.h"
 #include "Splash.h"
@@ -105,7 +106,7 @@ QIcon pictureFor(const QString &hint)
 } // namespace
 
 Tfrmmain::Tfrmmain(TDataFinance &finance, QWidget *parent)
-    : QMainWindow(parent), data(finance), guard(finance), mdi(new Background(this))
+    : QMainWindow(parent), data(finance), guard(finance), mdi(new Background(this)), front(new ScreenFront(mdi))
 {
     setObjectName(QStringLiteral("Tfrmmain"));
     setWindowTitle(QStringLiteral("KESTAFINANCE"));
@@ -319,7 +320,7 @@ void Tfrmmain::openOrActivate(const QString &kind, const std::function<QWidget *
             return;
         }
     }
-    openChild(create());
+    openChild(create);
 }
 
 void Tfrmmain::runUnder(const QString &right, const std::function<void()> &run)
@@ -329,8 +330,14 @@ void Tfrmmain::runUnder(const QString &right, const std::function<void()> &run)
     opening = before;
 }
 
-void Tfrmmain::openChild(QWidget *screen)
+void Tfrmmain::openChild(const std::function<QWidget *()> &create)
 {
+    front->leave();
+    QWidget *screen = create();
+    if (!screen) {
+        front->stay();
+        return;
+    }
     if (opening && !ScreenRights::screenRight(screen))
         ScreenRights::setScreenRight(screen, *opening);
     QMdiSubWindow *window = mdi->addSubWindow(screen);

@@ -9,6 +9,7 @@
 
 class QMdiArea;
 class QMenu;
+class ScreenFront;
 class TDataFinance;
 
 // The frame of every screen: menus and toolbar pages holding every command, and the
@@ -29,8 +30,9 @@ public:
 
     // Brings the child window of this kind to the front, or creates it.
     void openOrActivate(const QString &kind, const std::function<QWidget *()> &create);
-    // A child window, under the right of the command that opens it.
-    void openChild(QWidget *screen);
+    // A child window of its own for the screen created, under the right of the command
+    // that opens it; none when `create` gives none (its prompt was cancelled).
+    void openChild(const std::function<QWidget *()> &create);
     QMdiArea *area() const { return mdi; }
 
     // Sign-in: the splash screen, then the sign-in dialog. "Ouvrir" signs in again, as
@@ -74,6 +76,7 @@ private:
     TDataFinance &data;
     SignInGuard guard;
     QMdiArea *mdi;
+    ScreenFront *front;
     std::map<QString, QAction *> commands; // by caption
     std::map<QString, QMenu *> menus;      // top menus and sub-menus by caption
     std::map<QString, QAction *> buttons;  // toolbar buttons by text or hint

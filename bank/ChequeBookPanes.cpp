@@ -1,6 +1,7 @@
 #include "ChequeBookPanes.h"
 
 #include "Dataset.h"
+#include "DatasetUse.h"
 #include "Dialogs.h"
 #include "FieldDelegate.h"
 #include "GridModel.h"
@@ -47,6 +48,8 @@ ChequeBookPanes::ChequeBookPanes(TDataFinance &finance, QWidget *parent)
     : QObject(parent), carnets(finance.datasets()[QStringLiteral("ICarnetCheque")]),
       cheques(finance.datasets()[QStringLiteral("icheques")]), droits(finance.droits)
 {
+    new DatasetUse(carnets, this);
+    new DatasetUse(cheques, this);
     books = new QWidget(parent);
     bookModel =
         new GridModel(carnets,

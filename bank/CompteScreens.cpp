@@ -162,7 +162,7 @@ TFrmCompte::TFrmCompte(TDataFinance &finance, QWidget *parent)
 
 TFrmCompte::~TFrmCompte()
 {
-    // The list closes the accounts as it goes: the panes no longer follow them.
+    // The list lets go of the accounts as it goes: the panes no longer follow them.
     disconnect(&dataset(), nullptr, this, nullptr);
 }
 

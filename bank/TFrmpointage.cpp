@@ -5,6 +5,7 @@
 #include "CompteReleve.h"
 #include "CompteScreens.h"
 #include "Dataset.h"
+#include "DatasetUse.h"
 #include "DateEdit.h"
 #include "Dialogs.h"
 #include "GridModel.h"
@@ -129,7 +130,9 @@ TFrmpointage::TFrmpointage(TDataFinance &finance, const QString &compte, const Q
                                 " order by datele, typee, nreglement, lgdetail"));
     list->setParam(QStringLiteral("compte"), code);
 
+    // Its lines and their dialogs name the accounts' numbers.
     Dataset &comptes = finance.datasets()[QStringLiteral("Icompte")];
+    new DatasetUse(comptes, this);
     if (!comptes.isOpen())
         comptes.open();
     const int row = comptes.find({QStringLiteral("CODE_COMPTE")}, {code});

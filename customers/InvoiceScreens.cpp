@@ -2,6 +2,7 @@
 
 #include "ClientScreens.h"
 #include "Dataset.h"
+#include "DatasetUse.h"
 #include "TDataFinance.h"
 
 namespace {
@@ -111,6 +112,7 @@ QWidget *InvoiceScreens::createCreditNoteList(TDataFinance &finance)
     ListScreen *list = consultableList(finance, creditNotes, {}, [&finance](QWidget *parent) {
         return new TFrmavoirclientMAJ(finance, parent);
     });
+    new DatasetUse(clients, list);
     list->afterEdit = [&clients] { reopen(clients); };
     reopen(clients);
     list->dataset().refresh();

@@ -29,13 +29,18 @@ void Dataset::setSql(const QString &sql)
 
 void Dataset::setParam(const QString &name, const QVariant &value)
 {
-    params[name.toLower()] = value;
+    paramValues[name.toLower()] = value;
 }
 
 QVariant Dataset::param(const QString &name) const
 {
-    const auto it = params.find(name.toLower());
-    return it == params.end() ? QVariant() : it->second;
+    const auto it = paramValues.find(name.toLower());
+    return it == paramValues.end() ? QVariant() : it->second;
+}
+
+QVariantMap Dataset::params() const
+{
+    return QVariantMap(paramValues);
 }
 
 void Dataset::setTable(const QString &table, const QStringList &keyFields)
@@ -77,6 +82,12 @@ bool Dataset::refresh()
 }
 
 void Dataset::close()
+{
+    if (holds == 0)
+        shut();
+}
+
+void Dataset::shut()
 {
     wanted = false;
     setStale(false);

@@ -36,6 +36,8 @@ public:
     QString sql() const { return text; }
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;
+    // Every parameter set, by its name in lower case.
+    QVariantMap params() const;
 
     // The table written by post and delete, and its key: the old key values select the
     // row to update or delete, and every column, key included, is rewritten.
@@ -44,7 +46,11 @@ public:
     QStringList keyFields() const { return keys; }
 
     bool open();
+    // Closes the rows, unless a screen holds the dataset (DatasetUse): a screen that
+    // closes what it opened never takes the rows from another one still showing them.
     void close();
+    // Closes the rows whoever holds them: the last hold let go, or the end of the run.
+    void shut();
     bool isOpen() const { return currentState != State::Inactive; }
     // Re-reads the rows and returns to the row with the same key.
     bool refresh();
@@ -129,6 +135,7 @@ signals:
     void staleChanged(bool stale);
 
 private:
+    friend class DatasetUse;
     using Row = QVector<QVariant>;
 
     void setState(State state);
@@ -171,7 +178,7 @@ private:
     QStringList writableFields() const;
 
     QString text;
-    std::map<QString, QVariant> params;
+    std::map<QString, QVariant> paramValues;
     QString writeTable;
     QStringList keys;
     QStringList requiredFields;
@@ -191,6 +198,7 @@ private:
     bool resetting = false; // rows read while re-opening are announced by the reset
     bool stale = false;
     bool wanted = false;
+    int holds = 0; // screens holding the dataset open
 
     Row buffer;   // the record being inserted or edited
     Row original; // its values before editing: the old key values

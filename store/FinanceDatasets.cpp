@@ -146,7 +146,7 @@ Dataset &FinanceDatasets::operator[](const QString &name) const
 void FinanceDatasets::closeAll()
 {
     for (auto &[name, dataset] : byName)
-        dataset->close();
+        dataset->shut();
 }
 
 void FinanceDatasets::suspendAll()

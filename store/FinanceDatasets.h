@@ -20,6 +20,7 @@ public:
 
     // Throws StoreError for a name that is not one of ours.
     Dataset &operator[](const QString &name) const;
+    // At the end of the run, whoever still holds them.
     void closeAll();
     // Around a reconnection: the datasets in use let go of their cursors, then read
     // their rows again on the new connection; what those that could not said, once each.

@@ -91,6 +91,7 @@ void Session::Write::commit()
         db.rollback();
         throw StoreError(message);
     }
+    ++session.committed;
 }
 
 QSqlQuery Session::prepared(const QString &sql, const QVariantList &values) const

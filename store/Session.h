@@ -45,6 +45,8 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
 
     bool inWrite() const { return depth > 0; }
+    // Writes committed so far: rows read at an earlier count may have changed since.
+    quint64 writes() const { return committed; }
 
     // The text of a failed query for the user, in French (EngineRefusal), with the
     // statement when known. A lost connection is noted, and every later use of the
@@ -69,6 +71,7 @@ private:
     ConnectionFailure::Base base;
     int depth = 0;
     bool failed = false;
+    quint64 committed = 0;
     mutable bool lostConnection = false;
     mutable Moment lossMoment = Moment::None;
 };

@@ -1,6 +1,7 @@
 #include "ListScreen.h"
 
 #include "Dataset.h"
+#include "DatasetUse.h"
 #include "Dialogs.h"
 #include "ListQuery.h"
 #include "TDataFinance.h"
@@ -140,17 +141,13 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     if (declaration.buttonsBelowGrid)
         layout->addLayout(buttons);
 
+    new DatasetUse(shared, this);
     shared.close();
     if (!shared.open())
         Dialogs::showError(this, shared.lastError());
     else if (declaration.openAtLastRow)
         shared.last();
     view->setFocus();
-}
-
-ListScreen::~ListScreen()
-{
-    shared.close();
 }
 
 void ListScreen::setConsultMode(bool consult)

@@ -56,7 +56,8 @@ struct ListDeclaration {
 Dataset &listDataset(TDataFinance &finance, QWidget *parent, const QString &name);
 
 // A grid over one table with a search line, sorting by column title, and the commands
-// Ajouter, Modifier, Supprimer and Fermer; a child window of the main window.
+// Ajouter, Modifier, Supprimer and Fermer; a child window of the main window. It holds
+// its shared dataset for as long as it lives.
 class ListScreen : public QWidget {
     Q_OBJECT
 public:
@@ -64,7 +65,6 @@ public:
     using EditorFactory = std::function<QDialog *(QWidget *parent)>;
 
     ListScreen(TDataFinance &finance, ListDeclaration declaration, EditorFactory editor, QWidget *parent = nullptr);
-    ~ListScreen() override;
 
     TDataFinance &finance() const { return data; }
     Dataset &dataset() const { return shared; }

@@ -22,11 +22,10 @@ void LookupCombo::setItems(const QList<Item> &items)
 void LookupCombo::fill(Dataset &rows, const QString &field, const QStringList &captionFields)
 {
     QList<Item> items;
-    // Read afresh, unless a record of it is being written.
-    if (rows.state() == Dataset::State::Browse || !rows.isOpen()) {
-        rows.close();
-        rows.open();
-    }
+    // Read afresh on the same row, which other screens may follow, unless a record of it
+    // is being written.
+    if (rows.state() == Dataset::State::Browse || !rows.isOpen())
+        rows.refresh();
     rows.fetchAll();
     for (int row = 0; row < rows.rowCount(); ++row) {
         QStringList caption;

@@ -22,8 +22,7 @@ StaleNotice::StaleNotice(Dataset &dataset, QAbstractScrollArea *view) : QLabel(v
 
 bool StaleNotice::eventFilter(QObject *watched, QEvent *event)
 {
-    // The type first: the viewport still sends events while the grid is being destroyed,
-    // when it is a grid no more.
+    // The type first: the grid being destroyed sends its last events, and is no grid by then.
     if (event->type() == QEvent::Resize && watched == grid->viewport())
         place();
     return QLabel::eventFilter(watched, event);

@@ -1,6 +1,7 @@
 #include "PartyDocumentScreen.h"
 
 #include "Dataset.h"
+#include "DatasetUse.h"
 #include "Dialogs.h"
 #include "FieldNavigation.h"
 #include "ListScreen.h"
@@ -27,14 +28,11 @@ PartyDocumentScreen::PartyDocumentScreen(TDataFinance &finance, Dataset &documen
       codeField(fieldWidget(this->pick.codeField))
 {
     codeField->installEventFilter(this);
-    reopen(finance.datasets()[this->pick.parties]);
+    Dataset &parties = finance.datasets()[this->pick.parties];
+    new DatasetUse(parties, this);
+    reopen(parties);
     if (auto *list = qobject_cast<ListScreen *>(parent))
         setConsultMode(list->consultMode());
-}
-
-PartyDocumentScreen::~PartyDocumentScreen()
-{
-    finance.datasets()[pick.parties].close();
 }
 
 bool PartyDocumentScreen::pickParty()

@@ -26,7 +26,6 @@ class PartyDocumentScreen : public EditScreen {
 public:
     PartyDocumentScreen(TDataFinance &finance, Dataset &document, EditDeclaration declaration, PartyPick pick,
                         QWidget *parent);
-    ~PartyDocumentScreen() override;
 
     // A code typed by hand that names no party is refused: the document would belong to no one.
     void accept() override;

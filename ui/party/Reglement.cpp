@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Dataset.h"
+#include "DatasetUse.h"
 #include "Session.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
@@ -16,6 +17,9 @@ Reglement::Reglement(TDataFinance &finance, const PaymentSide &side, QObject *pa
       settled(finance.datasets()[side.allocations]), invoices(finance.datasets()[side.openInvoices]),
       partyRows(finance.datasets()[side.parties])
 {
+    // Held while the payment is worked on: other screens may show them too.
+    for (Dataset *shown : {&payments, &details, &settled, &invoices, &partyRows})
+        holds.push_back(std::make_unique<DatasetUse>(*shown, nullptr));
     // Calculated values replace those of the same name: adding them again is harmless.
     invoices.addCalculated(QStringLiteral("RESTE"), [](const Dataset &d, int row) {
         return d.value(row, QStringLiteral("TOTAL")).toDouble() - d.value(row, QStringLiteral("REGLE")).toDouble();
@@ -135,11 +139,13 @@ bool Reglement::open()
 void Reglement::close()
 {
     attempt([this] { clearMarks(invoices.param(declared.partyColumn.toLower())); });
-    details.close();
-    partyRows.close();
-    invoices.close();
-    settled.close();
     closeExtras();
+    letGo();
+}
+
+void Reglement::letGo()
+{
+    holds.clear();
 }
 
 bool Reglement::findParty(const QString &code)

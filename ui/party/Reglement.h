@@ -6,10 +6,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class Dataset;
+class DatasetUse;
 class Session;
 class TDataFinance;
 
@@ -35,9 +37,12 @@ public:
     int number() const { return payment; }
     QString lastError() const { return error; }
 
-    // Opens what the payment screen shows; closing clears the invoices' markers first.
+    // Opens what the payment screen shows; closing clears the invoices' markers and lets
+    // go of the shared datasets.
     bool open();
     void close();
+    // Other screens go on showing the shared datasets; the last one to let go closes them.
+    void letGo();
 
     // The party: a code looked up in the parties, or the one picked there.
     bool findParty(const QString &code);
@@ -134,4 +139,5 @@ private:
     void resyncAfterFailure();
 
     std::vector<std::pair<QString, QString>> accounts; // CODE_COMPTE, NUMERO_COMPTE
+    std::vector<std::unique_ptr<DatasetUse>> holds;    // last: let go of before the rest goes
 };

@@ -89,7 +89,11 @@ void ReglementScreen::build()
     payment->setParent(this);
 }
 
-ReglementScreen::~ReglementScreen() = default;
+ReglementScreen::~ReglementScreen()
+{
+    // While the grids showing the shared datasets still stand: the last hold closes them.
+    payment->letGo();
+}
 
 QLayout *ReglementScreen::buildButtons()
 {
