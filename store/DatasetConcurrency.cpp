@@ -58,7 +58,7 @@ void Dataset::insertRow(const QStringList &columns)
         // Only a number the rule chose is taken again: one the clerk typed is his.
         if (numbered < 0 || !keyTaken(refused) || !sameValue(buffer[numbered], assignedNumber)
             || attempt == attemptsAtNumbering)
-            throw StoreError(db.failure(refused));
+            throw StoreError(db.failure(refused, {sql, values}));
         const QVariant highest = db.scalar(QStringLiteral("select max(%1) from %2").arg(numberedField, writeTable));
         assignedNumber = std::max(buffer[numbered].toInt(), highest.toInt()) + 1;
         buffer[numbered] = assignedNumber;

@@ -120,9 +120,9 @@ bool Session::attempt(const QString &sql, const QVariantList &values, QSqlError 
     if (query.exec())
         return true;
     refused = query.lastError();
-    const QString text = failure(refused);
-    if (lostConnection)
-        throw StoreError(text);
+    // The refusal is the caller's to tell; only a lost connection is told here.
+    if (lostConnection || ConnectionFailure::isLoss(refused.text()))
+        throw StoreError(failure(refused));
     return false;
 }
 
