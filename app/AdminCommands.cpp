@@ -3,10 +3,12 @@
 #include "AmountInWords.h"
 #include "BulkGenerator.h"
 #include "Clock.h"
+#include "ComptesServeur.h"
 #include "CsvFile.h"
 #include "DataImport.h"
 #include "FirebirdAdmin.h"
 #include "PrivateFile.h"
+#include "PrivilegesServeur.h"
 #include "ReleveBancaire.h"
 #include "ReportCatalogue.h"
 #include "DemoCompany.h"
@@ -16,6 +18,7 @@
 #include "Users.h"
 
 #include <QCommandLineParser>
+#include <QSqlQuery>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -51,7 +54,14 @@ const QString usage = QStringLiteral(
     "                                 première ligne ; les lignes refusées vont dans JOURNAL\n"
     "                                 (par défaut : la sortie d'erreur) ; renvoie 1 si des\n"
     "                                 lignes ont été refusées\n"
-    "L'utilisateur et le mot de passe de la base sont ceux de ISC_USER et ISC_PASSWORD s'ils sont définis.\n");
+    "  server-setup CHEMIN            prépare une base du serveur : les droits de lecture de chacun,\n"
+    "                                 ceux des règles de la base, et les droits de chaque utilisateur\n"
+    "                                 qui a son compte sur le serveur ; à refaire après une mise à jour\n"
+    "  server-account CHEMIN MATRICULE\n"
+    "                                 crée sur le serveur le compte d'un utilisateur existant, avec le\n"
+    "                                 mot de passe lu sur l'entrée standard, et lui accorde ses droits\n"
+    "L'utilisateur et le mot de passe de la base sont ceux de ISC_USER et ISC_PASSWORD ; sur un\n"
+    "serveur, ISC_PASSWORD est obligatoire (aucun mot de passe n'est connu du programme).\n");
 
 struct Context {
     QStringList args;
@@ -59,9 +69,21 @@ struct Context {
     QTextStream &out;
 };
 
+// The administrator's account for a database named directly: ISC_USER and ISC_PASSWORD.
+// A server always needs a password, which the program never knows by itself.
+ConnectionSettings administrator(const QString &path)
+{
+    const ConnectionSettings settings = ConnectionSettings::forDatabase(path);
+    if (settings.onServer() && settings.password.isEmpty())
+        throw StoreError(QStringLiteral("La base %1 est sur un serveur : donnez le mot de passe de son administrateur "
+                                        "dans ISC_PASSWORD (et son nom dans ISC_USER, SYSDBA par défaut).")
+                             .arg(path));
+    return settings;
+}
+
 // Opens a connection to an existing database for the length of one command.
 struct Session {
-    explicit Session(const QString &path) : settings(ConnectionSettings::forDatabase(path))
+    explicit Session(const QString &path) : settings(administrator(path))
     {
         if (!finance.connect(settings))
             throw StoreError(finance.lastError());
@@ -72,14 +94,14 @@ struct Session {
 
 int createDb(Context &c)
 {
-    Schema::createDatabase(ConnectionSettings::forDatabase(c.args.value(0)));
+    Schema::createDatabase(administrator(c.args.value(0)));
     c.out << "Base créée : " << c.args.value(0) << Qt::endl;
     return 0;
 }
 
 int demo(Context &c)
 {
-    Schema::createDatabase(ConnectionSettings::forDatabase(c.args.value(0)));
+    Schema::createDatabase(administrator(c.args.value(0)));
     Session session(c.args.value(0));
     DemoCompany::fill(session.finance.database(), QDate::currentDate());
     c.out << "Base de démonstration créée : " << c.args.value(0) << Qt::endl;
@@ -115,7 +137,7 @@ int generate(Context &c)
             throw StoreError(QStringLiteral("--%1 attend un nombre positif.").arg(name));
     }
     const QString path = parser.positionalArguments().first();
-    Schema::createDatabase(ConnectionSettings::forDatabase(path));
+    Schema::createDatabase(administrator(path));
     Session session(path);
     BulkGenerator::fill(session.finance.database(), sizes, [&c](const QString &step) { c.out << step << Qt::endl; });
     return 0;
@@ -135,7 +157,58 @@ int createAdmin(Context &c)
                                         "administrateur, ajoutez --ajouter.")
                              .arg(args[0]));
     Users::createAdministrator(session.finance.database(), args[1], args[2], password);
+    if (session.settings.onServer()) {
+        Users::openServerAccount(session.finance, args[1], password);
+        c.out << "Compte du serveur : " << ComptesServeur::nom(args[2]) << Qt::endl;
+    }
     c.out << "Administrateur créé : " << args[1].trimmed().toUpper() << Qt::endl;
+    return 0;
+}
+
+int serverSetup(Context &c)
+{
+    if (c.args.size() != 1)
+        throw StoreError(usage);
+    Session session(c.args[0]);
+    if (!session.settings.onServer())
+        throw StoreError(QStringLiteral("%1 n'est pas une base du serveur (serveur:/chemin).").arg(c.args[0]));
+    PrivilegesServeur::preparer(session.finance);
+    const QStringList accounts = [&] {
+        QStringList names;
+        QSqlQuery query = session.finance.session().exec(QStringLiteral("select SEC$USER_NAME from SEC$USERS"));
+        while (query.next())
+            names << query.value(0).toString().trimmed();
+        return names;
+    }();
+    QSqlQuery users = session.finance.session().exec(QStringLiteral("select MATRICULE, IDENTITE from UTILISATEUR"));
+    int waiting = 0;
+    while (users.next()) {
+        const QString matricule = users.value(0).toString().trimmed();
+        const QString account = ComptesServeur::nom(users.value(1).toString());
+        if (!accounts.contains(account)) {
+            c.out << "Sans compte sur le serveur : " << users.value(1).toString().trimmed() << " ; créez-le avec "
+                  << "finance-admin server-account " << c.args[0] << ' ' << matricule << Qt::endl;
+            ++waiting;
+            continue;
+        }
+        ::Session::Write write(session.finance.session());
+        PrivilegesServeur::accorder(session.finance, account, Users::rights(session.finance, matricule));
+        write.commit();
+        c.out << "Droits accordés : " << account << Qt::endl;
+    }
+    return waiting == 0 ? 0 : 1;
+}
+
+int serverAccount(Context &c)
+{
+    if (c.args.size() != 2)
+        throw StoreError(usage);
+    const QString password = c.in.readLine();
+    Session session(c.args[0]);
+    if (!session.settings.onServer())
+        throw StoreError(QStringLiteral("%1 n'est pas une base du serveur (serveur:/chemin).").arg(c.args[0]));
+    Users::openServerAccount(session.finance, c.args[1], password);
+    c.out << "Compte créé sur le serveur pour le matricule " << c.args[1].trimmed() << Qt::endl;
     return 0;
 }
 
@@ -232,9 +305,10 @@ int report(Context &c)
     if (!criteria.au.isValid())
         criteria.au = Clock::today();
 
-    const ConnectionSettings settings = parser.isSet(QStringLiteral("db"))
-        ? ConnectionSettings::forDatabase(parser.value(QStringLiteral("db")))
-        : ConnectionSettings::fromConfiguration(ConnectionSettings::configurationPath(QDir::currentPath()));
+    const ConnectionSettings settings = administrator(
+        parser.isSet(QStringLiteral("db"))
+            ? parser.value(QStringLiteral("db"))
+            : ConnectionSettings::fromConfiguration(ConnectionSettings::configurationPath(QDir::currentPath())).database);
     TDataFinance finance{QStringLiteral("finance-admin")};
     if (!finance.connect(settings))
         throw StoreError(finance.lastError());
@@ -253,7 +327,7 @@ int backup(Context &c)
 {
     if (c.args.size() != 2)
         throw StoreError(usage);
-    FirebirdAdmin::backup(ConnectionSettings::forDatabase(c.args[0]), c.args[1]);
+    FirebirdAdmin::backup(administrator(c.args[0]), c.args[1]);
     c.out << "Sauvegarde écrite : " << c.args[1] << Qt::endl;
     return 0;
 }
@@ -264,7 +338,7 @@ int restore(Context &c)
     const bool replace = args.removeAll(QStringLiteral("--replace")) > 0;
     if (args.size() != 2)
         throw StoreError(usage);
-    FirebirdAdmin::restore(args[0], ConnectionSettings::forDatabase(args[1]), replace);
+    FirebirdAdmin::restore(args[0], administrator(args[1]), replace);
     c.out << "Base restaurée : " << args[1] << Qt::endl;
     return 0;
 }
@@ -306,7 +380,8 @@ int AdminCommands::run(const QStringList &arguments, QTextStream &in, QTextStrea
         {QStringLiteral("generate"), generate},  {QStringLiteral("create-admin"), createAdmin},
         {QStringLiteral("words"), words},        {QStringLiteral("report"), report},
         {QStringLiteral("backup"), backup},      {QStringLiteral("restore"), restore},
-        {QStringLiteral("import"), import},
+        {QStringLiteral("import"), import},      {QStringLiteral("server-setup"), serverSetup},
+        {QStringLiteral("server-account"), serverAccount},
     };
     const auto command = commands.find(arguments.value(0));
     if (command == commands.end() || arguments.size() < 2) {

@@ -381,7 +381,8 @@ bool Tfrmmain::signIn()
         return false;
     std::optional<Users::SignedIn> user;
     try {
-        if (data.isConnected())
+        // On a server the connection opens at the sign-in, as the person signing in.
+        if (data.isConnected() || data.settings().signInOnServer(false))
             user = guard.signIn(typed->identite, typed->password);
     } catch (const StoreError &error) {
         Dialogs::showError(this, error.message());
@@ -406,6 +407,10 @@ bool Tfrmmain::signIn()
         Dialogs::showError(this, error.message());
     }
     data.droits.attribuer(rights);
+    // On a server the commercial database could not be opened before anyone signed in.
+    QString gestionError;
+    if (data.settings().person && !data.ouvrirGestion(&gestionError))
+        Dialogs::showError(this, gestionError);
     return true;
 }
 

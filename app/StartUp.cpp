@@ -48,9 +48,13 @@ int StartUp::run(QApplication &application)
     prepare(application);
 
     auto finance = std::make_unique<TDataFinance>();
-    const ConnectionSettings settings =
-        ConnectionSettings::fromConfiguration(ConnectionSettings::configurationPath(QDir::currentPath()));
-    if (!finance->connect(settings))
+    const QString ini = ConnectionSettings::configurationPath(QDir::currentPath());
+    const ConnectionSettings settings = ConnectionSettings::fromConfiguration(ini);
+    finance->compteGestion = ConnectionSettings::gestionFromConfiguration(ini);
+    // On a server nothing is opened before a person signs in with their account.
+    if (settings.onServer())
+        finance->designer(settings);
+    else if (!finance->connect(settings))
         QMessageBox::critical(nullptr, QStringLiteral("Finance"), finance->lastError());
     auto gestion = std::make_unique<TdataGestion>();
     finance->gestion = gestion.get();

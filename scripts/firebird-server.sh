@@ -1,8 +1,8 @@
 #!/bin/bash
-# Starts the Firebird server for the tests that need several workstations, with the
-# SYSDBA password the application uses (ISC_PASSWORD, by default the configured one).
+# Starts this machine's Firebird server; on its first start gives SYSDBA the password
+# of ISC_PASSWORD, which the administrator chooses (the tests' script sets its own).
 set -eu
-password="${ISC_PASSWORD:-bluepiano}"
+password="${ISC_PASSWORD:?Choisissez le mot de passe de SYSDBA dans ISC_PASSWORD.}"
 if ! pgrep -x firebird >/dev/null; then
   # No server is running yet, so the security database can be opened directly.
   echo "create or alter user SYSDBA password '$password'; commit;" |

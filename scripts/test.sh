@@ -10,6 +10,11 @@ stage "Installation"
 "$top/scripts/install.sh" --tests
 stage "Construction"
 "$top/scripts/build.sh"
+# The tests' own server, whose administrator's password is fixed for them; a real
+# server's is chosen by its administrator (README, "Several workstations").
+ISC_USER=SYSDBA
+ISC_PASSWORD=bluepiano
+export ISC_USER ISC_PASSWORD
 "$top/scripts/firebird-server.sh"
 
 # Databases the server creates for the tests live in a folder it owns, one per run, so

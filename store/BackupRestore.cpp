@@ -133,10 +133,7 @@ void checkOpens(const ConnectionSettings &database, const QString &file, bool fi
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connection);
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        db.setDatabaseName(database.databaseName());
-        db.setUserName(database.user);
-        db.setPassword(database.password);
+        database.applyTo(db);
         if (!db.open())
             failure = db.lastError().text();
         else

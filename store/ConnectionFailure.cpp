@@ -9,6 +9,8 @@ struct Hint {
     QString advice;
 };
 
+const QStringList loginClues = {"password", "user name and password are not defined"};
+
 // %1 names where the database's path is set.
 const Hint hints[] = {
     {{"\"lock\" operation", "already opened", "Device or resource busy"},
@@ -17,9 +19,9 @@ const Hint hints[] = {
      "dans %1 un chemin de la forme serveur:/dossier."},
     {{"No such file or directory", "I/O error", "Error while trying to open file"},
      "Le fichier de la base est introuvable ou illisible. Vérifiez %1."},
-    {{"password", "user name and password are not defined"},
-     "Le serveur a refusé l'utilisateur ou le mot de passe. Vérifiez les clés User et Password de la "
-     "section CheminBase du fichier CheminBase.ini."},
+    {loginClues,
+     "Le serveur a refusé le nom ou le mot de passe. Pour la base de gestion commerciale, ce sont les clés "
+     "User et Password de la section Gestion du fichier CheminBase.ini."},
     {{"Connection refused", "Unable to complete network request", "failed to establish"},
      "Le serveur de base de données ne répond pas. Vérifiez qu'il est démarré et que le nom du serveur "
      "indiqué dans %1 est juste."},
@@ -64,6 +66,11 @@ const QString fileHeading =
                    "ou le disque est plein.");
 
 } // namespace
+
+bool ConnectionFailure::isLoginRefused(const QString &clientText)
+{
+    return containsAny(clientText, loginClues);
+}
 
 QString ConnectionFailure::explain(const QString &clientText, const QString &databaseName, Base base)
 {

@@ -13,6 +13,9 @@ enum class Base { Finance, Gestion };
 // A failed connection, with the client's own text underneath.
 QString explain(const QString &clientText, const QString &databaseName, Base base = Base::Finance);
 
+// The server refused the name or the password, not the database.
+bool isLoginRefused(const QString &clientText);
+
 // What the clerk was doing when the connection was found lost, least telling first.
 enum class Moment { None, Reading, Saved, Unsaved };
 

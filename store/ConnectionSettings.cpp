@@ -1,7 +1,10 @@
 #include "ConnectionSettings.h"
 
+#include "FirebirdService.h"
+
 #include <QDir>
 #include <QSettings>
+#include <QSqlDatabase>
 
 namespace {
 
@@ -25,8 +28,15 @@ ConnectionSettings ConnectionSettings::fromConfiguration(const QString &iniPath)
     ConnectionSettings settings;
     // A trailing separator in Rep is kept: the name is a plain concatenation.
     settings.database = text(ini, QStringLiteral("CheminBase/Rep"), defaultFolder) + u'/' + fileName;
-    settings.user = text(ini, QStringLiteral("CheminBase/User"), defaultUser);
-    settings.password = text(ini, QStringLiteral("CheminBase/Password"), defaultPassword);
+    return settings;
+}
+
+ConnectionSettings ConnectionSettings::gestionFromConfiguration(const QString &iniPath)
+{
+    const QSettings ini(iniPath, QSettings::IniFormat);
+    ConnectionSettings settings;
+    settings.user = text(ini, QStringLiteral("Gestion/User"), defaultUser);
+    settings.password = text(ini, QStringLiteral("Gestion/Password"), QString());
     return settings;
 }
 
@@ -35,6 +45,30 @@ ConnectionSettings ConnectionSettings::forDatabase(const QString &database)
     ConnectionSettings settings;
     settings.database = database;
     settings.user = qEnvironmentVariable("ISC_USER", defaultUser);
-    settings.password = qEnvironmentVariable("ISC_PASSWORD", defaultPassword);
+    settings.password = qEnvironmentVariable("ISC_PASSWORD");
     return settings;
+}
+
+ConnectionSettings ConnectionSettings::asPerson(const QString &account, const QString &personPassword) const
+{
+    ConnectionSettings person = *this;
+    person.user = account;
+    person.password = personPassword;
+    person.role = administrationRole;
+    person.person = true;
+    return person;
+}
+
+bool ConnectionSettings::onServer() const
+{
+    return !FirebirdService::locate(database).local();
+}
+
+void ConnectionSettings::applyTo(QSqlDatabase &db) const
+{
+    db.setConnectOptions(role.isEmpty() ? QStringLiteral("ISC_DPB_LC_CTYPE=UTF8")
+                                        : QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_ROLE_NAME=") + role);
+    db.setDatabaseName(database);
+    db.setUserName(user);
+    db.setPassword(password);
 }

@@ -42,6 +42,8 @@ QByteArray attachParameters(const ConnectionSettings &settings)
     add(isc_dpb_user_name, settings.user.toUtf8());
     add(isc_dpb_password, settings.password.toUtf8());
     add(isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    if (!settings.role.isEmpty())
+        add(isc_dpb_sql_role_name, settings.role.toUtf8());
     return dpb;
 }
 

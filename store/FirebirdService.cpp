@@ -80,8 +80,11 @@ QStringList run(const ConnectionSettings &account, const QByteArray &service, co
     QByteArray spb;
     spb.append(char(isc_spb_version));
     spb.append(char(isc_spb_current_version));
-    for (const auto &[tag, value] :
-         {std::pair{isc_spb_user_name, account.user}, std::pair{isc_spb_password, account.password}}) {
+    for (const auto &[tag, value] : {std::pair{isc_spb_user_name, account.user},
+                                     std::pair{isc_spb_password, account.password},
+                                     std::pair{isc_spb_sql_role_name, account.role}}) {
+        if (value.isEmpty())
+            continue;
         const QByteArray bytes = value.toUtf8();
         spb.append(char(tag));
         spb.append(char(bytes.size()));

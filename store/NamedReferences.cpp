@@ -121,3 +121,16 @@ void NamedReferences::install(const FinanceDatasets &sets)
         d.addRule(Dataset::Event::BeforeDelete, [&n](Dataset &row) { refuseIfNamed(n, row); });
     }
 }
+
+std::vector<NamedReferences::Carried> NamedReferences::carried(const FinanceDatasets &sets)
+{
+    std::vector<Carried> columns;
+    for (const Named &n : named) {
+        if (!n.carriesRename)
+            continue;
+        const QString table = sets[QString::fromLatin1(n.dataset)].table();
+        for (const Reference &r : n.references)
+            columns.push_back({table, QString::fromLatin1(r.table), QString::fromLatin1(r.column)});
+    }
+    return columns;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <vector>
+
 class FinanceDatasets;
 
 // Rows that other tables name by their key. A key already held is refused with a plain
@@ -9,5 +12,14 @@ class FinanceDatasets;
 namespace NamedReferences {
 
 void install(const FinanceDatasets &sets);
+
+// The columns a rename writes besides the named table's own: renaming a row of `named`
+// writes `column` of `table`.
+struct Carried {
+    QString named;
+    QString table;
+    QString column;
+};
+std::vector<Carried> carried(const FinanceDatasets &sets);
 
 } // namespace NamedReferences

@@ -1,6 +1,8 @@
 #include "SignInGuard.h"
 
 #include "Clock.h"
+#include "ComptesServeur.h"
+#include "StoreError.h"
 #include "Session.h"
 #include "TDataFinance.h"
 
@@ -47,23 +49,59 @@ std::optional<Users::SignedIn> SignInGuard::signIn(const QString &identite, cons
 {
     if (const std::chrono::seconds wait = delay(identite); wait.count() > 0)
         sleeper(wait);
-    std::optional<Users::SignedIn> user = Users::signIn(finance, identite, password);
+    const bool onServer = finance.settings().signInOnServer(finance.isConnected());
+    std::optional<Users::SignedIn> user =
+        onServer ? signInOnServer(identite, password) : Users::signIn(finance, identite, password);
     if (user) {
         failures.erase(key(identite));
+        record();
         return user;
     }
     ++failures[key(identite)];
-    record(identite);
+    pending.push_back({Clock::today(), QTime::currentTime(), identite.trimmed().left(64)});
+    // On a server a refused password opens no connection: the failure waits for the
+    // workstation's next one.
+    if (!onServer)
+        record();
     return std::nullopt;
 }
 
-void SignInGuard::record(const QString &identite)
+std::optional<Users::SignedIn> SignInGuard::signInOnServer(const QString &identite, const QString &password)
 {
+    const QString account = ComptesServeur::nom(identite);
+    // The server's own administrator is no person of the finance database.
+    if (account.isEmpty() || account == QStringLiteral("SYSDBA"))
+        return std::nullopt;
+    switch (finance.connecterPersonne(account, password.trimmed())) {
+    case TDataFinance::Ouverture::Refusee:
+        return std::nullopt;
+    case TDataFinance::Ouverture::Echouee:
+        throw StoreError(finance.lastError());
+    case TDataFinance::Ouverture::Ouverte:
+        break;
+    }
+    std::optional<Users::SignedIn> user = Users::signedInOnServer(finance, identite);
+    if (!user) {
+        // An account of the server that is no user here: nobody stays signed in on it.
+        finance.designer(finance.settings());
+        finance.signedIn = false;
+        finance.matricule.clear();
+        finance.droits.attribuer({});
+    }
+    return user;
+}
+
+void SignInGuard::record()
+{
+    if (pending.empty() || !finance.isConnected())
+        return;
     Session &session = finance.session();
     Session::Write write(session);
-    session.exec(QStringLiteral("insert into CONNEXION_ECHOUEE (LG, DATEECHEC, HEUREECHEC, POSTE, IDENTITE) "
-                                "values (gen_id(GEN_CONNEXION_ECHOUEE, 1), ?, ?, ?, ?)"),
-                 {Clock::today(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
-                  QSysInfo::machineHostName().left(64), identite.trimmed().left(64)});
+    for (const Failure &failure : pending)
+        session.exec(QStringLiteral("insert into CONNEXION_ECHOUEE (LG, DATEECHEC, HEUREECHEC, POSTE, IDENTITE) "
+                                    "values (gen_id(GEN_CONNEXION_ECHOUEE, 1), ?, ?, ?, ?)"),
+                     {failure.date, failure.time.toString(QStringLiteral("HH:mm:ss")),
+                      QSysInfo::machineHostName().left(64), failure.identite});
     write.commit();
+    pending.clear();
 }

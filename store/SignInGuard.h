@@ -2,11 +2,14 @@
 
 #include "Users.h"
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class TDataFinance;
 
@@ -14,7 +17,8 @@ class TDataFinance;
 // three failures under a name, each further attempt under that name first waits 1 s,
 // then 2, 4... up to a minute, until one succeeds. Every failure is recorded in
 // CONNEXION_ECHOUEE with its date, hour, workstation and the name typed, never the
-// password.
+// password. On a server the server checks the password and opens the connection as the
+// person: a refused one is recorded by the workstation's next connection.
 class SignInGuard {
 public:
     using Sleeper = std::function<void(std::chrono::seconds)>;
@@ -31,8 +35,15 @@ public:
     Sleeper sleeper;
 
 private:
-    void record(const QString &identite);
+    struct Failure {
+        QDate date;
+        QTime time;
+        QString identite;
+    };
+    std::optional<Users::SignedIn> signInOnServer(const QString &identite, const QString &password);
+    void record();
 
     TDataFinance &finance;
     std::map<QString, int> failures; // by name as the sign-in compares it
+    std::vector<Failure> pending;    // failures not recorded yet
 };

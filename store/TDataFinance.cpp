@@ -14,9 +14,7 @@ namespace {
 
 QSqlDatabase addConnection(const QString &name)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    return db;
+    return QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
 }
 
 void removeConnection(const QString &name, bool commit)
@@ -52,9 +50,7 @@ bool TDataFinance::connect(const ConnectionSettings &settings)
     QSqlDatabase db = database();
     db.close();
     connection = settings;
-    db.setDatabaseName(settings.databaseName());
-    db.setUserName(settings.user);
-    db.setPassword(settings.password);
+    settings.applyTo(db);
     if (db.open()) {
         failure.clear();
         try {
@@ -70,15 +66,44 @@ bool TDataFinance::connect(const ConnectionSettings &settings)
     return false;
 }
 
+void TDataFinance::designer(const ConnectionSettings &settings)
+{
+    database().close();
+    connection = settings;
+}
+
+TDataFinance::Ouverture TDataFinance::connecterPersonne(const QString &account, const QString &password)
+{
+    const ConnectionSettings person = connection.asPerson(account, password);
+    const QString trial = name + QStringLiteral("-essai");
+    QString refusal;
+    {
+        QSqlDatabase db = addConnection(trial);
+        person.applyTo(db);
+        if (!db.open())
+            refusal = db.lastError().text();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(trial);
+    if (!refusal.isEmpty()) {
+        failure = ConnectionFailure::explain(refusal, person.databaseName());
+        return ConnectionFailure::isLoginRefused(refusal) ? Ouverture::Refusee : Ouverture::Echouee;
+    }
+    if (!isConnected())
+        return connect(person) ? Ouverture::Ouverte : Ouverture::Echouee;
+    // What the former person posted is theirs: durable before their connection goes.
+    database().commit();
+    connection = person;
+    return reconnect() ? Ouverture::Ouverte : Ouverture::Echouee;
+}
+
 bool TDataFinance::reconnect()
 {
     sharedDatasets.suspendAll();
     // A driver that met a dead connection may keep handles of it: a new one starts clean.
     removeConnection(name, false);
     QSqlDatabase db = addConnection(name);
-    db.setDatabaseName(connection.databaseName());
-    db.setUserName(connection.user);
-    db.setPassword(connection.password);
+    connection.applyTo(db);
     if (!db.open()) {
         failure = ConnectionFailure::stillLost(db.lastError().text(), connection.databaseName());
         return false;
@@ -125,7 +150,7 @@ bool TDataFinance::ouvrirGestion(QString *error)
     const bool integrated = societe.value(QStringLiteral("INTEGRATION")).toString().trimmed() == QLatin1String("O");
     if (!gestion || !integrated || path.isEmpty())
         return true;
-    if (gestion->ouvrir(path, connection)) {
+    if (gestion->ouvrir(path, compteGestion)) {
         // Opened afresh: a loss met on the old connection is over.
         sessionOfGestion.restored();
         return true;
@@ -159,9 +184,9 @@ bool TdataGestion::ouvrir(const QString &path, const ConnectionSettings &account
         db.commit();
         db.close();
     }
-    db.setDatabaseName(path);
-    db.setUserName(account.user);
-    db.setPassword(account.password);
+    ConnectionSettings gestionBase = account;
+    gestionBase.database = path;
+    gestionBase.applyTo(db);
     if (!db.open() || !db.transaction()) {
         failure = ConnectionFailure::explain(db.lastError().text(), path, ConnectionFailure::Base::Gestion);
         db.close();

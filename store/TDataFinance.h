@@ -20,7 +20,7 @@ public:
     TdataGestion &operator=(const TdataGestion &) = delete;
     QSqlDatabase database() const;
     // Closes the connection, points it at `path` and opens it with the credentials of
-    // `account` (the finance database's, which are settings), then starts its transaction.
+    // `account` (section Gestion of the configuration file), then starts its transaction.
     bool ouvrir(const QString &path, const ConnectionSettings &account);
     bool isOpen() const;
     QString lastError() const { return failure; }
@@ -42,6 +42,15 @@ public:
 
     // Connects; on failure keeps the database client's text, explained for the user.
     bool connect(const ConnectionSettings &connection);
+    // Points the module at a database on a server without connecting: there the
+    // connection opens at sign-in, as the person signing in.
+    void designer(const ConnectionSettings &connection);
+    // Opens the database as a person of the server. The password is tried on a connection
+    // of its own first, so that a refused one leaves the connection of whoever was signed
+    // in before as it was; an accepted one replaces it, and the datasets in use come back
+    // to their rows.
+    enum class Ouverture { Ouverte, Refusee, Echouee };
+    Ouverture connecterPersonne(const QString &account, const QString &password);
     bool isConnected() const;
     // After the connection was lost: opens it again with the same settings, keeps the
     // signed-in user, and brings the shared datasets in use back to their rows. On
@@ -65,6 +74,8 @@ public:
     QString matricule;
     bool signedIn = false;
     Droits droits;
+    // The account of the commercial-management database (another program's).
+    ConnectionSettings compteGestion;
     // The representative last picked in the representatives screen.
     QString pickedRepresentative;
     // The commercial-management module of the run, when there is one.

@@ -1,9 +1,11 @@
 #include "Users.h"
 
+#include "ComptesServeur.h"
 #include "Dataset.h"
 #include "EngineRefusal.h"
 #include "FirebirdAdmin.h"
 #include "PasswordHash.h"
+#include "PrivilegesServeur.h"
 #include "TDataFinance.h"
 #include "RightsList.h"
 #include "Session.h"
@@ -44,14 +46,16 @@ void checkIdentity(QSqlDatabase db, const QString &identite, const QString &othe
 {
     if (identite.trimmed().isEmpty())
         refuse(QStringLiteral("L'identité de l'utilisateur est obligatoire."));
+    // On a server two names must not give the same account either.
+    const QString account = ComptesServeur::nom(identite);
     QSqlQuery users(db);
     users.setForwardOnly(true);
     if (!users.exec(QStringLiteral("select MATRICULE, IDENTITE from UTILISATEUR")))
         throw StoreError(EngineRefusal::explain(users));
     while (users.next()) {
         if (users.value(0).toString().trimmed() != other.trimmed()
-            && QString::compare(users.value(1).toString().trimmed(), identite.trimmed(), Qt::CaseInsensitive) == 0)
-            refuse(QStringLiteral("Un autre utilisateur porte déjà le nom « %1 ».").arg(identite.trimmed()));
+            && ComptesServeur::nom(users.value(1).toString()) == account)
+            refuse(QStringLiteral("Un autre utilisateur porte déjà le nom « %1 ».").arg(users.value(1).toString().trimmed()));
     }
 }
 
@@ -150,6 +154,39 @@ std::optional<Users::SignedIn> Users::signIn(TDataFinance &finance, const QStrin
     return std::nullopt;
 }
 
+std::optional<Users::SignedIn> Users::signedInOnServer(TDataFinance &finance, const QString &identite)
+{
+    Dataset &users = finance.datasets()[QStringLiteral("IUTILISATEUR")];
+    users.close();
+    if (!users.open())
+        throw StoreError(users.lastError());
+    users.fetchAll();
+    for (int row = 0; row < users.rowCount(); ++row) {
+        if (ComptesServeur::nom(users.value(row, QStringLiteral("IDENTITE")).toString()) != ComptesServeur::nom(identite))
+            continue;
+        users.setCurrentRow(row);
+        return SignedIn{users.value(QStringLiteral("MATRICULE")).toString(), users.value(QStringLiteral("IDENTITE")).toString()};
+    }
+    return std::nullopt;
+}
+
+void Users::openServerAccount(TDataFinance &finance, const QString &matricule, const QString &password)
+{
+    checkPassword(password);
+    Session &session = finance.session();
+    Session::Write write(session);
+    const QVariant identite =
+        session.scalar(QStringLiteral("select IDENTITE from UTILISATEUR where MATRICULE = ?"), {matricule.trimmed()});
+    if (!identite.isValid())
+        refuse(QStringLiteral("Aucun utilisateur n'a le matricule « %1 ».").arg(matricule.trimmed()));
+    ComptesServeur::enregistrer(session, identite.toString(), password);
+    PrivilegesServeur::preparer(finance);
+    PrivilegesServeur::accorder(finance, ComptesServeur::nom(identite.toString()), rights(finance, matricule.trimmed()));
+    // The server keeps the password now.
+    session.exec(QStringLiteral("update UTILISATEUR set MOTPASSE = null where MATRICULE = ?"), {matricule.trimmed()});
+    write.commit();
+}
+
 QStringList Users::rights(TDataFinance &finance, const QString &matricule)
 {
     Dataset &granted = finance.datasets()[QStringLiteral("Iutilisateurautorisation")];
@@ -175,9 +212,13 @@ void Users::widenPasswordColumn(TDataFinance &finance, const ConnectionSettings 
     FirebirdAdmin::execute(settings, {QStringLiteral("ALTER TABLE UTILISATEUR ALTER MOTPASSE TYPE VARCHAR(128)")});
 }
 
-void Users::saveProfile(Dataset &users, const QString &formerMatricule, const QStringList &menus,
+void Users::saveProfile(TDataFinance &finance, const QString &formerMatricule, const QStringList &menus,
                         const QString &password)
 {
+    Dataset &users = finance.datasets()[QStringLiteral("IUTILISATEUR")];
+    const bool onServer = finance.settings().onServer();
+    const bool inserting = users.state() == Dataset::State::Insert;
+    const QString formerIdentite = inserting ? QString() : users.oldValue(QStringLiteral("IDENTITE")).toString();
     const Session &session = users.session();
     Session::Write write(users.session());
     if (!users.edit())
@@ -188,7 +229,15 @@ void Users::saveProfile(Dataset &users, const QString &formerMatricule, const QS
     users.setValue(QStringLiteral("IDENTITE"), identite);
     checkIdentity(session.database(), identite, formerMatricule);
     const QString stored = users.value(QStringLiteral("MOTPASSE")).toString();
-    if (!password.isEmpty() || users.state() == Dataset::State::Insert) {
+    const bool renamed = !inserting && ComptesServeur::nom(formerIdentite) != ComptesServeur::nom(identite);
+    if (onServer) {
+        // The server keeps the passwords; an account cannot be renamed there, so a new
+        // name is a new account, which needs its password.
+        if (password.isEmpty() && (inserting || renamed))
+            refuse(inserting ? QStringLiteral("Le mot de passe ne peut pas être vide ni fait que de blancs.")
+                             : QStringLiteral("Sur le serveur, un changement de nom demande un nouveau mot de passe."));
+        users.setValue(QStringLiteral("MOTPASSE"), QVariant());
+    } else if (!password.isEmpty() || inserting) {
         checkPassword(password);
         users.setValue(QStringLiteral("MOTPASSE"), PasswordHash::hash(password.trimmed()));
     } else if (!stored.isEmpty() && !PasswordHash::isHash(stored)) {
@@ -202,6 +251,15 @@ void Users::saveProfile(Dataset &users, const QString &formerMatricule, const QS
                      {code, menu});
     if (administrators(session, code) == 0)
         refuse(QStringLiteral("Au moins un utilisateur doit garder le droit « %1 ».").arg(rightsAdministration));
+    if (onServer) {
+        if (!password.isEmpty()) {
+            checkPassword(password);
+            ComptesServeur::enregistrer(session, identite, password);
+        }
+        if (renamed)
+            ComptesServeur::supprimer(session, formerIdentite);
+        PrivilegesServeur::accorder(finance, ComptesServeur::nom(identite), menus);
+    }
     // The user row last: when it is refused, the record stays as typed.
     if (!users.post())
         refuse(users.lastError());
@@ -220,5 +278,7 @@ void Users::installRules(TDataFinance &finance)
             if (administrators(session, QString()) == 0)
                 refuse(QStringLiteral("Le dernier utilisateur qui détient le droit « %1 » ne peut pas être supprimé.")
                            .arg(rightsAdministration));
+            if (finance.settings().onServer())
+                ComptesServeur::supprimer(session, users.value(QStringLiteral("IDENTITE")).toString());
         });
 }

@@ -35,6 +35,16 @@ struct SignedIn {
 };
 std::optional<SignedIn> signIn(TDataFinance &finance, const QString &identite, const QString &password);
 
+// On a server, where the server checked the password: the user whose name gives the
+// account signed in, made the current row of IUTILISATEUR; none for an account of the
+// server that is no user of the finance database.
+std::optional<SignedIn> signedInOnServer(TDataFinance &finance, const QString &identite);
+
+// Moves an existing user to the server: their account is created with this password (or
+// given it), the database's privileges are prepared and the user's rights granted, and
+// the finance database no longer keeps their password. Throws StoreError.
+void openServerAccount(TDataFinance &finance, const QString &matricule, const QString &password);
+
 // The menu captions granted to a user, trimmed.
 QStringList rights(TDataFinance &finance, const QString &matricule);
 
@@ -46,9 +56,13 @@ inline const QString rightsAdministration = QStringLiteral("Utilisateurs && Droi
 // one transaction: the rights rows of its former code and of its code are replaced by
 // `menus`, so that no row stays under an old code. `password` replaces the stored one
 // unless empty, which keeps it (a new user needs one). Its name must be no other user's,
-// letter case and surrounding blanks ignored. A refused post changes nothing and leaves
-// the record in editing. Throws StoreError.
-void saveProfile(Dataset &users, const QString &formerMatricule, const QStringList &menus, const QString &password);
+// letter case and surrounding blanks ignored. On a server the account of the user is
+// created, given its new password, or replaced when the name changes (which then needs
+// a password), and the privileges of the rights granted, in the same transaction; the
+// finance database keeps no password. A refused post changes nothing and leaves the
+// record in editing. Throws StoreError.
+void saveProfile(TDataFinance &finance, const QString &formerMatricule, const QStringList &menus,
+                 const QString &password);
 
 // Guards the deletion of a user: never the signed-in one nor the last administrator of
 // users; its rights rows go with it in the same transaction.

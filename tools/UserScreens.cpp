@@ -253,7 +253,7 @@ void TFrmUtilisateurMAJ::accept()
         return;
     }
     try {
-        Users::saveProfile(dataset(), formerMatricule, checkedMenus(), motPasse->text());
+        Users::saveProfile(finance, formerMatricule, checkedMenus(), motPasse->text());
     } catch (const StoreError &error) {
         Dialogs::showError(this, error.message());
         fieldWidget(QStringLiteral("MATRICULE"))->setFocus();

@@ -31,35 +31,42 @@ class TestConnection : public QObject {
     static QString peer() { return QCoreApplication::applicationDirPath() + "/../support/peer"; }
 
 private slots:
+    // No password comes from a workstation's file, nor from the program: a local file is
+    // opened as its owner, a server's account comes from the sign-in. The commercial
+    // database's account is that program's, in a section of its own.
     void configuration_data()
     {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QString>("database");
-        QTest::addColumn<QString>("user");
-        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("onServer");
+        QTest::addColumn<QString>("gestionPassword");
         const QString fallback = QStringLiteral("Vérifier le chemin de la base!/finance.GDB");
-        QTest::newRow("no file") << QByteArray() << fallback << "sysdba" << "bluepiano";
-        QTest::newRow("no section") << QByteArray("[Autre]\nRep=/data\n") << fallback << "sysdba" << "bluepiano";
-        QTest::newRow("no key") << QByteArray("[CheminBase]\nAutre=/data\n") << fallback << "sysdba" << "bluepiano";
+        QTest::newRow("no file") << QByteArray() << fallback << false << "";
+        QTest::newRow("no section") << QByteArray("[Autre]\nRep=/data\n") << fallback << false << "";
+        QTest::newRow("no key") << QByteArray("[CheminBase]\nAutre=/data\n") << fallback << false << "";
         QTest::newRow("folder") << QByteArray("[CheminBase]\nRep=/srv/finance\n") << "/srv/finance/finance.GDB"
-                                << "sysdba" << "bluepiano";
+                                << false << "";
         QTest::newRow("trailing separator doubles")
-            << QByteArray("[CheminBase]\nRep=/srv/finance/\n") << "/srv/finance//finance.GDB" << "sysdba" << "bluepiano";
-        QTest::newRow("empty folder") << QByteArray("[CheminBase]\nRep=\n") << "/finance.GDB" << "sysdba" << "bluepiano";
+            << QByteArray("[CheminBase]\nRep=/srv/finance/\n") << "/srv/finance//finance.GDB" << false << "";
+        QTest::newRow("empty folder") << QByteArray("[CheminBase]\nRep=\n") << "/finance.GDB" << false << "";
         QTest::newRow("server folder") << QByteArray("[CheminBase]\nRep=compta:/srv/finance\n")
-                                       << "compta:/srv/finance/finance.GDB" << "sysdba" << "bluepiano";
+                                       << "compta:/srv/finance/finance.GDB" << true << "";
         QTest::newRow("comma in folder") << QByteArray("[CheminBase]\nRep=/srv/a,b\n") << "/srv/a,b/finance.GDB"
-                                         << "sysdba" << "bluepiano";
-        QTest::newRow("credentials") << QByteArray("[CheminBase]\nRep=/srv\nUser=compta\nPassword=s3cret\n")
-                                     << "/srv/finance.GDB" << "compta" << "s3cret";
+                                         << false << "";
+        QTest::newRow("former credentials ignored")
+            << QByteArray("[CheminBase]\nRep=/srv\nUser=compta\nPassword=s3cret\n") << "/srv/finance.GDB" << false
+            << "";
+        QTest::newRow("commercial database's account")
+            << QByteArray("[CheminBase]\nRep=/srv\n[Gestion]\nUser=gc\nPassword=g3st\n") << "/srv/finance.GDB" << false
+            << "g3st";
     }
 
     void configuration()
     {
         QFETCH(QByteArray, ini);
         QFETCH(QString, database);
-        QFETCH(QString, user);
-        QFETCH(QString, password);
+        QFETCH(bool, onServer);
+        QFETCH(QString, gestionPassword);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("work"));
         if (!ini.isNull()) {
@@ -70,8 +77,10 @@ private slots:
         const QString path = ConnectionSettings::configurationPath(dir.filePath("work"));
         const ConnectionSettings settings = ConnectionSettings::fromConfiguration(path);
         QCOMPARE(settings.databaseName(), database);
-        QCOMPARE(settings.user, user);
-        QCOMPARE(settings.password, password);
+        QCOMPARE(settings.onServer(), onServer);
+        QCOMPARE(settings.user, QStringLiteral("SYSDBA"));
+        QCOMPARE(settings.password, QString());
+        QCOMPARE(ConnectionSettings::gestionFromConfiguration(path).password, gestionPassword);
     }
 
     // The engine's texts that mean the connection is gone, and what the clerk reads.
