@@ -3,7 +3,6 @@
 #include "AmountInWords.h"
 #include "BulkGenerator.h"
 #include "Clock.h"
-#include "CsvFile.h"
 #include "DataImport.h"
 #include "FirebirdAdmin.h"
 #include "PrivateFile.h"
@@ -12,6 +11,7 @@
 #include "DemoCompany.h"
 #include "Schema.h"
 #include "StoreError.h"
+#include "TableFile.h"
 #include "TDataFinance.h"
 #include "Users.h"
 
@@ -45,12 +45,13 @@ const QString usage = QStringLiteral(
     "  restore FICHIER CHEMIN [--replace]\n"
     "                                 recrée la base CHEMIN depuis la sauvegarde FICHIER ; une\n"
     "                                 base existante n'est remplacée qu'avec --replace\n"
-    "  import CHEMIN TABLE FICHIER [--log JOURNAL]\n"
-    "                                 charge un fichier CSV dans la table d'importation TABLE\n"
-    "                                 (\"Clients\", \"Fournisseurs\"...), colonnes nommées par sa\n"
-    "                                 première ligne ; les lignes refusées vont dans JOURNAL\n"
-    "                                 (par défaut : la sortie d'erreur) ; renvoie 1 si des\n"
-    "                                 lignes ont été refusées\n"
+    "  import CHEMIN TABLE FICHIER [--log JOURNAL] [--numeroter]\n"
+    "                                 charge un fichier CSV, .xls, .xlsx ou .ods dans la table\n"
+    "                                 d'importation TABLE (\"Clients\", \"Fournisseurs\"...),\n"
+    "                                 colonnes nommées par sa première ligne ; --numeroter\n"
+    "                                 numérote les lignes après le plus grand code existant ;\n"
+    "                                 les lignes refusées vont dans JOURNAL (par défaut : la\n"
+    "                                 sortie d'erreur) ; renvoie 1 si des lignes ont été refusées\n"
     "L'utilisateur et le mot de passe de la base sont ceux de ISC_USER et ISC_PASSWORD s'ils sont définis.\n");
 
 struct Context {
@@ -273,15 +274,22 @@ int import(Context &c)
 {
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("log"), QStringLiteral("log"), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("numeroter"), QStringLiteral("numeroter")});
     if (!parser.parse(QStringList{QStringLiteral("import")} + c.args) || parser.positionalArguments().size() != 3)
         throw StoreError(parser.errorText().isEmpty() ? usage : parser.errorText());
     const QStringList args = parser.positionalArguments();
     const DataImport::Entry *entry = DataImport::find(args[1]);
     if (!entry)
         throw StoreError(QStringLiteral("Aucune table d'importation ne s'appelle « %1 ».").arg(args[1]));
-    const CsvFile file = CsvFile::read(args[2]);
-    if (file.rows.empty())
+    const std::vector<QStringList> rows = TableFile::read(args[2]);
+    if (rows.empty())
         throw StoreError(QStringLiteral("Fichier vide : %1").arg(args[2]));
+    DataImport::Mapping mapping = DataImport::mapByCaptions(*entry, rows.front());
+    if (parser.isSet(QStringLiteral("numeroter"))) {
+        if (entry->code.isEmpty())
+            throw StoreError(QStringLiteral("La table %1 n'a pas de code à numéroter.").arg(entry->table));
+        mapping[entry->code] = DataImport::numbered;
+    }
     Session session(args[0]);
     QFile logFile(parser.value(QStringLiteral("log")));
     QTextStream standardError(stderr);
@@ -290,8 +298,7 @@ int import(Context &c)
         !PrivateFile::openForWriting(logFile, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw StoreError(QStringLiteral("Journal impossible à écrire : %1").arg(logFile.fileName()));
     QTextStream &log = parser.isSet(QStringLiteral("log")) ? fileLog : standardError;
-    const DataImport::Outcome outcome = DataImport::load(session.finance.session(), *entry, file.rows,
-                                                         DataImport::mapByCaptions(*entry, file.rows.front()), log);
+    const DataImport::Outcome outcome = DataImport::load(session.finance.session(), *entry, rows, mapping, log);
     c.out << outcome.loaded << " ligne(s) importée(s) dans " << entry->table << ", " << outcome.refused
           << " refusée(s)." << Qt::endl;
     return outcome.refused == 0 ? 0 : 1;
