@@ -4,15 +4,15 @@
 #include "BulkGenerator.h"
 #include "Clock.h"
 #include "DataImport.h"
+#include "DemoCompany.h"
 #include "FirebirdAdmin.h"
 #include "PrivateFile.h"
 #include "ReleveBancaire.h"
 #include "ReportCatalogue.h"
-#include "DemoCompany.h"
 #include "Schema.h"
 #include "StoreError.h"
-#include "TableFile.h"
 #include "TDataFinance.h"
+#include "TableFile.h"
 #include "Users.h"
 
 #include <QCommandLineParser>
@@ -148,7 +148,8 @@ int words(Context &c)
     bool ok = false;
     const double amount = QString(c.args[0]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok || !std::isfinite(amount))
-        throw StoreError(QStringLiteral("Montant invalide : %1 ; un nombre est attendu, par exemple 1234,500.").arg(c.args[0]));
+        throw StoreError(
+            QStringLiteral("Montant invalide : %1 ; un nombre est attendu, par exemple 1234,500.").arg(c.args[0]));
     const QString text = AmountInWords::ConvTTCLettre(amount);
     if (text.isEmpty())
         throw StoreError(QStringLiteral("Montant hors limites : %1 (de 0 à 999 999 999,999).").arg(c.args[0]));
@@ -209,8 +210,8 @@ int report(Context &c)
     for (const char *name : {"db", "client", "fournisseur", "compte", "caisse", "du", "au", "numero", "pdf", "png"})
         parser.addOption({QString::fromLatin1(name), QString::fromLatin1(name), QStringLiteral("VALUE")});
     parser.addOption({QStringLiteral("solde-nul"), QStringLiteral("list zero balances too")});
-    if (!parser.parse(QStringList{QStringLiteral("report")} + c.args) || parser.positionalArguments().size() != 1
-        || parser.isSet(QStringLiteral("pdf")) == parser.isSet(QStringLiteral("png")))
+    if (!parser.parse(QStringList{QStringLiteral("report")} + c.args) || parser.positionalArguments().size() != 1 ||
+        parser.isSet(QStringLiteral("pdf")) == parser.isSet(QStringLiteral("png")))
         throw StoreError(parser.errorText().isEmpty() ? usage : parser.errorText());
     const QString caption = parser.positionalArguments().first();
     const ReportCommand *command = ReportCatalogue::find(caption);
@@ -233,9 +234,10 @@ int report(Context &c)
     if (!criteria.au.isValid())
         criteria.au = Clock::today();
 
-    const ConnectionSettings settings = parser.isSet(QStringLiteral("db"))
-        ? ConnectionSettings::forDatabase(parser.value(QStringLiteral("db")))
-        : ConnectionSettings::fromConfiguration(ConnectionSettings::configurationPath(QDir::currentPath()));
+    const ConnectionSettings settings =
+        parser.isSet(QStringLiteral("db"))
+            ? ConnectionSettings::forDatabase(parser.value(QStringLiteral("db")))
+            : ConnectionSettings::fromConfiguration(ConnectionSettings::configurationPath(QDir::currentPath()));
     TDataFinance finance{QStringLiteral("finance-admin")};
     if (!finance.connect(settings))
         throw StoreError(finance.lastError());
@@ -245,7 +247,8 @@ int report(Context &c)
         c.out << "État écrit : " << parser.value(QStringLiteral("pdf")) << Qt::endl;
         return 0;
     }
-    for (const QString &page : ReportCommands::writePng(*command, finance, criteria, parser.value(QStringLiteral("png"))))
+    for (const QString &page :
+         ReportCommands::writePng(*command, finance, criteria, parser.value(QStringLiteral("png"))))
         c.out << "Page écrite : " << page << Qt::endl;
     return 0;
 }

@@ -74,16 +74,15 @@ QString malformed(const QStringList &fields, qsizetype captions)
     return {};
 }
 
-// A caption as its usual names are compared: without letter case, accents and punctuation.
+// A caption as its usual names are compared: its letters and digits only, without
+// letter case and accents ("N° Client" and "NCLIENT", "CustomerID" and "Customer ID").
 QString plain(const QString &caption)
 {
     QString text;
     for (const QChar c : caption.normalized(QString::NormalizationForm_D))
         if (c.isLetterOrNumber())
             text += c.toLower();
-        else if (c.category() != QChar::Mark_NonSpacing)
-            text += u' ';
-    return text.simplified();
+    return text;
 }
 
 } // namespace
@@ -145,8 +144,12 @@ DataImport::Outcome DataImport::load(Session &session, const Entry &entry, const
     const QString insert =
         QStringLiteral("insert into %1 (%2) values (%3)").arg(entry.table, columns.join(u','), marks.join(u','));
     // A numbered code follows the largest stored when the load starts.
-    const bool numbering = std::any_of(mapping.begin(), mapping.end(), [](const auto &m) { return m.second == numbered; });
-    qint64 next = numbering ? session.scalar(QStringLiteral("select max(%1) from %2").arg(entry.code, entry.table)).toLongLong() + 1 : 0;
+    const bool numbering =
+        std::any_of(mapping.begin(), mapping.end(), [](const auto &m) { return m.second == numbered; });
+    qint64 next =
+        numbering
+            ? session.scalar(QStringLiteral("select max(%1) from %2").arg(entry.code, entry.table)).toLongLong() + 1
+            : 0;
 
     // The fields of a row as its columns take them. Throws StoreError naming the column.
     const auto valuesOf = [&](const QStringList &fields) {
@@ -165,9 +168,11 @@ DataImport::Outcome DataImport::load(Session &session, const Entry &entry, const
                 throw column == entry.code ? StoreError(error.message() + numberingHint) : error;
             }
             const auto length = lengths.find(column);
-            const qsizetype size = value.typeId() == QMetaType::QString ? QStringView(value.toString()).trimmed().size() : 0;
+            const qsizetype size =
+                value.typeId() == QMetaType::QString ? QStringView(value.toString()).trimmed().size() : 0;
             if (length != lengths.end() && size > length->second)
-                throw StoreError(QStringLiteral("« %1 » dépasse %2 caractères (%3)").arg(caption).arg(length->second).arg(size));
+                throw StoreError(
+                    QStringLiteral("« %1 » dépasse %2 caractères (%3)").arg(caption).arg(length->second).arg(size));
             values << value;
         }
         return values;

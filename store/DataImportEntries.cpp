@@ -11,8 +11,8 @@ using Names = std::map<QString, QStringList>;
 const Names &commonNames()
 {
     static const Names names = {
-        {"IDENTITE", {"Raison Sociale", "Raison social", "Nom", "Name", "Société", "Company", "Company name",
-                      "Dénomination"}},
+        {"IDENTITE",
+         {"Raison Sociale", "Raison social", "Nom", "Name", "Société", "Company", "Company name", "Dénomination"}},
         {"ADRESSE", {"Adresse", "Address", "Rue", "Street"}},
         {"TELEPHONE", {"Téléphone", "Tel", "Tél", "Phone", "Phone number", "Numéro de téléphone"}},
         {"TELEFAX", {"Fax", "Télécopie", "Telefax"}},
@@ -100,8 +100,9 @@ std::vector<DataImport::Entry> build()
                {"DATE_VERSEMENT", {"Date", "Date du versement"}},
                {"DATE_VALEUR", {"Date de valeur", "Valeur"}},
                {"NUMERO_BORDEREAU", {"Bordereau", "N° Bordereau"}}}),
-        entry("Versements Chèques", "VERSEMENTCHEQUE", "LG CODECOMPTE BORDOREAU DATEJOURNE TOTAL DATEREG BANQUE NCOMPTE",
-              "LG", {{"CODECOMPTE", {"Compte", "Code compte"}}, {"BORDOREAU", {"Bordereau", "N° Bordereau"}}}),
+        entry("Versements Chèques", "VERSEMENTCHEQUE",
+              "LG CODECOMPTE BORDOREAU DATEJOURNE TOTAL DATEREG BANQUE NCOMPTE", "LG",
+              {{"CODECOMPTE", {"Compte", "Code compte"}}, {"BORDOREAU", {"Bordereau", "N° Bordereau"}}}),
         entry("Détail Versements Chèques", "VERSEMENTCHEQUEDETAIL",
               "LGVERSEMENT LG TIREUR NOMTIREUR LIEU MONTANT LGREGLEMENT ECHEANCE POINTAGE_IMPAYE DATEVALEUR "
               "NUMEROCHEQUE BANQUETIRE NUMEROREGLEMENT TITULAIREDUCHEQUE RIBTIRE",

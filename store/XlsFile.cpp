@@ -40,7 +40,8 @@ std::vector<QStringList> XlsFile::read(const QString &path)
     unsigned short columns = 0;
     if (status != FREEXL_OK || freexl_select_active_worksheet(opened, 0) != FREEXL_OK ||
         freexl_worksheet_dimensions(opened, &rows, &columns) != FREEXL_OK)
-        throw StoreError(QStringLiteral("Classeur Excel illisible : %1 (erreur %2 du lecteur .xls)").arg(path).arg(status));
+        throw StoreError(
+            QStringLiteral("Classeur Excel illisible : %1 (erreur %2 du lecteur .xls)").arg(path).arg(status));
     SheetRows sheet;
     for (unsigned int row = 0; row < rows; ++row)
         for (unsigned short column = 0; column < columns; ++column) {

@@ -7,8 +7,8 @@
 #include "ScreenRights.h"
 #include "Session.h"
 #include "StoreError.h"
-#include "TableFile.h"
 #include "TDataFinance.h"
+#include "TableFile.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

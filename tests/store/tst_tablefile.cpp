@@ -21,9 +21,11 @@ ZipWriting::Members xlsx(const QByteArray &sheetData, const QByteArray &workbook
     const QByteArray ns = R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
                           R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
     return {
-        {"[Content_Types].xml", R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
-        {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook" + ns + ">" + workbookPr +
-                                R"(<sheets><sheet name="Clients" sheetId="1" r:id="rId7"/><sheet name="Autre" sheetId="2" r:id="rId1"/></sheets></workbook>)"},
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
+        {"xl/workbook.xml",
+         "<?xml version=\"1.0\"?><workbook" + ns + ">" + workbookPr +
+             R"(<sheets><sheet name="Clients" sheetId="1" r:id="rId7"/><sheet name="Autre" sheetId="2" r:id="rId1"/></sheets></workbook>)"},
         {"xl/_rels/workbook.xml.rels",
          R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
          R"(<Relationship Id="rId1" Type="worksheet" Target="worksheets/sheet2.xml"/>)"
@@ -39,10 +41,11 @@ ZipWriting::Members xlsx(const QByteArray &sheetData, const QByteArray &workbook
                               R"(<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>)"
                               R"(<cellXfs count="6"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/>)"
                               R"(<xf numFmtId="165"/><xf numFmtId="166"/><xf numFmtId="20"/></cellXfs></styleSheet>)"},
-        {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet" + ns + "><sheetData>" + sheetData +
-                                         "</sheetData></worksheet>"},
-        {"xl/worksheets/sheet2.xml", "<?xml version=\"1.0\"?><worksheet" + ns +
-                                         R"(><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>Autre feuille</t></is></c></row></sheetData></worksheet>)"},
+        {"xl/worksheets/sheet1.xml",
+         "<?xml version=\"1.0\"?><worksheet" + ns + "><sheetData>" + sheetData + "</sheetData></worksheet>"},
+        {"xl/worksheets/sheet2.xml",
+         "<?xml version=\"1.0\"?><worksheet" + ns +
+             R"(><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>Autre feuille</t></is></c></row></sheetData></worksheet>)"},
     };
 }
 
@@ -61,8 +64,9 @@ ZipWriting::Members ods(const QByteArray &rows)
     };
 }
 
-const QByteArray odsCaptions = R"(<table:table-row><table:table-cell office:value-type="string"><text:p>Code</text:p></table:table-cell>)"
-                               R"(<table:table-cell office:value-type="string"><text:p>Nom</text:p></table:table-cell></table:table-row>)";
+const QByteArray odsCaptions =
+    R"(<table:table-row><table:table-cell office:value-type="string"><text:p>Code</text:p></table:table-cell>)"
+    R"(<table:table-cell office:value-type="string"><text:p>Nom</text:p></table:table-cell></table:table-row>)";
 
 } // namespace
 
@@ -94,28 +98,37 @@ private slots:
         QTest::addColumn<QByteArray>("workbookPr");
         QTest::addColumn<QString>("text");
         const QByteArray plain = "<workbookPr/>";
-        QTest::newRow("shared rich text, phonetic guide left out") << QByteArray(R"(<c r="B2" t="s"><v>2</v></c>)") << plain << "Frédérique Citeaux";
-        QTest::newRow("inline text") << QByteArray(R"(<c r="B2" t="inlineStr"><is><t>Dar d'Or</t></is></c>)") << plain << "Dar d'Or";
-        QTest::newRow("formula text") << QByteArray(R"(<c r="B2" t="str"><f>A1&amp;"x"</f><v>Codex</v></c>)") << plain << "Codex";
+        QTest::newRow("shared rich text, phonetic guide left out")
+            << QByteArray(R"(<c r="B2" t="s"><v>2</v></c>)") << plain << "Frédérique Citeaux";
+        QTest::newRow("inline text") << QByteArray(R"(<c r="B2" t="inlineStr"><is><t>Dar d'Or</t></is></c>)") << plain
+                                     << "Dar d'Or";
+        QTest::newRow("formula text") << QByteArray(R"(<c r="B2" t="str"><f>A1&amp;"x"</f><v>Codex</v></c>)") << plain
+                                      << "Codex";
         QTest::newRow("telephone as number") << QByteArray(R"(<c r="B2"><v>88601531</v></c>)") << plain << "88601531";
         QTest::newRow("double rounding") << QByteArray(R"(<c r="B2"><v>0.30000000000000004</v></c>)") << plain << "0.3";
         QTest::newRow("built-in date") << QByteArray(R"(<c r="B2" s="1"><v>46022</v></c>)") << plain << "2025-12-31";
-        QTest::newRow("own date format") << QByteArray(R"(<c r="B2" s="2"><v>46037.75</v></c>)") << plain << "2026-01-15";
-        QTest::newRow("amount with quoted D") << QByteArray(R"(<c r="B2" s="3"><v>1250.5</v></c>)") << plain << "1250.5";
+        QTest::newRow("own date format") << QByteArray(R"(<c r="B2" s="2"><v>46037.75</v></c>)") << plain
+                                         << "2026-01-15";
+        QTest::newRow("amount with quoted D")
+            << QByteArray(R"(<c r="B2" s="3"><v>1250.5</v></c>)") << plain << "1250.5";
         QTest::newRow("date with locale") << QByteArray(R"(<c r="B2" s="4"><v>46022</v></c>)") << plain << "2025-12-31";
         QTest::newRow("time of day") << QByteArray(R"(<c r="B2" s="5"><v>0.5</v></c>)") << plain << "0.5";
-        QTest::newRow("dates from 1904") << QByteArray(R"(<c r="B2" s="1"><v>44560</v></c>)") << QByteArray(R"(<workbookPr date1904="1"/>)") << "2025-12-31";
+        QTest::newRow("dates from 1904") << QByteArray(R"(<c r="B2" s="1"><v>44560</v></c>)")
+                                         << QByteArray(R"(<workbookPr date1904="1"/>)") << "2025-12-31";
         QTest::newRow("truth value") << QByteArray(R"(<c r="B2" t="b"><v>1</v></c>)") << plain << "True";
-        QTest::newRow("ISO date cell") << QByteArray(R"(<c r="B2" t="d"><v>2025-12-31T00:00:00</v></c>)") << plain << "2025-12-31";
+        QTest::newRow("ISO date cell") << QByteArray(R"(<c r="B2" t="d"><v>2025-12-31T00:00:00</v></c>)") << plain
+                                       << "2025-12-31";
     }
     void xlsxCells()
     {
         QFETCH(QByteArray, cell);
         QFETCH(QByteArray, workbookPr);
         QFETCH(QString, text);
-        const QString path = zipped("cells.xlsx", xlsx(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
-                                                       R"(<row r="2">)" + cell + "</row>",
-                                                       workbookPr));
+        const QString path =
+            zipped("cells.xlsx", xlsx(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+                                      R"(<row r="2">)" +
+                                          cell + "</row>",
+                                      workbookPr));
         const Rows rows = TableFile::read(path);
         QCOMPARE(rows.size(), size_t(2));
         QCOMPARE(rows[0], QStringList({"Code", "Nom"}));
@@ -126,11 +139,11 @@ private slots:
     // past the captions makes a wider row, blank rows at the end none.
     void xlsxPlaces()
     {
-        const QString path = zipped("places.xlsx",
-                                    xlsx(R"(<row><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)"
-                                         R"(<row r="3"><c r="B3"><v>7</v></c></row>)"
-                                         R"(<row r="4"><c><v>8</v></c><c><v>9</v></c><c r="D4"><v>10</v></c></row>)"
-                                         R"(<row r="5"><c r="A5" s="2"/></row>)"));
+        const QString path =
+            zipped("places.xlsx", xlsx(R"(<row><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)"
+                                       R"(<row r="3"><c r="B3"><v>7</v></c></row>)"
+                                       R"(<row r="4"><c><v>8</v></c><c><v>9</v></c><c r="D4"><v>10</v></c></row>)"
+                                       R"(<row r="5"><c r="A5" s="2"/></row>)"));
         const Rows expected = {{"Code", "Nom"}, {"", ""}, {"", "7"}, {"8", "9", "", "10"}};
         QCOMPARE(TableFile::read(path), expected);
     }
@@ -139,20 +152,41 @@ private slots:
     {
         QTest::addColumn<QByteArray>("cell");
         QTest::addColumn<QString>("text");
-        QTest::newRow("number shown formatted") << QByteArray(R"(<table:table-cell office:value-type="float" office:value="1250.5"><text:p>1 250,500</text:p></table:table-cell>)") << "1250.5";
-        QTest::newRow("currency") << QByteArray(R"(<table:table-cell office:value-type="currency" office:currency="TND" office:value="-3.25"><text:p>-3,250 DT</text:p></table:table-cell>)") << "-3.25";
-        QTest::newRow("date") << QByteArray(R"(<table:table-cell office:value-type="date" office:date-value="2025-12-31"><text:p>31/12/25</text:p></table:table-cell>)") << "2025-12-31";
-        QTest::newRow("date and time") << QByteArray(R"(<table:table-cell office:value-type="date" office:date-value="2026-01-15T10:30:00"><text:p>15/01/26 10:30</text:p></table:table-cell>)") << "2026-01-15";
-        QTest::newRow("truth value") << QByteArray(R"(<table:table-cell office:value-type="boolean" office:boolean-value="false"><text:p>FAUX</text:p></table:table-cell>)") << "False";
-        QTest::newRow("spaces, span and tab") << QByteArray(R"(<table:table-cell office:value-type="string"><text:p>Rue<text:s text:c="3"/>de <text:span>Marseille</text:span><text:tab/>Tunis</text:p></table:table-cell>)") << "Rue   de Marseille\tTunis";
-        QTest::newRow("two paragraphs, comment left out") << QByteArray(R"(<table:table-cell office:value-type="string"><office:annotation><text:p>à vérifier</text:p></office:annotation><text:p>24, place Kléber</text:p><text:p>Strasbourg</text:p></table:table-cell>)") << "24, place Kléber\nStrasbourg";
+        QTest::newRow("number shown formatted")
+            << QByteArray(
+                   R"(<table:table-cell office:value-type="float" office:value="1250.5"><text:p>1 250,500</text:p></table:table-cell>)")
+            << "1250.5";
+        QTest::newRow("currency")
+            << QByteArray(
+                   R"(<table:table-cell office:value-type="currency" office:currency="TND" office:value="-3.25"><text:p>-3,250 DT</text:p></table:table-cell>)")
+            << "-3.25";
+        QTest::newRow("date")
+            << QByteArray(
+                   R"(<table:table-cell office:value-type="date" office:date-value="2025-12-31"><text:p>31/12/25</text:p></table:table-cell>)")
+            << "2025-12-31";
+        QTest::newRow("date and time")
+            << QByteArray(
+                   R"(<table:table-cell office:value-type="date" office:date-value="2026-01-15T10:30:00"><text:p>15/01/26 10:30</text:p></table:table-cell>)")
+            << "2026-01-15";
+        QTest::newRow("truth value")
+            << QByteArray(
+                   R"(<table:table-cell office:value-type="boolean" office:boolean-value="false"><text:p>FAUX</text:p></table:table-cell>)")
+            << "False";
+        QTest::newRow("spaces, span and tab")
+            << QByteArray(
+                   R"(<table:table-cell office:value-type="string"><text:p>Rue<text:s text:c="3"/>de <text:span>Marseille</text:span><text:tab/>Tunis</text:p></table:table-cell>)")
+            << "Rue   de Marseille\tTunis";
+        QTest::newRow("two paragraphs, comment left out")
+            << QByteArray(
+                   R"(<table:table-cell office:value-type="string"><office:annotation><text:p>à vérifier</text:p></office:annotation><text:p>24, place Kléber</text:p><text:p>Strasbourg</text:p></table:table-cell>)")
+            << "24, place Kléber\nStrasbourg";
     }
     void odsCells()
     {
         QFETCH(QByteArray, cell);
         QFETCH(QString, text);
-        const QString path = zipped("cells.ods", ods(odsCaptions + R"(<table:table-row><table:table-cell/>)" + cell +
-                                                     "</table:table-row>"));
+        const QString path = zipped(
+            "cells.ods", ods(odsCaptions + R"(<table:table-row><table:table-cell/>)" + cell + "</table:table-row>"));
         const Rows expected = {{"Code", "Nom"}, {"", text}};
         QCOMPARE(TableFile::read(path), expected);
     }
@@ -189,7 +223,8 @@ private slots:
     {
         const QString path = zipped("clients.csv", xlsx(R"(<row><c t="s"><v>0</v></c></row>)"));
         QCOMPARE(TableFile::read(path), Rows{{"Code"}});
-        QCOMPARE(TableFile::read(written("clients.txt", "code;nom\n1;Sotudis\n")), Rows({{"code", "nom"}, {"1", "Sotudis"}}));
+        QCOMPARE(TableFile::read(written("clients.txt", "code;nom\n1;Sotudis\n")),
+                 Rows({{"code", "nom"}, {"1", "Sotudis"}}));
     }
 
     void otherFilesAreRefused_data()
@@ -199,11 +234,18 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         const QString formats = "Formats lus : CSV (.csv, .txt), Excel (.xls, .xlsx) et OpenDocument (.ods).";
-        QTest::newRow("pdf") << "clients.pdf" << QByteArray() << QByteArray("%PDF-1.4\n") << "« clients.pdf » n'est pas d'un format lu par l'importation. " + formats;
-        QTest::newRow("word document") << "clients.docx" << QByteArray("word/document.xml") << QByteArray("<w/>") << "« clients.docx » n'est pas d'un format lu par l'importation. " + formats;
-        QTest::newRow("text document") << "clients.odt" << QByteArray("mimetype") << QByteArray("application/vnd.oasis.opendocument.text") << "« clients.odt » n'est pas d'un format lu par l'importation. " + formats;
-        QTest::newRow("broken workbook") << "clients.xls" << QByteArray() << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1garbage", 15) << "Classeur Excel illisible";
-        QTest::newRow("broken sheet") << "clients.xlsx" << QByteArray("xl/workbook.xml") << QByteArray("<workbook><sheets>") << "Classeur Excel mal formé (workbook.xml)";
+        QTest::newRow("pdf") << "clients.pdf" << QByteArray() << QByteArray("%PDF-1.4\n")
+                             << "« clients.pdf » n'est pas d'un format lu par l'importation. " + formats;
+        QTest::newRow("word document") << "clients.docx" << QByteArray("word/document.xml") << QByteArray("<w/>")
+                                       << "« clients.docx » n'est pas d'un format lu par l'importation. " + formats;
+        QTest::newRow("text document") << "clients.odt" << QByteArray("mimetype")
+                                       << QByteArray("application/vnd.oasis.opendocument.text")
+                                       << "« clients.odt » n'est pas d'un format lu par l'importation. " + formats;
+        QTest::newRow("broken workbook") << "clients.xls" << QByteArray()
+                                         << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1garbage", 15)
+                                         << "Classeur Excel illisible";
+        QTest::newRow("broken sheet") << "clients.xlsx" << QByteArray("xl/workbook.xml")
+                                      << QByteArray("<workbook><sheets>") << "Classeur Excel mal formé (workbook.xml)";
     }
     void otherFilesAreRefused()
     {
