@@ -1,5 +1,6 @@
 #include "DataImport.h"
 
+#include "FieldCaptions.h"
 #include "Session.h"
 #include "StoreError.h"
 
@@ -74,17 +75,6 @@ QString malformed(const QStringList &fields, qsizetype captions)
     return {};
 }
 
-// A caption as its usual names are compared: its letters and digits only, without
-// letter case and accents ("N° Client" and "NCLIENT", "CustomerID" and "Customer ID").
-QString plain(const QString &caption)
-{
-    QString text;
-    for (const QChar c : caption.normalized(QString::NormalizationForm_D))
-        if (c.isLetterOrNumber())
-            text += c.toLower();
-    return text;
-}
-
 } // namespace
 
 QString DataImport::Entry::captionOf(const QString &column) const
@@ -120,9 +110,9 @@ DataImport::Mapping DataImport::mapByCaptions(const Entry &entry, const QStringL
         const auto names = entry.names.find(column);
         if (names == entry.names.end())
             return false;
-        const QString wanted = plain(caption);
+        const QString wanted = FieldCaptions::plain(caption);
         return std::any_of(names->second.begin(), names->second.end(),
-                           [&wanted](const QString &name) { return plain(name) == wanted; });
+                           [&wanted](const QString &name) { return FieldCaptions::plain(name) == wanted; });
     });
     return mapping;
 }
