@@ -75,6 +75,41 @@ QString malformed(const QStringList &fields, qsizetype captions)
     return {};
 }
 
+// The fields of a row as the mapped columns take them, in the mapping's order.
+struct RowValues {
+    const DataImport::Entry &entry;
+    const DataImport::Mapping &mapping;
+    QSqlRecord record;
+    std::map<QString, int> lengths; // of the text columns
+
+    // `code` goes to a numbered column. Throws StoreError naming the column refused.
+    QVariantList operator()(const QStringList &fields, qint64 code) const
+    {
+        QVariantList values;
+        for (const auto &[column, index] : mapping)
+            values << (index == DataImport::numbered ? QVariant(code) : valueOf(fields.value(index), column));
+        return values;
+    }
+
+    QVariant valueOf(const QString &text, const QString &column) const
+    {
+        const QString caption = entry.captionOf(column);
+        QVariant value;
+        try {
+            value = converted(text, caption, record.field(column).metaType());
+        } catch (const StoreError &error) {
+            // A code of letters ("ALFKI") comes from a system that does not number its rows.
+            throw column == entry.code ? StoreError(error.message() + numberingHint) : error;
+        }
+        const auto length = lengths.find(column);
+        const qsizetype size = value.typeId() == QMetaType::QString ? value.toString().trimmed().size() : 0;
+        if (length != lengths.end() && size > length->second)
+            throw StoreError(
+                QStringLiteral("« %1 » dépasse %2 caractères (%3)").arg(caption).arg(length->second).arg(size));
+        return value;
+    }
+};
+
 } // namespace
 
 QString DataImport::Entry::captionOf(const QString &column) const
@@ -124,8 +159,6 @@ DataImport::Outcome DataImport::load(Session &session, const Entry &entry, const
     if (mapping.empty())
         throw StoreError(
             QStringLiteral("Aucune colonne du fichier ne correspond aux colonnes de %1.").arg(entry.table));
-    const QSqlRecord record = session.database().record(entry.table);
-    const std::map<QString, int> lengths = textLengths(session, entry.table);
     QStringList columns, marks;
     for (const auto &[column, index] : mapping) {
         columns << column;
@@ -141,33 +174,7 @@ DataImport::Outcome DataImport::load(Session &session, const Entry &entry, const
             ? session.scalar(QStringLiteral("select max(%1) from %2").arg(entry.code, entry.table)).toLongLong() + 1
             : 0;
 
-    // The fields of a row as its columns take them. Throws StoreError naming the column.
-    const auto valuesOf = [&](const QStringList &fields) {
-        QVariantList values;
-        for (const auto &[column, index] : mapping) {
-            if (index == numbered) {
-                values << next;
-                continue;
-            }
-            const QString caption = entry.captionOf(column);
-            QVariant value;
-            try {
-                value = converted(fields.value(index), caption, record.field(column).metaType());
-            } catch (const StoreError &error) {
-                // A code of letters ("ALFKI") comes from a system that does not number its rows.
-                throw column == entry.code ? StoreError(error.message() + numberingHint) : error;
-            }
-            const auto length = lengths.find(column);
-            const qsizetype size =
-                value.typeId() == QMetaType::QString ? QStringView(value.toString()).trimmed().size() : 0;
-            if (length != lengths.end() && size > length->second)
-                throw StoreError(
-                    QStringLiteral("« %1 » dépasse %2 caractères (%3)").arg(caption).arg(length->second).arg(size));
-            values << value;
-        }
-        return values;
-    };
-
+    const RowValues valuesOf{entry, mapping, session.database().record(entry.table), textLengths(session, entry.table)};
     Outcome outcome;
     const int total = int(rows.size()) - 1;
     const qsizetype captions = rows.empty() ? 0 : rows.front().size();
@@ -182,7 +189,7 @@ DataImport::Outcome DataImport::load(Session &session, const Entry &entry, const
                 const QStringList &fields = rows[size_t(i)];
                 if (const QString fault = malformed(fields, captions); !fault.isEmpty())
                     throw StoreError(fault);
-                session.exec(insert, valuesOf(fields));
+                session.exec(insert, valuesOf(fields, next));
                 ++outcome.loaded;
                 next += numbering;
             } catch (const StoreError &error) {

@@ -147,7 +147,7 @@ struct Cell {
     QString value; // <v>, or the inline text
 };
 
-QString textOf(const Cell &cell, const QStringList &strings, const std::vector<bool> &dates, bool from1904)
+QString shown(const Cell &cell, const QStringList &strings, const std::vector<bool> &dates, bool from1904)
 {
     if (cell.type == u"s")
         return strings.value(cell.value.toInt());
@@ -196,7 +196,7 @@ std::vector<QStringList> XlsxFile::read(const ZipArchive &archive)
                 else
                     xml.skipCurrentElement();
             }
-            sheet.put(row, column, textOf(cell, strings, dates, book.from1904));
+            sheet.put(row, column, shown(cell, strings, dates, book.from1904));
         }
     }
     check(xml, member);
