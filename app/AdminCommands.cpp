@@ -4,17 +4,17 @@
 #include "BulkGenerator.h"
 #include "Clock.h"
 #include "ComptesServeur.h"
-#include "CsvFile.h"
 #include "DataImport.h"
+#include "DemoCompany.h"
 #include "FirebirdAdmin.h"
 #include "PrivateFile.h"
 #include "PrivilegesServeur.h"
 #include "ReleveBancaire.h"
 #include "ReportCatalogue.h"
-#include "DemoCompany.h"
 #include "Schema.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
+#include "TableFile.h"
 #include "Users.h"
 
 #include <QCommandLineParser>
@@ -48,12 +48,13 @@ const QString usage = QStringLiteral(
     "  restore FICHIER CHEMIN [--replace]\n"
     "                                 recrée la base CHEMIN depuis la sauvegarde FICHIER ; une\n"
     "                                 base existante n'est remplacée qu'avec --replace\n"
-    "  import CHEMIN TABLE FICHIER [--log JOURNAL]\n"
-    "                                 charge un fichier CSV dans la table d'importation TABLE\n"
-    "                                 (\"Clients\", \"Fournisseurs\"...), colonnes nommées par sa\n"
-    "                                 première ligne ; les lignes refusées vont dans JOURNAL\n"
-    "                                 (par défaut : la sortie d'erreur) ; renvoie 1 si des\n"
-    "                                 lignes ont été refusées\n"
+    "  import CHEMIN TABLE FICHIER [--log JOURNAL] [--numeroter]\n"
+    "                                 charge un fichier CSV, .xls, .xlsx ou .ods dans la table\n"
+    "                                 d'importation TABLE (\"Clients\", \"Fournisseurs\"...),\n"
+    "                                 colonnes nommées par sa première ligne ; --numeroter\n"
+    "                                 numérote les lignes après le plus grand code existant ;\n"
+    "                                 les lignes refusées vont dans JOURNAL (par défaut : la\n"
+    "                                 sortie d'erreur) ; renvoie 1 si des lignes ont été refusées\n"
     "  server-setup CHEMIN            prépare une base du serveur : les droits de lecture de chacun,\n"
     "                                 ceux des règles de la base, et les droits de chaque utilisateur\n"
     "                                 qui a son compte sur le serveur ; à refaire après une mise à jour\n"
@@ -220,7 +221,8 @@ int words(Context &c)
     bool ok = false;
     const double amount = QString(c.args[0]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok || !std::isfinite(amount))
-        throw StoreError(QStringLiteral("Montant invalide : %1 ; un nombre est attendu, par exemple 1234,500.").arg(c.args[0]));
+        throw StoreError(
+            QStringLiteral("Montant invalide : %1 ; un nombre est attendu, par exemple 1234,500.").arg(c.args[0]));
     const QString text = AmountInWords::ConvTTCLettre(amount);
     if (text.isEmpty())
         throw StoreError(QStringLiteral("Montant hors limites : %1 (de 0 à 999 999 999,999).").arg(c.args[0]));
@@ -281,8 +283,8 @@ int report(Context &c)
     for (const char *name : {"db", "client", "fournisseur", "compte", "caisse", "du", "au", "numero", "pdf", "png"})
         parser.addOption({QString::fromLatin1(name), QString::fromLatin1(name), QStringLiteral("VALUE")});
     parser.addOption({QStringLiteral("solde-nul"), QStringLiteral("list zero balances too")});
-    if (!parser.parse(QStringList{QStringLiteral("report")} + c.args) || parser.positionalArguments().size() != 1
-        || parser.isSet(QStringLiteral("pdf")) == parser.isSet(QStringLiteral("png")))
+    if (!parser.parse(QStringList{QStringLiteral("report")} + c.args) || parser.positionalArguments().size() != 1 ||
+        parser.isSet(QStringLiteral("pdf")) == parser.isSet(QStringLiteral("png")))
         throw StoreError(parser.errorText().isEmpty() ? usage : parser.errorText());
     const QString caption = parser.positionalArguments().first();
     const ReportCommand *command = ReportCatalogue::find(caption);
@@ -318,7 +320,8 @@ int report(Context &c)
         c.out << "État écrit : " << parser.value(QStringLiteral("pdf")) << Qt::endl;
         return 0;
     }
-    for (const QString &page : ReportCommands::writePng(*command, finance, criteria, parser.value(QStringLiteral("png"))))
+    for (const QString &page :
+         ReportCommands::writePng(*command, finance, criteria, parser.value(QStringLiteral("png"))))
         c.out << "Page écrite : " << page << Qt::endl;
     return 0;
 }
@@ -347,15 +350,22 @@ int import(Context &c)
 {
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("log"), QStringLiteral("log"), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("numeroter"), QStringLiteral("numeroter")});
     if (!parser.parse(QStringList{QStringLiteral("import")} + c.args) || parser.positionalArguments().size() != 3)
         throw StoreError(parser.errorText().isEmpty() ? usage : parser.errorText());
     const QStringList args = parser.positionalArguments();
     const DataImport::Entry *entry = DataImport::find(args[1]);
     if (!entry)
         throw StoreError(QStringLiteral("Aucune table d'importation ne s'appelle « %1 ».").arg(args[1]));
-    const CsvFile file = CsvFile::read(args[2]);
-    if (file.rows.empty())
+    const std::vector<QStringList> rows = TableFile::read(args[2]);
+    if (rows.empty())
         throw StoreError(QStringLiteral("Fichier vide : %1").arg(args[2]));
+    DataImport::Mapping mapping = DataImport::mapByCaptions(*entry, rows.front());
+    if (parser.isSet(QStringLiteral("numeroter"))) {
+        if (entry->code.isEmpty())
+            throw StoreError(QStringLiteral("La table %1 n'a pas de code à numéroter.").arg(entry->table));
+        mapping[entry->code] = DataImport::numbered;
+    }
     Session session(args[0]);
     QFile logFile(parser.value(QStringLiteral("log")));
     QTextStream standardError(stderr);
@@ -364,8 +374,7 @@ int import(Context &c)
         !PrivateFile::openForWriting(logFile, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw StoreError(QStringLiteral("Journal impossible à écrire : %1").arg(logFile.fileName()));
     QTextStream &log = parser.isSet(QStringLiteral("log")) ? fileLog : standardError;
-    const DataImport::Outcome outcome = DataImport::load(session.finance.session(), *entry, file.rows,
-                                                         DataImport::mapByCaptions(*entry, file.rows.front()), log);
+    const DataImport::Outcome outcome = DataImport::load(session.finance.session(), *entry, rows, mapping, log);
     c.out << outcome.loaded << " ligne(s) importée(s) dans " << entry->table << ", " << outcome.refused
           << " refusée(s)." << Qt::endl;
     return outcome.refused == 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include "ConnectionSettings.h"
 #include "DateEdit.h"
+#include "FieldCaptions.h"
 #include "Money.h"
 #include "PrivateFile.h"
 #include "Session.h"
@@ -14,16 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// Captions compared without case, accents or blanks: "Date Valeur" is "datevaleur".
-QString plain(const QString &caption)
-{
-    QString folded;
-    for (const QChar c : caption.normalized(QString::NormalizationForm_D))
-        if (c.isLetterOrNumber())
-            folded += c.toLower();
-    return folded;
-}
 
 // Each piece of a line, where it is kept in the workstation's settings.
 struct Piece {
@@ -95,7 +86,7 @@ ReleveBancaire::Colonnes ReleveBancaire::devinees(const QStringList &captions)
     Colonnes found;
     for (int i = 0; i < captions.size(); ++i)
         for (const auto &[caption, column] : known)
-            if (plain(captions[i]) == QLatin1String(caption) && found.*column < 0)
+            if (FieldCaptions::plain(captions[i]) == QLatin1String(caption) && found.*column < 0)
                 found.*column = i;
     return found;
 }

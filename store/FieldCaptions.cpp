@@ -31,3 +31,12 @@ QString FieldCaptions::of(const QString &table, const QString &column)
 {
     return captions().value(keyOf(table, column), column.trimmed().toUpper());
 }
+
+QString FieldCaptions::plain(const QString &caption)
+{
+    QString folded;
+    for (const QChar c : caption.normalized(QString::NormalizationForm_D))
+        if (c.isLetterOrNumber())
+            folded += c.toLower();
+    return folded;
+}

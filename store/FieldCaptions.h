@@ -11,4 +11,9 @@ void declare(const QString &table, const QString &column, const QString &caption
 // The caption a screen gave the column, or the column's own name.
 QString of(const QString &table, const QString &column);
 
+// A caption as a file's captions are compared with the names expected: its letters and
+// digits only, without letter case and accents ("Date Valeur" and "datevaleur", "N° Client"
+// and "NCLIENT", "CustomerID" and "Customer ID").
+QString plain(const QString &caption);
+
 } // namespace FieldCaptions

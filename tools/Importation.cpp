@@ -1,6 +1,5 @@
 #include "Importation.h"
 
-#include "CsvFile.h"
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "GridModel.h"
@@ -9,6 +8,7 @@
 #include "Session.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
+#include "TableFile.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -118,9 +118,13 @@ std::optional<DataImport::Mapping> TfmImpDlgIBX::choisirColonnes(const DataImpor
         box->setObjectName(column);
         box->addItem(QStringLiteral("(aucune)"));
         box->addItems(captions);
+        // A code of the file that is no number can be left for numbering instead.
+        if (column == entry.code)
+            box->addItem(DataImport::numberingChoice);
         const auto found = proposed.find(column);
         box->setCurrentIndex(found == proposed.end() ? 0 : found->second + 1);
-        form->addRow(column, box);
+        const QString caption = entry.captionOf(column);
+        form->addRow(caption == column ? column : QStringLiteral("%1 (%2)").arg(column, caption), box);
         choices.emplace_back(column, box);
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -135,25 +139,26 @@ std::optional<DataImport::Mapping> TfmImpDlgIBX::choisirColonnes(const DataImpor
         return std::nullopt;
     DataImport::Mapping mapping;
     for (const auto &[column, box] : choices)
-        if (box->currentIndex() > 0)
+        if (box->currentIndex() > captions.size())
+            mapping[column] = DataImport::numbered;
+        else if (box->currentIndex() > 0)
             mapping[column] = box->currentIndex() - 1;
     return mapping;
 }
 
 void TfmImpDlgIBX::importationDonnees()
 {
-    const QString path = Dialogs::openFile(this, QStringLiteral("Importation données"),
-                                           QStringLiteral("Fichiers CSV (*.csv *.txt);;Tous les fichiers (*)"));
+    const QString path = Dialogs::openFile(this, QStringLiteral("Importation données"), TableFile::dialogFilter());
     if (path.isEmpty())
         return;
     try {
-        const CsvFile file = CsvFile::read(path);
-        if (file.rows.size() < 2)
+        const std::vector<QStringList> lines = TableFile::read(path);
+        if (lines.size() < 2)
             throw StoreError(QStringLiteral("Le fichier ne contient aucune ligne de données sous ses titres."));
-        const auto mapping = choisirColonnes(entry(), file.rows.front(), this);
+        const auto mapping = choisirColonnes(entry(), lines.front(), this);
         if (!mapping)
             return;
-        importer(file.rows, *mapping, QFileInfo(path).dir().filePath(QStringLiteral("error.log")));
+        importer(lines, *mapping, QFileInfo(path).dir().filePath(QStringLiteral("error.log")));
     } catch (const StoreError &error) {
         Dialogs::showError(this, error.message());
     }

@@ -11,7 +11,7 @@ class QTableView;
 class TDataFinance;
 
 // The import window: one of the system's tables shown in a grid, emptied on request,
-// and loaded from a CSV file whose columns are mapped onto the table's.
+// and loaded from a CSV file or a spreadsheet whose columns are mapped onto the table's.
 class TfmImpDlgIBX : public QWidget {
     Q_OBJECT
 public:
@@ -32,7 +32,8 @@ public:
     DataImport::Outcome importer(const std::vector<QStringList> &rows, const DataImport::Mapping &mapping,
                                  const QString &logPath);
 
-    // The mapping dialog: each table column with the file column that fills it.
+    // The mapping dialog: each table column with the file column that fills it, the
+    // entry's code offering to be numbered instead.
     static std::optional<DataImport::Mapping> choisirColonnes(const DataImport::Entry &entry,
                                                               const QStringList &captions, QWidget *parent);
 
