@@ -20,6 +20,7 @@ const SelectionDeclaration selectionCaisse{
     .order = "LIBELLE",
     .columns = {{.title = "Caisse", .field = "LIBELLE", .width = 300}},
     .acceptCaption = "Valider",
+    .periodCaptions = {"Du :", "Au :"},
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "FirstAdministratorDialog.h"
 #include "MainWindow.h"
 #include "SignInDialog.h"
 #include "WidgetTesting.h"
@@ -188,6 +189,25 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.identite(), QStringLiteral("ALI"));
         QCOMPARE(dialog.password(), QStringLiteral("secret"));
+    }
+
+    // On a database without users, the first administrator is typed with Enter between the fields.
+    void firstAdministratorWithTheKeyboardAlone()
+    {
+        base->exec("delete from UTILISATEURAUTORISATION");
+        base->exec("delete from UTILISATEUR");
+        FirstAdministratorDialog dialog(base->module().database());
+        QVERIFY(WidgetTesting::showActive(&dialog));
+        for (const char *field : {"matricule", "identite", "password", "confirmation"}) {
+            QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget *>(field));
+            QTest::keyClicks(QApplication::focusWidget(), field == QByteArray("matricule") ? "07"
+                                                            : field == QByteArray("identite") ? "admin"
+                                                                                              : "secret1");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(base->value("select IDENTITE from UTILISATEUR where MATRICULE = '07'").toString().trimmed(),
+                 QStringLiteral("ADMIN"));
     }
 
     // Every top menu opens with Alt and a letter of its own, every command with a letter

@@ -295,6 +295,10 @@ private slots:
         onNextModal(
             [](QWidget *modal) {
                 QCOMPARE(modal->windowTitle(), QStringLiteral("Selection du Compte"));
+                QStringList captions;
+                for (const QLabel *label : modal->findChildren<QLabel *>())
+                    captions << label->text();
+                QVERIFY(captions.contains("Du :") && captions.contains("Au :"));
                 auto *grid = modal->findChild<QTableView *>();
                 grid->setCurrentIndex(grid->model()->index(1, 0));
                 emit grid->doubleClicked(grid->currentIndex());
