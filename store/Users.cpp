@@ -201,7 +201,7 @@ void Users::saveProfile(Dataset &users, const QString &formerMatricule, const QS
         session.exec(QStringLiteral("insert into UTILISATEURAUTORISATION (MATRICULE, MENU) values (?, ?)"),
                      {code, menu});
     if (administrators(session, code) == 0)
-        refuse(QStringLiteral("Au moins un utilisateur doit garder le droit « %1 ».").arg(rightsAdministration));
+        refuse(QStringLiteral("Au moins un utilisateur doit garder le droit « %1 ».").arg(shownRight(rightsAdministration)));
     // The user row last: when it is refused, the record stays as typed.
     if (!users.post())
         refuse(users.lastError());
@@ -219,6 +219,6 @@ void Users::installRules(TDataFinance &finance)
             session.exec(QStringLiteral("delete from UTILISATEURAUTORISATION where MATRICULE = ?"), {code});
             if (administrators(session, QString()) == 0)
                 refuse(QStringLiteral("Le dernier utilisateur qui détient le droit « %1 » ne peut pas être supprimé.")
-                           .arg(rightsAdministration));
+                           .arg(shownRight(rightsAdministration)));
         });
 }

@@ -23,6 +23,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -77,7 +78,9 @@ void TfmImpDlgIBX::choisirTable()
         const ValueKind kind = type == QMetaType::Double  ? ValueKind::Money
                                : type == QMetaType::QDate ? ValueKind::Date
                                                           : ValueKind::Text;
-        columns.push_back({.title = column, .field = column, .width = 110, .kind = kind});
+        // Wide enough for its title, the table's own column name.
+        const int titleWidth = view->horizontalHeader()->fontMetrics().horizontalAdvance(column) + 24;
+        columns.push_back({.title = column, .field = column, .width = std::max(110, titleWidth), .kind = kind});
     }
     delete view->model();
     rows->close();

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -116,6 +117,12 @@ private slots:
             QCOMPARE(window.grid()->model()->rowCount(), 2);
             window.grid()->setCurrentIndex(window.grid()->model()->index(1, 0));
             QTest::qWait(0);
+        }
+        // Every column shows its whole title, the longest ones included.
+        const QHeaderView *titles = window.grid()->horizontalHeader();
+        for (int column = 0; column + 1 < titles->count(); ++column) {
+            const QString title = window.grid()->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(titles->sectionSize(column) >= titles->fontMetrics().horizontalAdvance(title) + 8, qPrintable(title));
         }
     }
 
