@@ -228,6 +228,23 @@ private slots:
         QVERIFY(enabled("Utilisateurs && Droits"));
     }
 
+    // The company settings and the initialisation are windows of their own, not modal.
+    void settingsAndInitialisationAreWindows()
+    {
+        for (const char *right : {"Société", "Initialisation"})
+            base->exec("insert into UTILISATEURAUTORISATION values ('01', ?)", {QString::fromUtf8(right)});
+        QVERIFY(signIn("ALI", "secret"));
+        window->show();
+        for (const char *command : {"Société", "Initialisation"}) {
+            window->command(QString::fromUtf8(command))->trigger();
+            QCOMPARE(window->area()->subWindowList().size(), 1);
+            auto *screen = qobject_cast<QDialog *>(window->area()->subWindowList().first()->widget());
+            QVERIFY(screen && screen->isVisible());
+            screen->reject();
+            QTRY_COMPARE(window->area()->subWindowList().size(), 0);
+        }
+    }
+
     void openOrActivateKeepsOneWindow()
     {
         QVERIFY(signIn("ALI", "secret"));
