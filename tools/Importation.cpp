@@ -15,15 +15,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTabWidget>
-#include <QHeaderView>
 #include <QTableView>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -72,6 +73,8 @@ void TfmImpDlgIBX::choisirTable()
 {
     // The grid shows the table's own columns, those a file can fill.
     QList<GridColumn> columns;
+    QFont titleFont = view->horizontalHeader()->font();
+    titleFont.setBold(true); // as the grid's titles are drawn
     const QSqlRecord record = finance.session().database().record(entry().table);
     for (const QString &column : entry().columns) {
         const int type = record.field(column).metaType().id();
@@ -79,7 +82,7 @@ void TfmImpDlgIBX::choisirTable()
                                : type == QMetaType::QDate ? ValueKind::Date
                                                           : ValueKind::Text;
         // Wide enough for its title, the table's own column name.
-        const int titleWidth = view->horizontalHeader()->fontMetrics().horizontalAdvance(column) + 24;
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(column) + 24;
         columns.push_back({.title = column, .field = column, .width = std::max(110, titleWidth), .kind = kind});
     }
     delete view->model();

@@ -69,6 +69,18 @@ QWidget *createLookupWidget(const QStringList &values, QWidget *parent)
 
 } // namespace
 
+namespace {
+
+// Shown, not typed in: on the window's background.
+void shownOnly(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    widget->setPalette(palette);
+}
+
+} // namespace
+
 EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     : QDialog(parent), declaration(std::move(d)), record(dataset), binder(new FieldBinder(dataset, this)),
       navigation(new FieldNavigation(this))
@@ -114,10 +126,7 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
             // copied, and Enter or Up arrow there goes on to the fields around it. A list
             // takes no focus, or its arrow keys would change the value.
             widget->setFocusPolicy(qobject_cast<QLineEdit *>(widget) ? Qt::ClickFocus : Qt::NoFocus);
-            // Shown, not typed in: on the window's background.
-            QPalette palette = widget->palette();
-            palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-            widget->setPalette(palette);
+            shownOnly(widget);
         }
         if (f.notes.isEmpty() && !f.echoed) {
             form->addRow(f.label, widget);
@@ -129,6 +138,7 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
                 echo->setObjectName(f.field + QStringLiteral("_choisi"));
                 echo->setReadOnly(true);
                 echo->setFocusPolicy(Qt::NoFocus);
+                shownOnly(echo);
                 binder->bind(echo, f.field);
                 row->addWidget(echo);
             }

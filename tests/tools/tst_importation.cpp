@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QProcess>
 #include <QTableView>
@@ -120,9 +121,11 @@ private slots:
         }
         // Every column shows its whole title, the longest ones included.
         const QHeaderView *titles = window.grid()->horizontalHeader();
+        QFont bold = titles->font();
+        bold.setBold(true);
         for (int column = 0; column + 1 < titles->count(); ++column) {
             const QString title = window.grid()->model()->headerData(column, Qt::Horizontal).toString();
-            QVERIFY2(titles->sectionSize(column) >= titles->fontMetrics().horizontalAdvance(title) + 8, qPrintable(title));
+            QVERIFY2(titles->sectionSize(column) >= QFontMetrics(bold).horizontalAdvance(title) + 8, qPrintable(title));
         }
     }
 

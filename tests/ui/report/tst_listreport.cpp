@@ -1,6 +1,7 @@
 #include "ListReport.h"
 #include "ReportLayout.h"
 #include "ReportPainter.h"
+#include "ReportTesting.h"
 #include "RowSource.h"
 
 #include <QTest>
@@ -23,13 +24,7 @@ QRectF inkOf(const PrintedText &text)
     return ink;
 }
 
-const PrintedText *find(const PrintedPage &page, const QString &text)
-{
-    for (const PrintedText &printed : page.texts)
-        if (printed.text == text)
-            return &printed;
-    return nullptr;
-}
+using ReportTesting::find;
 
 ListLayout guarantees(Qt::Alignment pageNumberAlign = Qt::AlignRight)
 {

@@ -1,6 +1,7 @@
 #include "Dataset.h"
 #include "ReportLayout.h"
 #include "ReportPainter.h"
+#include "ReportTesting.h"
 #include "SampleStatement.h"
 #include "TestDatabase.h"
 
@@ -28,13 +29,7 @@ QStringList column(const PrintedPage &page, double x, double fromY = 0)
     return texts;
 }
 
-const PrintedText *find(const PrintedPage &page, const QString &text)
-{
-    for (const PrintedText &printed : page.texts)
-        if (printed.text == text)
-            return &printed;
-    return nullptr;
-}
+using ReportTesting::find;
 
 // The summary's "Solde : ", not the header's.
 const PrintedText *summarySolde(const PrintedPage &page)
