@@ -183,8 +183,11 @@ void AmountEdit::showCalculator()
     auto *layout = new QFormLayout(&dialog);
     layout->addRow(QStringLiteral("Calcul :"), expression);
     layout->addRow(QString(), result);
-    if (dialog.exec() == QDialog::Accepted)
-        setAmount(std::round(*evaluateArithmetic(expression->text()) * 1000.0) / 1000.0);
+    // The result is taken as if typed, within the same bounds.
+    if (dialog.exec() == QDialog::Accepted) {
+        setText(QString::number(*evaluateArithmetic(expression->text()), 'f', 3));
+        commitText();
+    }
 }
 
 void AmountEdit::changeEvent(QEvent *event)

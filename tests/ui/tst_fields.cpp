@@ -79,6 +79,33 @@ private slots:
         }
     }
 
+    // F4's calculator works an amount out; its result is held to the bounds of a typed one.
+    void calculator_data()
+    {
+        QTest::addColumn<QString>("sum");
+        QTest::addColumn<QVariant>("amount");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("a sum worked out") << "1200*3-150,5" << QVariant(3449.5) << 0;
+        QTest::newRow("beyond the words") << "999999999*10" << QVariant(99.0) << 1;
+    }
+    void calculator()
+    {
+        QFETCH(QString, sum);
+        QFETCH(QVariant, amount);
+        QFETCH(int, refusals);
+        AmountEdit edit;
+        edit.setAmount(99.0);
+        QVERIFY(WidgetTesting::showActive(&edit));
+        WidgetTesting::onNextModal([sum](QWidget *calculator) {
+            auto *expression = calculator->findChild<QLineEdit *>();
+            expression->setText(sum);
+            QTest::keyClick(expression, Qt::Key_Return);
+        });
+        QTest::keyClick(&edit, Qt::Key_F4);
+        QCOMPARE(edit.amount(), amount);
+        QCOMPARE(int(messages.texts.size()), refusals);
+    }
+
     // The amount shown, grouped as the workstation groups, is taken again as it is.
     void shownAmountsAreTakenBack()
     {
