@@ -301,6 +301,9 @@ int report(Context &c)
         .soldeNul = parser.isSet(QStringLiteral("solde-nul")),
         .numero = numberOption(parser, QStringLiteral("numero")),
     };
+    // A report of one date only reads --du: a default --au is no period to check.
+    if (criteria.au.isValid() && criteria.du > criteria.au)
+        throw StoreError(QStringLiteral("Période vide : la date Du est après la date Au : aucun état n'a été écrit."));
     // Dates left out are today, as the prompts propose them.
     if (!criteria.du.isValid())
         criteria.du = Clock::today();

@@ -80,7 +80,7 @@ std::vector<MenuCommand> buildMenu()
     return {
         {f, "Ouvrir"},
         {f, "Utilisateurs && Droits", openDialog(&UserScreens::createUsers)},
-        {f, "Société", [](Tfrmmain &w) { TFrmSociete(w.finance(), &w).exec(); }},
+        {f, "Société", openNew<TFrmSociete>()},
         {f, "Quitter", [](Tfrmmain &m) { m.quitter(); }, {}, true, true},
 
         {c, "Liste des Clients", openList("TFrmClient", &ClientScreens::createList)},
@@ -160,7 +160,7 @@ std::vector<MenuCommand> buildMenu()
         {w, "Répertoire Téléphonique", openNew<TFrmrepertoire>(), {}, false, true},
         {w, "Agenda", openNew<TFrmAGENDA>()},
         {w, "Importation de données", openNew<TfmImpDlgIBX>()},
-        {w, "Initialisation", [](Tfrmmain &w) { TFrminitialisation(w.finance(), &w).exec(); }},
+        {w, "Initialisation", openNew<TFrminitialisation>()},
         {w, "Exécuter un Script",
          [](Tfrmmain &w) { w.openOrActivate("TScriptArea", [&w] { return new TScriptArea(w.finance()); }); }},
 

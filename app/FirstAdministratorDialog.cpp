@@ -1,5 +1,6 @@
 #include "FirstAdministratorDialog.h"
 
+#include "FieldNavigation.h"
 #include "StoreError.h"
 #include "Users.h"
 
@@ -35,6 +36,11 @@ FirstAdministratorDialog::FirstAdministratorDialog(QSqlDatabase db, QWidget *par
     form->addRow(QStringLiteral("Identité"), identite);
     form->addRow(QStringLiteral("Mot de Passe"), password);
     form->addRow(QStringLiteral("Confirmation"), confirmation);
+
+    // Enter moves down the fields; from the last it validates, through the default button.
+    auto *navigation = new FieldNavigation(this);
+    for (QLineEdit *edit : {matricule, identite, password})
+        navigation->watch(edit);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

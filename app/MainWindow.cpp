@@ -15,6 +15,7 @@
 #include "Users.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -342,6 +343,9 @@ void Tfrmmain::openChild(const std::function<QWidget *()> &create)
         ScreenRights::setScreenRight(screen, *opening);
     QMdiSubWindow *window = mdi->addSubWindow(screen);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // A dialog shown as a child window ends its window when it is done.
+    if (auto *dialog = qobject_cast<QDialog *>(screen))
+        connect(dialog, &QDialog::finished, window, &QMdiSubWindow::close);
     window->showMaximized();
 }
 

@@ -66,8 +66,8 @@ PreparedReport CompteReleve::releve(TDataFinance &finance, const ReportCriteria 
     ListLayout list{
         .title = by.title,
         .criteria = joined({
-            {text(0, 11, 16, QStringLiteral("Compte:")), placed(fixed(criteria.compte), 16, 11, 20),
-             placed(fixed(numero->value(0, QStringLiteral("NUMERO_COMPTE"))), 37, 11, 80),
+            labelled(0, 11, QStringLiteral("Compte:"), fixed(criteria.compte), 20),
+            {placed(fixed(numero->value(0, QStringLiteral("NUMERO_COMPTE"))), 37, 11, 80),
              text(0, 17, 45, QStringLiteral("Du : ") + shortDate(criteria.du)),
              text(46, 17, 45, QStringLiteral("Au : ") + shortDate(criteria.au))},
             labelledAmount(128, 17, 30, QStringLiteral("Report Solde : "), bold(fixed(report))),
@@ -80,6 +80,7 @@ PreparedReport CompteReleve::releve(TDataFinance &finance, const ReportCriteria 
                     moneyColumn(QStringLiteral("Solde"), 164, solde1, false, spaced)},
         .summary = {bold(placed(closing, 164, 2, amountWidth, spaced, Qt::AlignRight))},
         .ruled = true,
+        .pageNumberAlign = Qt::AlignHCenter,
     };
     if (criteria.du > criteria.au)
         list.criteria.push_back(text(0, 23, 150, QStringLiteral("Période vide : la date Du est après la date Au.")));

@@ -98,6 +98,7 @@ const SelectionDeclaration &CompteScreens::selectionCompteDate()
                 {.title = "N° Compte", .field = "NUMERO_COMPTE", .width = 190},
             },
         .acceptCaption = "Valider",
+        .periodCaptions = {"Du :", "Au :"},
     };
     return declaration;
 }

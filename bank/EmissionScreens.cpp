@@ -70,7 +70,7 @@ const EditDeclaration chequeScreen{
             {.label = "Code Compte", .field = "CODE_COMPTE", .pickList = true},
             {.label = "Banque", .field = "BANQUE", .readOnly = true},
             {.label = "N°Compte", .field = "NCOMPTE", .readOnly = true},
-            {.label = "Numéro Chèque", .field = "NUMERO_CHEQUE", .pickList = true},
+            {.label = "Numéro Chèque", .field = "NUMERO_CHEQUE", .pickList = true, .echoed = true},
             {.label = "Echéance", .field = "DATE_ECHEANCE", .kind = ValueKind::Date},
             {.label = "Libéllé", .field = "LIBELLE_OPERATION", .maxLength = 30},
             {.label = typeDepense, .field = "TYPEDEPENSE", .pickList = true},

@@ -64,8 +64,8 @@ PreparedReport EtatAutorisations::etat(TDataFinance &finance, const ReportCriter
     const ListLayout list{
         .title = e.title,
         .criteria = joined({
-            {text(0, 11, 16, QStringLiteral("Compte:")), placed(fixed(criteria.compte), 16, 11, 30),
-             text(0, 17, 16, QStringLiteral("Le:")), placed(fixed(criteria.au), 16, 17, 30, dateMask)},
+            labelled(0, 11, QStringLiteral("Compte:"), fixed(criteria.compte), 30),
+            labelled(0, 17, QStringLiteral("Le:"), fixed(criteria.au), 30, dateMask),
             labelledAmount(120, 17, 44, e.quotaLabel, bold(fixed(account->value(0, QStringLiteral("QUOTA"))))),
         }),
         .columns = {centred(dateColumn(QStringLiteral("Date Vers."), 0, field(QStringLiteral("RDATE")))),

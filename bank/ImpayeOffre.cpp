@@ -59,7 +59,7 @@ void ImpayeOffre::proposer(TDataFinance &finance, int typee, const QVariantList 
             explication +
             QStringLiteral("%1%2 est revenu impayé le %3.\n\nEnregistrer la ligne « Impayé » au compte du client ?")
                 .arg(article(*instrument), quoi, instrument->retour.toString(QStringLiteral("dd/MM/yyyy")));
-        if (!Dialogs::confirm(parent, titre, question))
+        if (!Dialogs::propose(parent, titre, question))
             return;
         RetourImpaye::enregistrer(finance.session(), *instrument);
         // The payments this workstation shows, unless one is being typed, list the new one.

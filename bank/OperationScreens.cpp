@@ -121,7 +121,7 @@ const EditDeclaration transferScreen{
             {.label = libelle, .field = "LIBELLE", .maxLength = 40},
             montant,
             {.label = "Date Valeur", .field = "DATEVALEUR", .kind = ValueKind::Date},
-            {.label = "Type\n1: Emi / 2: Reçu", .field = "EMISRECU", .maxLength = 1, .choices = {"1", "2"}},
+            {.label = "Type", .field = "EMISRECU", .maxLength = 1, .choices = {"1", "2"}, .notes = {"1: Emi", "2: Reçu"}},
         },
     .cancelCaption = "Annuler",
 };

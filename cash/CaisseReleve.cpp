@@ -20,6 +20,7 @@ const SelectionDeclaration selectionCaisse{
     .order = "LIBELLE",
     .columns = {{.title = "Caisse", .field = "LIBELLE", .width = 300}},
     .acceptCaption = "Valider",
+    .periodCaptions = {"Du :", "Au :"},
 };
 
 } // namespace
@@ -58,8 +59,8 @@ PreparedReport CaisseReleve::releve(TDataFinance &finance, const ReportCriteria 
     ListLayout list{
         .title = QStringLiteral("Relevé de Caisse"),
         .criteria = joined({
-            {text(0, 11, 16, QStringLiteral("Caisse :")), placed(fixed(criteria.caisse), 16, 11, 80),
-             text(0, 17, 45, QStringLiteral("Du : ") + shortDate(criteria.du)),
+            labelled(0, 11, QStringLiteral("Caisse :"), fixed(criteria.caisse), 80),
+            {text(0, 17, 45, QStringLiteral("Du : ") + shortDate(criteria.du)),
              text(46, 17, 45, QStringLiteral("Au : ") + shortDate(criteria.au))},
             labelledAmount(138, 17, 26, QStringLiteral("Report:"), bold(fixed(report))),
         }),
@@ -69,6 +70,7 @@ PreparedReport CaisseReleve::releve(TDataFinance &finance, const ReportCriteria 
                     moneyColumn(QStringLiteral("Solde"), 164, field(QStringLiteral("SOLDE")), false, spaced)},
         .summary = {text(134, 2, 26, QStringLiteral("SOLDE")),
                     bold(placed(fixed(closing), 164, 2, amountWidth, spaced, Qt::AlignRight))},
+        .pageNumberAlign = Qt::AlignHCenter,
     };
     if (criteria.du > criteria.au)
         list.criteria.push_back(text(0, 23, 150, QStringLiteral("Période vide : la date Du est après la date Au.")));

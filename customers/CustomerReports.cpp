@@ -132,7 +132,7 @@ PreparedReport CustomerReports::paymentVoucher(TDataFinance &finance, int nregle
     const ListLayout list{
         .title = QStringLiteral("Reglement N° : %1").arg(nreglement),
         .criteria = joined({
-            {text(0, 12, 14, QStringLiteral("Date :")), placed(header("DATELE"), 14, 12, 25, dateMask)},
+            labelled(0, 12, QStringLiteral("Date :"), header("DATELE"), 25, dateMask),
             partyLine(18, QStringLiteral("Client:"), payment->value(0, "CLIENT"), payment->value(0, "IDENTITE")),
             {placed(header("ADRESSE"), 40, 24, 100)},
         }),

@@ -10,9 +10,12 @@ namespace {
 // value of any length can be typed: one longer than its column simply finds nothing.
 constexpr int likeWidth = 255;
 
-QString like(const QString &column, const QString &param)
+QString like(const QString &column, const QString &param, ListQuery::Matching matching = ListQuery::Matching::asTyped)
 {
-    return QStringLiteral("%1 LIKE cast(:%2 as varchar(%3))").arg(column, param).arg(likeWidth);
+    // The engine's own collation folds case and accents alike on both sides.
+    const QString compared =
+        matching == ListQuery::Matching::asTyped ? column : column + QStringLiteral(" collate UNICODE_CI_AI");
+    return QStringLiteral("%1 LIKE cast(:%2 as varchar(%3))").arg(compared, param).arg(likeWidth);
 }
 
 QString prefix(const QString &value)
@@ -27,12 +30,14 @@ ListQuery ListQuery::sorted(const QString &table, const QString &column)
     return {QStringLiteral("select * from %1 Order by %2").arg(table, column), {}};
 }
 
-ListQuery ListQuery::search(const QString &table, const QString &column, const QString &value, const QString &order)
+ListQuery ListQuery::search(const QString &table, const QString &column, const QString &value, const QString &order,
+                            Matching matching)
 {
     const QString by = order.isEmpty() ? column + QStringLiteral(" DESC") : order;
     if (value.isEmpty())
         return {QStringLiteral("select * from %1 Order by %2").arg(table, by), {}};
-    return {QStringLiteral("select * from %1 Where %2 Order by %3").arg(table, like(column, QStringLiteral("valeur")), by),
+    return {QStringLiteral("select * from %1 Where %2 Order by %3")
+                .arg(table, like(column, QStringLiteral("valeur"), matching), by),
             {{QStringLiteral("valeur"), prefix(value)}}};
 }
 

@@ -22,8 +22,11 @@ struct ListQuery {
     // "select * from client Where Identite LIKE :valeur Order by Identite DESC", or
     // without condition when the value is empty: a search lists in descending order.
     // A list may order its search otherwise ("Client,NREGLEMENT DESC").
+    // How a typed value matches its column: as typed, or ignoring case and accents
+    // (names kept in mixed case, found whichever way they are typed).
+    enum class Matching { asTyped, ignoringCaseAndAccents };
     static ListQuery search(const QString &table, const QString &column, const QString &value,
-                            const QString &order = {});
+                            const QString &order = {}, Matching matching = Matching::asTyped);
     // Conditions joined by "and" for the non-empty values, in the given order.
     struct Filter {
         QString column;

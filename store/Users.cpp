@@ -250,7 +250,7 @@ void Users::saveProfile(TDataFinance &finance, const QString &formerMatricule, c
         session.exec(QStringLiteral("insert into UTILISATEURAUTORISATION (MATRICULE, MENU) values (?, ?)"),
                      {code, menu});
     if (administrators(session, code) == 0)
-        refuse(QStringLiteral("Au moins un utilisateur doit garder le droit « %1 ».").arg(rightsAdministration));
+        refuse(QStringLiteral("Au moins un utilisateur doit garder le droit « %1 ».").arg(shownRight(rightsAdministration)));
     if (onServer) {
         if (!password.isEmpty()) {
             checkPassword(password);
@@ -277,7 +277,7 @@ void Users::installRules(TDataFinance &finance)
             session.exec(QStringLiteral("delete from UTILISATEURAUTORISATION where MATRICULE = ?"), {code});
             if (administrators(session, QString()) == 0)
                 refuse(QStringLiteral("Le dernier utilisateur qui détient le droit « %1 » ne peut pas être supprimé.")
-                           .arg(rightsAdministration));
+                           .arg(shownRight(rightsAdministration)));
             if (finance.settings().onServer())
                 ComptesServeur::supprimer(session, users.value(QStringLiteral("IDENTITE")).toString());
         });

@@ -51,6 +51,11 @@ QStringList rights(TDataFinance &finance, const QString &matricule);
 // The right that opens the users screen: the last user holding it can neither lose it
 // nor be deleted, or nobody could manage users again.
 inline const QString rightsAdministration = QStringLiteral("Utilisateurs && Droits");
+// A right as a clerk reads it: stored as its menu caption, whose "&&" the menu shows as "&".
+inline QString shownRight(const QString &right)
+{
+    return QString(right).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
 
 // Stores the user being inserted or edited in IUTILISATEUR together with its rights, in
 // one transaction: the rights rows of its former code and of its code are replaced by

@@ -56,7 +56,7 @@ ReportDefinition layout(const QString &title, const ReportCriteria &criteria, co
         .paper = Paper::a4(),
         .font = {.family = QStringLiteral("Arial"), .pointSize = 9},
         .pageHeader = {.height = 25, .elements = header},
-        .detail = {.height = line, .elements = detail},
+        .detail = {.height = line, .elements = detail, .grows = true},
         .pageFooter = {.height = 8,
                        .elements = {{.kind = ReportElement::PageNumber,
                                      .rect = {pageWidth - 40, 2, 40, line},

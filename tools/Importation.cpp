@@ -15,8 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -71,13 +73,17 @@ void TfmImpDlgIBX::choisirTable()
 {
     // The grid shows the table's own columns, those a file can fill.
     QList<GridColumn> columns;
+    QFont titleFont = view->horizontalHeader()->font();
+    titleFont.setBold(true); // as the grid's titles are drawn
     const QSqlRecord record = finance.session().database().record(entry().table);
     for (const QString &column : entry().columns) {
         const int type = record.field(column).metaType().id();
         const ValueKind kind = type == QMetaType::Double  ? ValueKind::Money
                                : type == QMetaType::QDate ? ValueKind::Date
                                                           : ValueKind::Text;
-        columns.push_back({.title = column, .field = column, .width = 110, .kind = kind});
+        // Wide enough for its title, the table's own column name.
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(column) + 24;
+        columns.push_back({.title = column, .field = column, .width = std::max(110, titleWidth), .kind = kind});
     }
     delete view->model();
     rows->close();

@@ -135,7 +135,9 @@ void TFrmrepertoire::FiltrerAffichage()
         return;
     Dataset &shared = contacts->dataset();
     shared.cancel();
-    if (!ListQuery::search(table, column->search, eValChampRech->text(), column->search).applyTo(shared))
+    if (!ListQuery::search(table, column->search, eValChampRech->text(), column->search,
+                           ListQuery::Matching::ignoringCaseAndAccents)
+             .applyTo(shared))
         Dialogs::showError(this, shared.lastError());
     shared.first();
     eValChampRech->setFocus();

@@ -102,10 +102,9 @@ void TFrmSociete::about(QWidget *parent)
 {
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("TFrmAbout"));
-    box.setWindowTitle(QStringLiteral("About ") + QApplication::applicationDisplayName());
+    box.setWindowTitle(QStringLiteral("About Kestavo"));
     box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
-    box.setText(
-        QStringLiteral("<b>%1</b><br>Version 1.1<br>Decembre 2018").arg(QApplication::applicationDisplayName()));
+    box.setText(QStringLiteral("<b>Kestavo</b><br>Version 1.1<br>Decembre 2018"));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

@@ -164,7 +164,8 @@ TFrmUtilisateurMAJ::TFrmUtilisateurMAJ(TDataFinance &finance, QWidget *parent)
     ListMenu->setObjectName(QStringLiteral("ListMenu"));
     ListMenu->setMinimumSize(320, 380);
     for (const RightsEntry &entry : rightsList()) {
-        auto *item = new QListWidgetItem(entry.caption, ListMenu);
+        auto *item = new QListWidgetItem(Users::shownRight(entry.caption), ListMenu);
+        item->setData(Qt::UserRole, entry.caption);
         if (entry.header) {
             // Section titles: red on light grey, never granted.
             item->setFlags(Qt::ItemIsEnabled);
@@ -208,7 +209,7 @@ void TFrmUtilisateurMAJ::checkStored()
         for (const QString &menu : Users::rights(finance, formerMatricule)) {
             for (int row = 0; row < ListMenu->count(); ++row) {
                 QListWidgetItem *item = ListMenu->item(row);
-                if ((item->flags() & Qt::ItemIsUserCheckable) && item->text().compare(menu, Qt::CaseInsensitive) == 0) {
+                if ((item->flags() & Qt::ItemIsUserCheckable) && item->data(Qt::UserRole).toString().compare(menu, Qt::CaseInsensitive) == 0) {
                     item->setCheckState(Qt::Checked);
                     break;
                 }
@@ -224,7 +225,7 @@ QStringList TFrmUtilisateurMAJ::checkedMenus() const
     QStringList menus;
     for (int row = 0; row < ListMenu->count(); ++row)
         if (ListMenu->item(row)->checkState() == Qt::Checked)
-            menus << ListMenu->item(row)->text();
+            menus << ListMenu->item(row)->data(Qt::UserRole).toString();
     return menus;
 }
 

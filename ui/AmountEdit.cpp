@@ -100,14 +100,18 @@ void AmountEdit::setAmount(const QVariant &amount)
         emit amountChanged(value);
 }
 
-void AmountEdit::display()
+QString AmountEdit::shownText() const
 {
     if (!value.isValid())
-        setText(QString());
-    else if (hasFocus())
-        setText(QLocale().toString(value.toDouble(), 'f', 3).remove(QLocale().groupSeparator()));
-    else
-        setText(Money::format(value.toDouble()));
+        return {};
+    if (hasFocus())
+        return QLocale().toString(value.toDouble(), 'f', 3).remove(QLocale().groupSeparator());
+    return Money::format(value.toDouble());
+}
+
+void AmountEdit::display()
+{
+    setText(shownText());
 }
 
 bool AmountEdit::takeText()
@@ -116,18 +120,20 @@ bool AmountEdit::takeText()
         setAmount({});
         return true;
     }
-    auto typed = Money::parse(text());
-    if (!typed)
-        typed = evaluateArithmetic(text());
-    if (!typed)
+    // The amount as shown, in whatever grouping the workstation uses, is already taken.
+    if (text() == shownText())
+        return true;
+    const Money::Typed typed = Money::typed(text());
+    refusal = typed.refusal;
+    if (!typed.amount)
         return false;
-    setAmount(std::round(*typed * 1000.0) / 1000.0);
+    setAmount(*typed.amount);
     return true;
 }
 
 QString AmountEdit::rejection() const
 {
-    return QStringLiteral("'%1' n'est pas un montant valide.").arg(text());
+    return refusal;
 }
 
 void AmountEdit::focusInEvent(QFocusEvent *event)
@@ -177,8 +183,11 @@ void AmountEdit::showCalculator()
     auto *layout = new QFormLayout(&dialog);
     layout->addRow(QStringLiteral("Calcul :"), expression);
     layout->addRow(QString(), result);
-    if (dialog.exec() == QDialog::Accepted)
-        setAmount(std::round(*evaluateArithmetic(expression->text()) * 1000.0) / 1000.0);
+    // The result is taken as if typed, within the same bounds.
+    if (dialog.exec() == QDialog::Accepted) {
+        setText(QString::number(*evaluateArithmetic(expression->text()), 'f', 3));
+        commitText();
+    }
 }
 
 void AmountEdit::changeEvent(QEvent *event)

@@ -29,9 +29,11 @@ protected:
 
 private:
     QAction *calculatorAction;
+    QString shownText() const;
     void display();
 
     QVariant value;
+    QString refusal;
 };
 
 // Evaluates what a clerk types in the calculator: numbers, + - * /, parentheses.

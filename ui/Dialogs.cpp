@@ -44,14 +44,27 @@ void Dialogs::answerWith(Answerer a)
     answerer = std::move(a);
 }
 
-bool Dialogs::confirm(QWidget *parent, const QString &title, const QString &question)
+namespace {
+bool ask(QWidget *parent, const QString &title, const QString &question, QMessageBox::StandardButton byDefault)
 {
     if (answerer)
         return answerer(question);
     QMessageBox box(QMessageBox::NoIcon, title, question, QMessageBox::Yes | QMessageBox::No, parent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Oui"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Non"));
+    box.setDefaultButton(byDefault);
     return box.exec() == QMessageBox::Yes;
+}
+} // namespace
+
+bool Dialogs::confirm(QWidget *parent, const QString &title, const QString &question)
+{
+    return ask(parent, title, question, QMessageBox::No);
+}
+
+bool Dialogs::propose(QWidget *parent, const QString &title, const QString &question)
+{
+    return ask(parent, title, question, QMessageBox::Yes);
 }
 
 void Dialogs::inform(QWidget *parent, const QString &title, const QString &text)

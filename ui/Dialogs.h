@@ -8,8 +8,11 @@ class QWidget;
 // The system's message boxes, behind one seam so that tests can answer them.
 namespace Dialogs {
 
-// A Yes/No question without icon; true for Yes.
+// A Yes/No question without icon before destroying something; true for Yes. Enter
+// answers "Non": nothing is lost by a key pressed too fast.
 bool confirm(QWidget *parent, const QString &title, const QString &question);
+// A Yes/No question without icon offering to do something; true for Yes, Enter's answer.
+bool propose(QWidget *parent, const QString &title, const QString &question);
 // A plain message with an OK button.
 void inform(QWidget *parent, const QString &title, const QString &text);
 // The text of an error from the database or the data layer; the engine's own text, when

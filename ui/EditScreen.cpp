@@ -18,9 +18,11 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 QWidget *createFieldWidget(ValueKind kind, QWidget *parent)
@@ -67,6 +69,18 @@ QWidget *createLookupWidget(const QStringList &values, QWidget *parent)
 
 } // namespace
 
+namespace {
+
+// Shown, not typed in: on the window's background.
+void shownOnly(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    widget->setPalette(palette);
+}
+
+} // namespace
+
 EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
     : QDialog(parent), declaration(std::move(d)), record(dataset), binder(new FieldBinder(dataset, this)),
       navigation(new FieldNavigation(this))
@@ -103,19 +117,36 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
                 });
             // Long texts, and shown values whose length nothing bounds, get the wide field.
             const bool wide = f.maxLength > 30 || (f.readOnly && f.kind == ValueKind::Text && f.maxLength == 0);
-            edit->setMinimumWidth(wide ? 320 : 160);
+            // And every field shows the longest value its column holds, up to a sensible width.
+            const int longest = edit->fontMetrics().horizontalAdvance(QString(f.maxLength, u'0')) + 16;
+            edit->setMinimumWidth(std::max(wide ? 320 : 160, std::min(longest, 480)));
         }
         if (f.readOnly) {
             // Not a tab stop; a shown text can still be clicked into, to be selected and
             // copied, and Enter or Up arrow there goes on to the fields around it. A list
             // takes no focus, or its arrow keys would change the value.
             widget->setFocusPolicy(qobject_cast<QLineEdit *>(widget) ? Qt::ClickFocus : Qt::NoFocus);
-            // Shown, not typed in: on the window's background.
-            QPalette palette = widget->palette();
-            palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-            widget->setPalette(palette);
+            shownOnly(widget);
         }
-        form->addRow(f.label, widget);
+        if (f.notes.isEmpty() && !f.echoed) {
+            form->addRow(f.label, widget);
+        } else {
+            auto *row = new QHBoxLayout;
+            row->addWidget(widget);
+            if (f.echoed) {
+                auto *echo = new QLineEdit(frame);
+                echo->setObjectName(f.field + QStringLiteral("_choisi"));
+                echo->setReadOnly(true);
+                echo->setFocusPolicy(Qt::NoFocus);
+                shownOnly(echo);
+                binder->bind(echo, f.field);
+                row->addWidget(echo);
+            }
+            for (const QString &note : f.notes)
+                row->addWidget(new QLabel(note, frame));
+            row->addStretch();
+            form->addRow(f.label, row);
+        }
         // The data layer's messages about the field name it as the screen does.
         FieldCaptions::declare(dataset.table(), f.field, f.label);
         binder->bind(widget, f.field);

@@ -24,6 +24,8 @@ struct EditField {
     QStringList choices = {}; // offered in a drop-down list that also takes free text
     // A drop-down list of these only, read again each time the screen opens.
     std::function<QStringList()> lookup = {};
+    QStringList notes = {}; // reminders shown beside the field, "1: Emi", "2: Reçu"
+    bool echoed = false;    // a read-only box beside a look-up shows the value chosen
 };
 
 struct EditDeclaration {

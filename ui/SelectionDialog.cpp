@@ -47,8 +47,8 @@ SelectionDialog::SelectionDialog(TDataFinance &finance, SelectionDeclaration d, 
     au = new DateEdit(periodFrame);
     du->setObjectName(QStringLiteral("Du"));
     au->setObjectName(QStringLiteral("Au"));
-    periodLayout->addRow(QStringLiteral("Du"), du);
-    periodLayout->addRow(QStringLiteral("Au"), au);
+    periodLayout->addRow(declaration.periodCaptions.first, du);
+    periodLayout->addRow(declaration.periodCaptions.second, au);
     periodFrame->hide();
 
     auto *layout = new QVBoxLayout(this);

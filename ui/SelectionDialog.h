@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDialog>
 #include <optional>
+#include <utility>
 
 class DateEdit;
 class Dataset;
@@ -28,6 +29,8 @@ struct SelectionDeclaration {
     QList<GridColumn> columns;
     QList<SelectionFilter> filters = {}; // none: the variant with the grid only
     QString acceptCaption = {};          // a button that picks the current row, "Valider"
+    // The captions of the two dates when the dialog also asks for a period.
+    std::pair<QString, QString> periodCaptions = {QStringLiteral("Du"), QStringLiteral("Au")};
 };
 
 // The period of a selection dialog used as a report prompt.
@@ -44,7 +47,7 @@ public:
 
     // Pre-fills a filter field (and filters on it).
     void setFilterText(const QString &filter, const QString &text);
-    // Shows the frame of the two dates "Du" and "Au", both today.
+    // Shows the frame of the two dates, both today.
     void showPeriod();
     Period period() const;
     Dataset &dataset() const { return shared; }

@@ -14,6 +14,9 @@ using WordTable = std::array<QString, 101>;
 
 WordTable ChargementTab();
 
+// The largest amount worded; amount fields take nothing larger.
+constexpr double largest = 999'999'999.999;
+
 // Worded from 0 to 999 999 999.999 dinars; any other amount (negative, a billion
 // or more, not a number) gives an empty text rather than a wrong one.
 QString ConvTTCLettre(double amount);

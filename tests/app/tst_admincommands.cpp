@@ -59,6 +59,11 @@ private slots:
         QTest::newRow("missing register")
             << report + QStringList{"--client", "1", "--caisse", "Annexe"} << 1 << "La caisse Annexe n'existe pas";
         QTest::newRow("existing customer") << report + QStringList{"--client", "1"} << 0 << "État écrit";
+        QTest::newRow("period the wrong way round")
+            << report + QStringList{"--client", "1", "--du", "02/03/2026", "--au", "01/03/2026"} << 1
+            << "Période vide : la date Du est après la date Au : aucun état n'a été écrit.";
+        QTest::newRow("one-day period") << report + QStringList{"--client", "1", "--du", "02/03/2026", "--au", "02/03/2026"}
+                                        << 0 << "État écrit";
     }
 
     void failuresSpeakPlainly()

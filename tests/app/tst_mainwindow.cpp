@@ -1,3 +1,4 @@
+#include "FirstAdministratorDialog.h"
 #include "MainWindow.h"
 #include "SignInDialog.h"
 #include "WidgetTesting.h"
@@ -190,6 +191,25 @@ private slots:
         QCOMPARE(dialog.password(), QStringLiteral("secret"));
     }
 
+    // On a database without users, the first administrator is typed with Enter between the fields.
+    void firstAdministratorWithTheKeyboardAlone()
+    {
+        base->exec("delete from UTILISATEURAUTORISATION");
+        base->exec("delete from UTILISATEUR");
+        FirstAdministratorDialog dialog(base->module().database());
+        QVERIFY(WidgetTesting::showActive(&dialog));
+        for (const char *field : {"matricule", "identite", "password", "confirmation"}) {
+            QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget *>(field));
+            QTest::keyClicks(QApplication::focusWidget(), field == QByteArray("matricule") ? "07"
+                                                            : field == QByteArray("identite") ? "admin"
+                                                                                              : "secret1");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(base->value("select IDENTITE from UTILISATEUR where MATRICULE = '07'").toString().trimmed(),
+                 QStringLiteral("ADMIN"));
+    }
+
     // Every top menu opens with Alt and a letter of its own, every command with a letter
     // of its menu; the rights still match the captions.
     void menusHaveAccelerators()
@@ -206,6 +226,23 @@ private slots:
         }
         QVERIFY(signIn("ALI", "secret"));
         QVERIFY(enabled("Utilisateurs && Droits"));
+    }
+
+    // The company settings and the initialisation are windows of their own, not modal.
+    void settingsAndInitialisationAreWindows()
+    {
+        for (const char *right : {"Société", "Initialisation"})
+            base->exec("insert into UTILISATEURAUTORISATION values ('01', ?)", {QString::fromUtf8(right)});
+        QVERIFY(signIn("ALI", "secret"));
+        window->show();
+        for (const char *command : {"Société", "Initialisation"}) {
+            window->command(QString::fromUtf8(command))->trigger();
+            QCOMPARE(window->area()->subWindowList().size(), 1);
+            auto *screen = qobject_cast<QDialog *>(window->area()->subWindowList().first()->widget());
+            QVERIFY(screen && screen->isVisible());
+            screen->reject();
+            QTRY_COMPARE(window->area()->subWindowList().size(), 0);
+        }
     }
 
     void openOrActivateKeepsOneWindow()

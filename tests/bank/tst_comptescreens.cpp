@@ -254,6 +254,9 @@ private slots:
         QTest::keyClicks(screen.fieldWidget("CODE_COMPTE"), "STB");
         QTest::keyClick(screen.fieldWidget("CODE_COMPTE"), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), screen.fieldWidget("NUMERO_COMPTE"));
+        // A full account number shows whole.
+        auto *numero = static_cast<QLineEdit *>(screen.fieldWidget("NUMERO_COMPTE"));
+        QVERIFY(numero->width() > numero->fontMetrics().horizontalAdvance("01234567890123456789012") + 8);
         screen.valider()->click();
         QVERIFY(screen.isVisible());
         QCOMPARE(messages.texts, QStringList{"Le compte « STB » existe déjà."});
@@ -295,6 +298,10 @@ private slots:
         onNextModal(
             [](QWidget *modal) {
                 QCOMPARE(modal->windowTitle(), QStringLiteral("Selection du Compte"));
+                QStringList captions;
+                for (const QLabel *label : modal->findChildren<QLabel *>())
+                    captions << label->text();
+                QVERIFY(captions.contains("Du :") && captions.contains("Au :"));
                 auto *grid = modal->findChild<QTableView *>();
                 grid->setCurrentIndex(grid->model()->index(1, 0));
                 emit grid->doubleClicked(grid->currentIndex());

@@ -109,6 +109,10 @@ private slots:
         QCOMPARE(base->value("select count(*) from EMISSION_CHEQUE").toInt(), 0);
 
         choose(screen.numeroCheque(), "100");
+        // The number chosen is repeated, read-only, beside the list.
+        auto *chosen = screen.findChild<QLineEdit *>("NUMERO_CHEQUE_choisi");
+        QVERIFY(chosen && chosen->isReadOnly());
+        QCOMPARE(chosen->text(), QStringLiteral("100"));
         screen.fieldWidget("MONTANT")->setFocus();
         QTest::keyClicks(screen.fieldWidget("MONTANT"), "abc");
         screen.valider()->click();

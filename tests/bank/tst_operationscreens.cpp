@@ -7,6 +7,7 @@
 #include "TestDatabase.h"
 #include "WidgetTesting.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -104,6 +105,18 @@ private slots:
             operations.setValue("EMISRECU", emisRecu);
         std::unique_ptr<OperationScreen> screen(factory(base->module(), nullptr));
         QVERIFY(showActive(screen.get()));
+        if (!emisRecu.isEmpty()) {
+            // The type's reminders stand beside its drop-down, on its row.
+            const QWidget *type = screen->fieldWidget("EMISRECU");
+            const int row = type->mapTo(screen.get(), type->rect().center()).y();
+            for (const QString note : {"1: Emi", "2: Reçu"}) {
+                const auto labels = screen->findChildren<QLabel *>();
+                const auto shown = std::find_if(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == note; });
+                QVERIFY2(shown != labels.end(), qPrintable(note));
+                QVERIFY(std::abs((*shown)->mapTo(screen.get(), (*shown)->rect().center()).y() - row) <= 3);
+                QVERIFY((*shown)->mapTo(screen.get(), QPoint()).x() > type->mapTo(screen.get(), QPoint()).x());
+            }
+        }
         choose(screen->compte(), "BIAT");
         QCOMPARE(operations.value("BANQUE").toString().trimmed(), QStringLiteral("BIAT"));
         QCOMPARE(operations.value(bankNumberField).toString(), QStringLiteral("08 006"));

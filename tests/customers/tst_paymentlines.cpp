@@ -1,5 +1,7 @@
 #include "PaymentScreenFixture.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
@@ -98,6 +100,30 @@ private slots:
         QVERIFY(lines().value("COMPTE").isNull());
         type("0401-22");
         QCOMPARE(saved(), 1);
+    }
+
+    // In the type's open list the arrows move from choice to choice; Enter takes the one reached.
+    void arrowsMoveInTheOpenTypeList()
+    {
+        openNewPayment();
+        enterGrid();
+        type("Pièce 1");
+        type("N1");
+        auto *combo = qobject_cast<QComboBox *>(focused());
+        QVERIFY(combo);
+        QTest::keyClick(focused(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(combo->view()->isVisible());
+        const int row = lines().currentRow();
+        const int first = combo->view()->currentIndex().row();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(lines().currentRow(), row);
+        QCOMPARE(combo->view()->currentIndex().row(), first + 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QCOMPARE(combo->currentText(), combo->itemText(first + 1));
+        QCOMPARE(lines().currentRow(), row);
     }
 
     void creditNoteFromThePickList()

@@ -24,4 +24,13 @@ inline QStringList printedLines(const PreparedReport &report)
     return lines;
 }
 
+// The first text of a page printed exactly so; none when it is not there.
+inline const PrintedText *find(const PrintedPage &page, const QString &text)
+{
+    for (const PrintedText &printed : page.texts)
+        if (printed.text == text)
+            return &printed;
+    return nullptr;
+}
+
 } // namespace ReportTesting

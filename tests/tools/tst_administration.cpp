@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -239,6 +240,22 @@ private slots:
         const QStringList written = folder.entryList({"finance-*.fbk"});
         QCOMPARE(written.size(), 1);
         QCOMPARE(fileMode(folder.filePath(written.first())), 0600);
+    }
+
+    void aboutBoxNamesTheProduct()
+    {
+        QString title, text;
+        onNextModal(
+            [&](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                title = box->windowTitle();
+                text = box->text();
+                box->accept();
+            },
+            "TFrmAbout");
+        TFrmSociete::about(nullptr);
+        QCOMPARE(title, QStringLiteral("About Kestavo"));
+        QCOMPARE(text, QStringLiteral("<b>Kestavo</b><br>Version 1.1<br>Decembre 2018"));
     }
 
     void companySettings()

@@ -11,7 +11,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -168,6 +170,14 @@ private slots:
             QCOMPARE(window.grid()->model()->rowCount(), 2);
             window.grid()->setCurrentIndex(window.grid()->model()->index(1, 0));
             QTest::qWait(0);
+        }
+        // Every column shows its whole title, the longest ones included.
+        const QHeaderView *titles = window.grid()->horizontalHeader();
+        QFont bold = titles->font();
+        bold.setBold(true);
+        for (int column = 0; column + 1 < titles->count(); ++column) {
+            const QString title = window.grid()->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(titles->sectionSize(column) >= QFontMetrics(bold).horizontalAdvance(title) + 8, qPrintable(title));
         }
     }
 

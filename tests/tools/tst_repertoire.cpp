@@ -34,11 +34,14 @@ private slots:
     void init()
     {
         base = std::make_unique<TestDatabase>();
-        const QVariantList rows[] = {{"71 000 001", "DUPONT ALI", "ali@exemple.tn", "zz.ali"},
-                                     {"71 000 002", "BEN SALAH SONIA", "sonia@exemple.tn", "aa.sonia"},
-                                     {"71 000 003", "DURAND MEHDI", "mehdi@exemple.tn", "mm.mehdi"}};
+        // Names as clerks type them: capitals, mixed case, accents.
+        const QVariantList rows[] = {{"71 000 001", "DUPONT ALI", "ali@exemple.tn", "zz.ali", QVariant()},
+                                     {"71 000 002", "Ben Salah Sonia", "sonia@exemple.tn", "aa.sonia", "Épicerie Fine"},
+                                     {"71 000 003", "Durand Mehdi", "mehdi@exemple.tn", "mm.mehdi", "Sotudis"}};
         for (const QVariantList &row : rows)
-            base->exec("insert into REPERTOIRETELEPHONE (NUMERO, NOMPRENOM, EMAIL, MSNSKYPE) values (?, ?, ?, ?)", row);
+            base->exec("insert into REPERTOIRETELEPHONE (NUMERO, NOMPRENOM, EMAIL, MSNSKYPE, SOCIETE)"
+                       " values (?, ?, ?, ?, ?)",
+                       row);
         messages.start();
     }
     void cleanup()
@@ -53,6 +56,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("name, typed in lower case") << 1 << "du" << QStringList{"71 000 001", "71 000 003"};
+        QTest::newRow("mixed case found by capitals") << 1 << "ben" << QStringList{"71 000 002"};
+        QTest::newRow("company, accent left out") << 3 << "epi" << QStringList{"71 000 002"};
         QTest::newRow("instant messaging") << 5 << "" << QStringList{"71 000 002", "71 000 003", "71 000 001"};
         QTest::newRow("nothing found") << 5 << "x" << QStringList{};
     }

@@ -88,6 +88,10 @@ private slots:
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
         QCOMPARE(screen->result(), int(QDialog::Accepted));
         QCOMPARE(rightsOf("C"), 64);
+        // The rights administration reads as the menu shows it, and is stored as its caption.
+        QCOMPARE(screen->listMenu()->findItems("Utilisateurs & Droits", Qt::MatchExactly).size(), 1);
+        QCOMPARE(base->value("select count(*) from UTILISATEURAUTORISATION where MATRICULE = 'C'"
+                             " and MENU = 'Utilisateurs && Droits'").toInt(), 1);
         QCOMPARE(base->value("select IDENTITE from UTILISATEUR where MATRICULE = 'C'").toString().trimmed(),
                  QStringLiteral("CHIRAZ"));
 
@@ -274,7 +278,8 @@ private slots:
         // The last holder of the users' right stays, even when someone else is signed in.
         base->module().matricule = "Z";
         removeUser("A");
-        QVERIFY2(messages.texts.last().contains("dernier"), qPrintable(messages.texts.last()));
+        QCOMPARE(messages.texts.last(),
+                 QStringLiteral("Le dernier utilisateur qui détient le droit « Utilisateurs & Droits » ne peut pas être supprimé."));
         QCOMPARE(base->value("select count(*) from UTILISATEUR where MATRICULE = 'A'").toInt(), 1);
         QCOMPARE(rightsOf("A"), 64);
 
@@ -282,7 +287,7 @@ private slots:
         auto profileScreen = profile("A");
         profileScreen->aucun();
         profileScreen->accept();
-        QVERIFY2(messages.texts.last().contains("garder"), qPrintable(messages.texts.last()));
+        QCOMPARE(messages.texts.last(), QStringLiteral("Au moins un utilisateur doit garder le droit « Utilisateurs & Droits »."));
         QCOMPARE(rightsOf("A"), 64);
     }
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -52,6 +53,32 @@ private slots:
         const Shown shown = show(error);
         QCOMPARE(shown.text, text);
         QCOMPARE(shown.detail, detail);
+    }
+
+    // Enter gives the default answer: "Non" before destroying, "Oui" to an offer.
+    void enterAnswersTheDefault_data()
+    {
+        QTest::addColumn<bool>("destroying");
+        QTest::addColumn<QString>("defaultCaption");
+        QTest::newRow("before destroying") << true << "Non";
+        QTest::newRow("an offer") << false << "Oui";
+    }
+    void enterAnswersTheDefault()
+    {
+        QFETCH(bool, destroying);
+        QFETCH(QString, defaultCaption);
+        QString caption;
+        QTimer::singleShot(0, [&caption] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box && box->defaultButton());
+            caption = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const QString question = QStringLiteral("Vider la table Clients (CLIENT) : 3 ligne(s) seront supprimées définitivement. Continuer ?");
+        const bool yes = destroying ? Dialogs::confirm(nullptr, "Confirmation", question)
+                                    : Dialogs::propose(nullptr, "Confirmation", question);
+        QCOMPARE(caption, defaultCaption);
+        QCOMPARE(yes, !destroying);
     }
 };
 

@@ -31,32 +31,103 @@ private slots:
         Clock::setToday({});
     }
 
+    // An amount is digits, thousands blanks, one decimal separator and three decimals at
+    // most, up to what the amount in words writes; anything else is refused, the value kept.
     void amounts_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QVariant>("amount");
-        QTest::newRow("decimal comma") << "1250,5" << QVariant(1250.5);
-        QTest::newRow("decimal point") << "1250.5" << QVariant(1250.5);
-        QTest::newRow("grouped with blanks") << "1 250 000,125" << QVariant(1250000.125);
-        QTest::newRow("grouped with commas") << "1,250,000.125" << QVariant(1250000.125);
-        QTest::newRow("grouped with points") << "1.250.000,125" << QVariant(1250000.125);
-        QTest::newRow("rounded to the millime") << "10,0004" << QVariant(10.0);
-        QTest::newRow("a sum worked out") << "1200*3-150,5" << QVariant(3449.5);
-        QTest::newRow("negative") << "-20" << QVariant(-20.0);
-        QTest::newRow("emptied") << "" << QVariant();
+        QTest::addColumn<QString>("refusal");
+        const QVariant kept(99.0);
+        QTest::newRow("decimal comma") << "1250,5" << QVariant(1250.5) << "";
+        QTest::newRow("decimal point") << "1250.5" << QVariant(1250.5) << "";
+        QTest::newRow("grouped with blanks") << "1 250 000,125" << QVariant(1250000.125) << "";
+        QTest::newRow("grouped as shown") << "1\u202f250\u202f000,125" << QVariant(1250000.125) << "";
+        QTest::newRow("negative") << "-20" << QVariant(-20.0) << "";
+        QTest::newRow("signed") << "+20,000" << QVariant(20.0) << "";
+        QTest::newRow("millimes only") << ",5" << QVariant(0.5) << "";
+        QTest::newRow("largest") << "999 999 999,999" << QVariant(999999999.999) << "";
+        QTest::newRow("emptied") << "" << QVariant() << "";
+        QTest::newRow("exponent") << "1e5" << kept << "'1e5' n'est pas un montant valide.";
+        QTest::newRow("four decimals") << "12,34567" << kept << "'12,34567' : un montant a au plus trois décimales.";
+        QTest::newRow("beyond the words") << "999999999999,999" << kept
+                                          << "'999999999999,999' dépasse le plus grand montant, 999 999 999,999.";
+        QTest::newRow("a billion") << "1 000 000 000" << kept
+                                   << "'1 000 000 000' dépasse le plus grand montant, 999 999 999,999.";
+        QTest::newRow("two separators") << "1.250.000,125" << kept << "'1.250.000,125' n'est pas un montant valide.";
+        QTest::newRow("grouped with commas") << "1,250,000.125" << kept << "'1,250,000.125' n'est pas un montant valide.";
+        QTest::newRow("blank inside a group") << "12 50" << kept << "'12 50' n'est pas un montant valide.";
+        QTest::newRow("a sum") << "1200*3-150,5" << kept << "'1200*3-150,5' n'est pas un montant valide.";
+        QTest::newRow("sign alone") << "-" << kept << "'-' n'est pas un montant valide.";
     }
 
     void amounts()
     {
         QFETCH(QString, typed);
         QFETCH(QVariant, amount);
+        QFETCH(QString, refusal);
         AmountEdit edit;
         edit.setAmount(99.0);
         QVERIFY(WidgetTesting::showActive(&edit));
         edit.setText(typed);
         QTest::keyClick(&edit, Qt::Key_Return);
         QCOMPARE(edit.amount(), amount);
+        QCOMPARE(messages.texts, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        if (!refusal.isEmpty()) {
+            QVERIFY(edit.hasFocus());
+            QCOMPARE(edit.selectedText(), typed);
+        }
+    }
+
+    // F4's calculator works an amount out; its result is held to the bounds of a typed one.
+    void calculator_data()
+    {
+        QTest::addColumn<QString>("sum");
+        QTest::addColumn<QVariant>("amount");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("a sum worked out") << "1200*3-150,5" << QVariant(3449.5) << 0;
+        QTest::newRow("beyond the words") << "999999999*10" << QVariant(99.0) << 1;
+    }
+    void calculator()
+    {
+        QFETCH(QString, sum);
+        QFETCH(QVariant, amount);
+        QFETCH(int, refusals);
+        AmountEdit edit;
+        edit.setAmount(99.0);
+        QVERIFY(WidgetTesting::showActive(&edit));
+        WidgetTesting::onNextModal([sum](QWidget *calculator) {
+            auto *expression = calculator->findChild<QLineEdit *>();
+            expression->setText(sum);
+            QTest::keyClick(expression, Qt::Key_Return);
+        });
+        QTest::keyClick(&edit, Qt::Key_F4);
+        QCOMPARE(edit.amount(), amount);
+        QCOMPARE(int(messages.texts.size()), refusals);
+    }
+
+    // The amount shown, grouped as the workstation groups, is taken again as it is.
+    void shownAmountsAreTakenBack()
+    {
+        for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France)}) {
+            QLocale::setDefault(locale);
+            QDialog form;
+            auto *amount = new AmountEdit(&form);
+            new QLineEdit(&form);
+            amount->setAmount(1234567.125);
+            QVERIFY(amount->text().size() > 12);
+            QVERIFY(CheckedEdit::commitAll(&form));
+            QCOMPARE(amount->amount(), QVariant(1234567.125));
+        }
+        QLocale::setDefault(QLocale::c());
         QVERIFY(messages.texts.isEmpty());
+    }
+
+    void signWhereTheFieldRefusesOne()
+    {
+        QCOMPARE(Money::typed("-5", Money::Sign::refused).refusal, QStringLiteral("'-5' : le montant ne peut être négatif."));
+        QCOMPARE(Money::typed("+5", Money::Sign::refused).amount, std::optional<double>(5.0));
+        QCOMPARE(Money::typed("-0", Money::Sign::allowed).amount, std::optional<double>(0.0));
     }
 
     void notAnAmountKeepsTheValue()

@@ -130,15 +130,13 @@ void InstrumentDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
         if (text.isEmpty()) {
             after = QVariant();
         } else if (kind == ValueKind::Money) {
-            auto amount = Money::parse(text);
-            if (!amount)
-                amount = evaluateArithmetic(text);
-            if (!amount) {
+            const Money::Typed amount = Money::typed(text);
+            if (!amount.amount) {
                 edit->setText(before.isNull() ? QString() : QString::number(before.toDouble(), 'f', 3));
-                Dialogs::showError(editor, QStringLiteral("'%1' n'est pas un montant valide.").arg(text));
+                Dialogs::showError(editor, amount.refusal);
                 return;
             }
-            after = std::round(*amount * 1000.0) / 1000.0;
+            after = *amount.amount;
         } else if (kind == ValueKind::Date) {
             const QDate date = DateEdit::parse(text);
             if (!date.isValid()) {

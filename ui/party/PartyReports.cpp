@@ -129,8 +129,8 @@ PreparedReport PartyReports::statement(const Side &side, TDataFinance &finance, 
                           labelledAmount(108, 9, 26, QStringLiteral("Solde : "), closing)});
     }
     const Elements partyHeader = s.nameBelowCode
-                                     ? Elements{text(0, 18, 22, s.partyLabel), placed(fixed(p.printedCode), 22, 18, 30),
-                                                placed(fixed(p.name), 22, 24, 90)}
+                                     ? joined({labelled(0, 18, s.partyLabel, fixed(p.printedCode), 30),
+                                              {placed(fixed(p.name), 22, 24, 90)}})
                                      : partyLine(18, s.partyLabel, p.printedCode, p.name);
     const ListLayout list{
         .title = s.title,

@@ -1,6 +1,7 @@
 #include "ListReport.h"
 
 #include "ReportContext.h"
+#include "ReportLayout.h"
 #include "TDataFinance.h"
 
 #include <algorithm>
@@ -75,9 +76,20 @@ Elements labelledAmount(double x, double y, double labelWidth, const QString &la
             placed(std::move(amount), x + labelWidth, y, amountWidth, amountMask, Qt::AlignRight)};
 }
 
+Elements labelled(double x, double y, const QString &label, ReportElement value, double valueWidth,
+                  const QString &mask)
+{
+    // A little more than the caption itself, so that the value never touches its colon.
+    const double labelWidth = std::ceil(ReportLayout::textWidth(label, listFont) + 1.5);
+    return {text(x, y, labelWidth, label), placed(std::move(value), x + labelWidth, y, valueWidth, mask)};
+}
+
 Elements partyLine(double y, const QString &label, const QVariant &code, const QVariant &name)
 {
-    return {text(0, y, 16, label), placed(fixed(code), 16, y, 23), placed(fixed(name), 40, y, 100)};
+    Elements line = labelled(0, y, label, fixed(code), 23);
+    const double nameLeft = std::max(40.0, line.back().rect.right() + 1);
+    line.push_back(placed(fixed(name), nameLeft, y, 140 - nameLeft));
+    return line;
 }
 
 Elements joined(std::initializer_list<Elements> parts)
@@ -185,16 +197,18 @@ ReportDefinition listReport(const ListLayout &list)
         .title = list.title,
         .paper = list.paper,
         .margins = list.margins,
-        .font = {.family = QStringLiteral("Arial"), .pointSize = 9},
+        .font = listFont,
         .pageHeader = {.height = titlesTop + 8, .elements = header},
-        .detail = {.height = lineHeight, .elements = detail},
+        .detail = {.height = lineHeight, .elements = detail, .grows = true},
         .summary = {.height = bottomOf(summary, 0) + 2, .elements = summary},
         .pageFooter = {.height = 8,
                        .elements = {rule(0, 1, width),
                                     {.kind = ReportElement::PageNumber,
-                                     .rect = {width - 40, 2, 40, lineHeight},
+                                     .rect = list.pageNumberAlign & Qt::AlignHCenter
+                                                  ? QRectF(width / 2 - 20, 2, 40, lineHeight)
+                                                  : QRectF(width - 40, 2, 40, lineHeight),
                                      .text = QStringLiteral("Page "),
-                                     .align = Qt::AlignRight}}},
+                                     .align = list.pageNumberAlign}}},
     };
 }
 

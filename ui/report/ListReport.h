@@ -21,6 +21,7 @@ inline const QString dateMask = QStringLiteral("dd/mm/yyyy");
 constexpr double pageWidth = 190; // A4 portrait inside its 10 mm margins
 constexpr double lineHeight = 5;
 constexpr double amountWidth = 26;
+inline const ReportFont listFont = {.family = QStringLiteral("Arial"), .pointSize = 9};
 
 using Elements = std::vector<ReportElement>;
 using Params = QVariantMap;
@@ -41,6 +42,9 @@ ReportElement bold(ReportElement element);
 ReportElement rule(double x, double y, double width);
 // A caption and its amount on one line, the amount right-aligned after the caption.
 Elements labelledAmount(double x, double y, double labelWidth, const QString &label, ReportElement amount);
+// A caption in a box as wide as its text, then the value it names.
+Elements labelled(double x, double y, const QString &label, ReportElement value, double valueWidth,
+                  const QString &mask = {});
 // A caption followed by a party's code and name.
 Elements partyLine(double y, const QString &label, const QVariant &code, const QVariant &name);
 Elements joined(std::initializer_list<Elements> parts);
@@ -75,6 +79,7 @@ struct ListLayout {
     Paper paper = Paper::a4();
     PageMargins margins = {};
     bool ruled = false; // every row and column between rules, as a table
+    Qt::Alignment pageNumberAlign = Qt::AlignRight;
 };
 
 double bottomOf(const Elements &elements, double least);

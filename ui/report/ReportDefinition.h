@@ -65,6 +65,9 @@ struct ReportBand {
     std::vector<ReportElement> elements{};
     // A page header printed on the first page only (a title band).
     bool firstPageOnly = false;
+    // A list's row: a text wider than its column wraps onto further lines and the row grows
+    // with it; rules reaching the band's foot follow it down.
+    bool grows = false;
 };
 
 // A banded report: the page header on top of every page (or of the first one), one

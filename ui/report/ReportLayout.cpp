@@ -4,7 +4,9 @@
 #include "RowSource.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -45,16 +47,28 @@ PrintedReport ReportLayout::run()
 
     startPage();
     for (int row = 0; row < count; ++row) {
-        // A page takes at least one row, or a band taller than the page would never be placed.
-        if (y + definition.detail.height > footerTop + tolerance && rowsOnPage > 0) {
-            endPage();
-            startPage();
-        }
+        // A row is laid out before its page is known, for its height: a new page's header and
+        // the last page's footer still see the state of the rows before it.
+        const auto sumsBefore = expressionSums;
+        const QVariantMap stateBefore = context.running;
         context.current = row;
         context.printed = row + 1;
         addDetailTotals();
-        place(definition.detail, y);
-        y += definition.detail.height;
+        const PlacedBand detail = layOutBand(definition.detail);
+        // A page takes at least one row, or a band taller than the page would never be placed.
+        if (y + detail.height > footerTop + tolerance && rowsOnPage > 0) {
+            const auto sumsWith = std::exchange(expressionSums, sumsBefore);
+            const QVariantMap stateWith = std::exchange(context.running, stateBefore);
+            context.printed = row;
+            endPage();
+            startPage();
+            expressionSums = sumsWith;
+            context.running = stateWith;
+            context.current = row;
+            context.printed = row + 1;
+        }
+        put(detail, y);
+        y += detail.height;
         ++rowsOnPage;
     }
     context.current = count - 1;
@@ -152,29 +166,43 @@ double ReportLayout::textWidth(const QString &text, const ReportFont &font)
 ReportFont ReportLayout::fitted(const QString &text, ReportFont font, double width)
 {
     // A figure or a field never runs into its neighbour: one wider than its cell is printed
-    // smaller, with a little room kept for the printer's own rounding.
+    // smaller, with a little room kept for the printer's own rounding, as long as it stays legible.
     const double needed = textWidth(text, font) * 1.04;
     if (needed > width && width > 0)
-        font.pointSize = std::floor(font.pointSize * width / needed * 10) / 10;
+        font.pointSize = std::max(std::min(font.pointSize, legiblePointSize),
+                                  std::floor(font.pointSize * width / needed * 10) / 10);
     return font;
 }
 
-void ReportLayout::place(const ReportBand &band, double top)
+QStringList ReportLayout::wrapped(const QString &text, const ReportFont &font, double width)
 {
-    const QPointF origin(definition.margins.left, top);
+    const auto fits = [&](const QString &line) { return textWidth(line, font) * 1.04 <= width; };
+    if (width <= 0 || fits(text))
+        return {text};
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (line.isEmpty() || fits(longer)) {
+            line = longer;
+        } else {
+            lines << line;
+            line = word;
+        }
+    }
+    lines << line;
+    return lines;
+}
+
+ReportLayout::PlacedBand ReportLayout::layOutBand(const ReportBand &band)
+{
+    PlacedBand placed{.texts = {}, .lines = {}, .height = band.height};
+    std::vector<QRectF> rules;
     for (const ReportElement &element : band.elements) {
-        const QRectF rect = element.rect.translated(origin);
+        const QRectF &rect = element.rect;
         if (element.kind == ReportElement::Line) {
-            if (element.visibleWhen && !element.visibleWhen(context))
-                continue;
-            if (rect.height() == 0 || rect.width() == 0) {
-                page().lines.push_back(QLineF(rect.topLeft(), rect.bottomRight()));
-            } else {
-                page().lines.push_back(QLineF(rect.topLeft(), rect.topRight()));
-                page().lines.push_back(QLineF(rect.topRight(), rect.bottomRight()));
-                page().lines.push_back(QLineF(rect.bottomRight(), rect.bottomLeft()));
-                page().lines.push_back(QLineF(rect.bottomLeft(), rect.topLeft()));
-            }
+            if (!element.visibleWhen || element.visibleWhen(context))
+                rules.push_back(rect);
             continue;
         }
         // Computed even when hidden: an expression may carry a running value to the next row.
@@ -186,15 +214,53 @@ void ReportLayout::place(const ReportBand &band, double top)
             continue;
         const bool numberOrDate = element.kind != ReportElement::Text && element.kind != ReportElement::PageNumber
                                   && value.typeId() != QMetaType::QString;
-        // A field's text never runs into the next column either; placed captions keep their size.
         ReportFont font = fontOf(element);
+        if (band.grows && !numberOrDate && element.kind != ReportElement::PageNumber) {
+            const QStringList lines = wrapped(text, font, rect.width());
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                placed.texts.push_back({.rect = rect.translated(0, double(i) * rect.height()),
+                                        .text = lines[i],
+                                        .font = fitted(lines[i], font, rect.width()),
+                                        .align = element.align});
+            placed.height = std::max(placed.height, rect.bottom() + double(lines.size() - 1) * rect.height());
+            continue;
+        }
+        // A field's text never runs into the next column either; placed captions keep their size.
         if (numberOrDate || element.kind == ReportElement::Field)
             font = fitted(text, font, rect.width());
-        page().texts.push_back({.rect = rect,
+        placed.texts.push_back({.rect = rect,
                                 .text = text,
                                 .font = font,
                                 .align = element.align,
                                 .value = numberOrDate ? value : QVariant(),
                                 .mask = element.mask});
     }
+    // Rules that reach the foot of a grown row stretch to its new foot, or move down with it.
+    const double grown = placed.height - band.height;
+    for (QRectF rule : rules) {
+        if (grown > 0 && rule.top() >= band.height - tolerance)
+            rule.translate(0, grown);
+        else if (grown > 0 && rule.bottom() >= band.height - tolerance)
+            rule.setBottom(rule.bottom() + grown);
+        if (rule.height() == 0 || rule.width() == 0) {
+            placed.lines.push_back(QLineF(rule.topLeft(), rule.bottomRight()));
+        } else {
+            placed.lines.push_back(QLineF(rule.topLeft(), rule.topRight()));
+            placed.lines.push_back(QLineF(rule.topRight(), rule.bottomRight()));
+            placed.lines.push_back(QLineF(rule.bottomRight(), rule.bottomLeft()));
+            placed.lines.push_back(QLineF(rule.bottomLeft(), rule.topLeft()));
+        }
+    }
+    return placed;
+}
+
+void ReportLayout::put(const PlacedBand &band, double top)
+{
+    const QPointF origin(definition.margins.left, top);
+    for (PrintedText text : band.texts) {
+        text.rect.translate(origin);
+        page().texts.push_back(std::move(text));
+    }
+    for (const QLineF &line : band.lines)
+        page().lines.push_back(line.translated(origin));
 }

@@ -55,13 +55,27 @@ public:
 
     // The width in millimetres of a text as printed in a font.
     static double textWidth(const QString &text, const ReportFont &font);
-    // The font, made smaller where the text would be wider than `width` millimetres.
+    // The font, made smaller where the text would be wider than `width` millimetres, but
+    // never below `legiblePointSize`.
     static ReportFont fitted(const QString &text, ReportFont font, double width);
+    // The text broken between words into lines no wider than `width` millimetres; a word
+    // wider than that alone keeps a line of its own.
+    static QStringList wrapped(const QString &text, const ReportFont &font, double width);
+
+    static constexpr double legiblePointSize = 6;
 
 private:
     void startPage();
     void endPage();
-    void place(const ReportBand &band, double top);
+    // A band's texts and rules, from the band's top-left corner, and the height it takes.
+    struct PlacedBand {
+        std::vector<PrintedText> texts;
+        std::vector<QLineF> lines;
+        double height = 0;
+    };
+    PlacedBand layOutBand(const ReportBand &band);
+    void put(const PlacedBand &band, double top);
+    void place(const ReportBand &band, double top) { put(layOutBand(band), top); }
     void addDetailTotals();
     QVariant valueOf(const ReportElement &element);
     ReportFont fontOf(const ReportElement &element) const;

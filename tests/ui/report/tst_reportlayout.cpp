@@ -1,6 +1,7 @@
 #include "Dataset.h"
 #include "ReportLayout.h"
 #include "ReportPainter.h"
+#include "ReportTesting.h"
 #include "SampleStatement.h"
 #include "TestDatabase.h"
 
@@ -28,13 +29,7 @@ QStringList column(const PrintedPage &page, double x, double fromY = 0)
     return texts;
 }
 
-const PrintedText *find(const PrintedPage &page, const QString &text)
-{
-    for (const PrintedText &printed : page.texts)
-        if (printed.text == text)
-            return &printed;
-    return nullptr;
-}
+using ReportTesting::find;
 
 // The summary's "Solde : ", not the header's.
 const PrintedText *summarySolde(const PrintedPage &page)
@@ -158,18 +153,64 @@ private slots:
         QVERIFY(ReportLayout::textWidth(figure->text, figure->font) <= figure->rect.width());
     }
 
-    // A row's text wider than its column is printed smaller too; one that fits keeps its size.
+    // A row's text wider than its column is printed smaller too, down to a legible size;
+    // one that fits keeps its size.
+    void fieldTextsFitTheirCells_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("a little too wide") << "Sté Sfaxienne" << true;
+        QTest::newRow("far too wide") << "Sté Sfaxienne de Distribution et de Commerce" << false;
+    }
     void fieldTextsFitTheirCells()
     {
+        QFETCH(QString, name);
+        QFETCH(bool, fits);
         ReportDefinition definition = SampleStatement::definition();
         definition.detail.elements = {{.kind = ReportElement::Field, .rect = QRectF(0, 0, 20, 5), .field = "NOM"}};
-        const TableRows rows({"NOM"}, {{QString("Sté Sfaxienne de Distribution")}, {QString("Alpha")}});
+        const TableRows rows({"NOM"}, {{name}, {QString("Alpha")}});
         const PrintedReport report = ReportLayout::layOut(definition, rows, english);
-        const PrintedText *longName = find(report.pages[0], "Sté Sfaxienne de Distribution");
+        const PrintedText *longName = find(report.pages[0], name);
         const PrintedText *shortName = find(report.pages[0], "Alpha");
         QVERIFY(longName && shortName);
+        QCOMPARE(shortName->font.pointSize, definition.font.pointSize);
         QVERIFY(longName->font.pointSize < shortName->font.pointSize);
-        QVERIFY(ReportLayout::textWidth(longName->text, longName->font) <= longName->rect.width());
+        QVERIFY(longName->font.pointSize >= ReportLayout::legiblePointSize);
+        QCOMPARE(ReportLayout::textWidth(longName->text, longName->font) <= longName->rect.width(), fits);
+    }
+
+    // In a growing row, a text wider than its column wraps at full size and the row grows:
+    // the next row and the rule under the row move down with it.
+    void longTextsWrapAndTheRowGrows()
+    {
+        ReportDefinition definition = SampleStatement::definition();
+        definition.detail = {.height = 5,
+                             .elements = {{.kind = ReportElement::Field, .rect = {0, 0, 40, 5}, .field = "LIBELLE"},
+                                          SampleStatement::money(42, 0, {.kind = ReportElement::Field, .field = "DEBIT"}),
+                                          {.kind = ReportElement::Line, .rect = {0, 5, 68, 0}}},
+                             .grows = true};
+        const QString label = QStringLiteral("Impayé chèque 5520314 Alimentation Ben Youssef");
+        const TableRows rows({"LIBELLE", "DEBIT"}, {{label, 999999999.999}, {QString("Frais"), 12.5}});
+        const PrintedReport report = ReportLayout::layOut(definition, rows, english);
+        const PrintedPage &page = report.pages[0];
+
+        QStringList labels = column(page, 0, detailTop);
+        labels.removeAll(QStringLiteral("Lignes :"));
+        QCOMPARE(labels.size(), 3);
+        QCOMPARE(labels.mid(0, 2).join(' '), label);
+        QCOMPARE(find(page, "Frais")->rect.top(), detailTop + 10);
+        for (const PrintedText &text : page.texts)
+            if (text.rect.top() >= detailTop && text.rect.top() < detailTop + 15 && text.rect.left() < 50) {
+                QCOMPARE(text.font.pointSize, definition.font.pointSize);
+                QVERIFY(ReportLayout::textWidth(text.text, text.font) <= text.rect.width());
+            }
+        const PrintedText *figure = find(page, "999,999,999.999");
+        QVERIFY(figure);
+        QCOMPARE(figure->rect.top(), detailTop);
+        QVERIFY(figure->font.pointSize >= ReportLayout::legiblePointSize);
+        QVERIFY(ReportLayout::textWidth(figure->text, figure->font) <= figure->rect.width());
+        const QLineF underFirstRow(10, detailTop + 10, 78, detailTop + 10);
+        QVERIFY(std::find(page.lines.begin(), page.lines.end(), underFirstRow) != page.lines.end());
     }
 
     void emptyRowsGiveOnePageWithZeroTotals()
