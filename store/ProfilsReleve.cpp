@@ -1,6 +1,7 @@
 #include "ProfilsReleve.h"
 
 #include "Session.h"
+#include "StoreError.h"
 
 #include <QSqlQuery>
 
@@ -67,6 +68,21 @@ std::optional<Profil> ProfilsReleve::reconnu(Session &session, const std::vector
             ReleveCsv::signature(rows[size_t(p.titres)]) == p.signature)
             return p;
     return std::nullopt;
+}
+
+Profil ProfilsReleve::pour(Session *session, const std::vector<QStringList> &rows, const QString &nom, bool *connu)
+{
+    std::optional<Profil> found;
+    if (session && !nom.trimmed().isEmpty()) {
+        found = parNom(*session, nom);
+        if (!found)
+            throw StoreError(QStringLiteral("Aucun profil de relevé ne s'appelle « %1 ».").arg(nom.trimmed()));
+    } else if (session) {
+        found = reconnu(*session, rows);
+    }
+    if (connu)
+        *connu = found.has_value();
+    return found ? *found : ReleveCsv::propose(rows);
 }
 
 void ProfilsReleve::enregistrer(Session &session, const Profil &p)
