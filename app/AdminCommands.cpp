@@ -57,7 +57,7 @@ const QString usage = QStringLiteral(
     "                                 lignes ont été refusées\n"
     "  releve FICHIER [--profil NOM] [--ordre-date jma|mja|amj] [--encodage utf-8|windows-1252]\n"
     "         [--db CHEMIN --compte CODE]\n"
-    "                                 lit un relevé bancaire (CSV, OFX, CAMT.053) et écrit un mouvement\n"
+    "                                 lit un relevé bancaire (CSV, OFX, CAMT.053, MT940) et écrit un mouvement\n"
     "                                 par ligne, JJ/MM/AAAA;MONTANT;JJ/MM/AAAA;LIBELLE (montant signé,\n"
     "                                 positif quand l'argent entre sur le compte ; date de valeur vide\n"
     "                                 quand le fichier n'en donne pas) ; les lignes écartées vont sur\n"
@@ -363,18 +363,8 @@ int releve(Context &c)
         checkNamed(session->finance, ReportCriteria{.compte = compte});
 
     const QByteArray content = CsvFile::contents(path);
-    ReleveBancaire::Lecture lecture;
-    switch (ReleveFichier::format(content)) {
-    case ReleveFichier::Format::Ofx:
-        lecture = ReleveFichier::lireOfx(path);
-        break;
-    case ReleveFichier::Format::Camt:
-        lecture = ReleveFichier::lireCamt(content);
-        break;
-    case ReleveFichier::Format::Csv:
-        lecture = releveCsv(content, parser, database);
-        break;
-    }
+    const std::optional<ReleveBancaire::Lecture> structured = ReleveFichier::lire(path, content);
+    const ReleveBancaire::Lecture lecture = structured ? *structured : releveCsv(content, parser, database);
     for (const ReleveBancaire::Ligne &ligne : lecture.lignes)
         c.out << ligne.texte() << Qt::endl;
     QTextStream err(stderr);

@@ -239,14 +239,8 @@ std::optional<ReleveBancaire::Lecture> lire(TDataFinance &finance, const QString
                                             bool changer, QWidget *parent)
 {
     const QByteArray content = CsvFile::contents(path);
-    switch (ReleveFichier::format(content)) {
-    case ReleveFichier::Format::Ofx:
-        return ReleveFichier::lireOfx(path);
-    case ReleveFichier::Format::Camt:
-        return ReleveFichier::lireCamt(content);
-    case ReleveFichier::Format::Csv:
-        break;
-    }
+    if (std::optional<ReleveBancaire::Lecture> lecture = ReleveFichier::lire(path, content))
+        return lecture;
     Session &session = finance.session();
     bool connu = false;
     ReleveCsv::Profil profil = ProfilsReleve::pour(&session, CsvFile::parse(content).rows, {}, &connu);

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <csv.h>
-#include <map>
 
 namespace {
 
@@ -48,22 +47,24 @@ int splits(const QByteArray &line, char delimiter)
     return count;
 }
 
+// The delimiter found on most lines: account details above the captions hold few, and
+// decimal commas sit on fewer lines than a semicolon that splits every one.
 char delimiter(const QByteArray &text)
 {
     const QList<QByteArray> lines = text.left(64 * 1024).split('\n');
     char best = ';';
-    int bestLines = 0;
+    std::pair<int, int> bestScore{0, 0}; // lines split, then splits
     for (const char candidate : {';', ',', '\t'}) {
-        // The number of fields most lines agree on, and how many lines do.
-        std::map<int, int> linesBySplits;
+        std::pair<int, int> score{0, 0};
         for (const QByteArray &line : lines)
-            if (const int n = splits(line, candidate); n > 0)
-                ++linesBySplits[n];
-        for (const auto &[n, count] : linesBySplits)
-            if (count > bestLines) {
-                best = candidate;
-                bestLines = count;
+            if (const int n = splits(line, candidate); n > 0) {
+                ++score.first;
+                score.second += n;
             }
+        if (score > bestScore) {
+            best = candidate;
+            bestScore = score;
+        }
     }
     return best;
 }

@@ -7,8 +7,7 @@
 #include <vector>
 
 // A delimited text file read whole: its rows of fields. The delimiter is ";", "," or a
-// tab, whichever splits most of the file's lines into the same number of fields (a
-// statement's account details above its captions do not decide it). The encoding is
+// tab, whichever splits most of the file's lines. The encoding is
 // found from the bytes unless the caller imposes one.
 struct CsvFile {
     std::vector<QStringList> rows;

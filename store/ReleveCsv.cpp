@@ -2,6 +2,7 @@
 
 #include "StoreError.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 using namespace ReleveCsv;
@@ -10,16 +11,6 @@ using ReleveBancaire::Ligne;
 using TexteBancaire::OrdreDate;
 
 namespace {
-
-// Captions compared without case, accents or blanks: "Date Valeur" is "datevaleur".
-QString plain(const QString &caption)
-{
-    QString folded;
-    for (const QChar c : caption.normalized(QString::NormalizationForm_D))
-        if (c.isLetterOrNumber())
-            folded += c.toLower();
-    return folded;
-}
 
 struct Caption {
     const char *name;
@@ -39,12 +30,16 @@ const Caption captions[] = {
     {"bookingdate", &Colonnes::date},
     {"buchungstag", &Colonnes::date},
     {"buchungsdatum", &Colonnes::date},
+    {"buchung", &Colonnes::date},
+    {"datum", &Colonnes::date},
+    {"rundate", &Colonnes::date},
     {"datevaleur", &Colonnes::valeur},
     {"datedevaleur", &Colonnes::valeur},
     {"valeur", &Colonnes::valeur},
     {"valuedate", &Colonnes::valeur},
     {"valuta", &Colonnes::valeur},
     {"wertstellung", &Colonnes::valeur},
+    {"settlementdate", &Colonnes::valeur},
     {"libelle", &Colonnes::libelle},
     {"operation", &Colonnes::libelle},
     {"intitule", &Colonnes::libelle},
@@ -56,11 +51,11 @@ const Caption captions[] = {
     {"narrative", &Colonnes::libelle},
     {"verwendungszweck", &Colonnes::libelle},
     {"buchungstext", &Colonnes::libelle},
+    {"text", &Colonnes::libelle},
     {"montant", &Colonnes::montant},
     {"amount", &Colonnes::montant},
     {"transactionamount", &Colonnes::montant},
     {"betrag", &Colonnes::montant},
-    {"umsatz", &Colonnes::montant},
     {"debit", &Colonnes::debit},
     {"montantdebit", &Colonnes::debit},
     {"soll", &Colonnes::debit},
@@ -86,7 +81,7 @@ const Caption captions[] = {
 
 int Colonnes::*columnOf(const QString &caption)
 {
-    const QString name = plain(caption);
+    const QString name = TexteBancaire::replie(caption);
     const Caption *best = nullptr;
     for (const Caption &c : captions) {
         const QLatin1String known(c.name);
@@ -101,7 +96,7 @@ int Colonnes::*columnOf(const QString &caption)
 // Labels of lines that repeat a balance or a total rather than move money.
 bool balance(const QString &label)
 {
-    const QString name = plain(label);
+    const QString name = TexteBancaire::replie(label);
     for (const char *start : {"soldeau", "soldeinitial", "soldefinal", "soldecrediteur", "soldedebiteur",
                               "soldeprecedent", "anciensolde", "nouveausolde", "total", "openingbalance",
                               "closingbalance", "balance", "anfangssaldo", "endsaldo", "saldo", "kontostand"})
@@ -137,7 +132,9 @@ Amount amount(const QStringList &row, const Colonnes &c)
 {
     const auto figure = [&row](int column, const char *caption) -> Amount {
         const QString text = row[column].trimmed();
-        if (text.isEmpty())
+        // Some banks shift their currency into the column of the side a line does not use.
+        static const QRegularExpression currencyAlone(QStringLiteral("^(?:[A-Z]{3}|[€$£])$"));
+        if (text.isEmpty() || currencyAlone.match(text).hasMatch())
             return {0.0};
         if (const auto value = TexteBancaire::montant(text))
             return {value};
@@ -186,7 +183,7 @@ QString ReleveCsv::signature(const QStringList &row)
 {
     QStringList names;
     for (const QString &caption : row)
-        names << plain(caption);
+        names << TexteBancaire::replie(caption);
     return names.join(u';');
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <libofx/libofx.h>
@@ -98,6 +99,8 @@ ReleveFichier::Format ReleveFichier::format(const QByteArray &content)
         return Format::Ofx;
     if (head.contains("urn:iso:std:iso:20022:tech:xsd:camt.05"))
         return Format::Camt;
+    if (head.contains(":20:") && content.contains(":61:"))
+        return Format::Mt940;
     return Format::Csv;
 }
 
@@ -162,7 +165,75 @@ ReleveBancaire::Lecture ReleveFichier::lireCamt(const QByteArray &content)
     return lecture;
 }
 
+ReleveBancaire::Lecture ReleveFichier::lireMt940(const QByteArray &content)
+{
+    // :61: value date YYMMDD, booking date MMDD, side (R for a reversal), amount, type,
+    // then the references; the label follows in :86:, over as many lines as it takes.
+    static const QRegularExpression movement(
+        QStringLiteral(R"(^:61:(\d{2})(\d{2})(\d{2})(\d{2})?(\d{2})?(RC|RD|C|D)[A-Z]?(\d+,\d*)\w{4}([^/]*)(?://(.*))?)"));
+    static const QRegularExpression tag(QStringLiteral(R"(^:\d\d[A-Z]?:)"));
+    Lecture lecture;
+    const QStringList lines = QString::fromLatin1(content).split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const auto m = movement.match(lines[i].trimmed());
+        if (!m.hasMatch()) {
+            if (lines[i].startsWith(QLatin1String(":61:")))
+                lecture.ecartees.push_back({i + 1, QStringLiteral("mouvement :61: illisible"), true});
+            continue;
+        }
+        const QDate valeur(2000 + m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        QDate date = valeur;
+        if (!m.captured(4).isEmpty()) {
+            // The booking date carries no year: the value date's, or the one next to it.
+            date = QDate(valeur.year(), m.captured(4).toInt(), m.captured(5).toInt());
+            if (date.isValid() && date.daysTo(valeur) > 180)
+                date = date.addYears(1);
+            else if (date.isValid() && valeur.daysTo(date) > 180)
+                date = date.addYears(-1);
+        }
+        const QString side = m.captured(6);
+        const double figure = QString(m.captured(7)).replace(u',', u'.').toDouble();
+        const bool debit = side == QLatin1String("D") || side == QLatin1String("RC");
+        QStringList label;
+        for (int j = i + 1; j < lines.size() && !lines[j].startsWith(QLatin1String(":61:")); ++j) {
+            if (tag.match(lines[j]).hasMatch() && !lines[j].startsWith(QLatin1String(":86:")))
+                break;
+            label << lines[j].mid(lines[j].startsWith(QLatin1String(":86:")) ? 4 : 0).trimmed();
+        }
+        QString reference = m.captured(9).trimmed().isEmpty() ? m.captured(8).trimmed() : m.captured(9).trimmed();
+        if (reference == QLatin1String("NONREF"))
+            reference.clear();
+        if (!date.isValid() || !valeur.isValid()) {
+            lecture.ecartees.push_back({i + 1, QStringLiteral("date illisible"), true});
+            continue;
+        }
+        // German banks structure it: a business code, then fields marked ?20, ?21...
+        static const QRegularExpression code(QStringLiteral(R"(^\d{3}(?=\?))")), field(QStringLiteral(R"(\?\d\d)"));
+        const QString text = label.join(u' ').remove(code).replace(field, QStringLiteral(" ")).simplified();
+        lecture.lignes.push_back(Ligne::signee(i + 1, date, text,
+                                               std::round((debit ? -figure : figure) * 1000) / 1000, valeur, reference));
+    }
+    if (lecture.lignes.empty())
+        throw StoreError(QStringLiteral("Le relevé ne contient aucun mouvement. %1").arg(lecture.resume()).trimmed());
+    return lecture;
+}
+
+std::optional<ReleveBancaire::Lecture> ReleveFichier::lire(const QString &path, const QByteArray &content)
+{
+    switch (format(content)) {
+    case Format::Ofx:
+        return lireOfx(path);
+    case Format::Camt:
+        return lireCamt(content);
+    case Format::Mt940:
+        return lireMt940(content);
+    case Format::Csv:
+        break;
+    }
+    return std::nullopt;
+}
+
 QString ReleveFichier::filtre()
 {
-    return QStringLiteral("Relevés bancaires (*.csv *.txt *.ofx *.qfx *.xml *.053);;Tous les fichiers (*)");
+    return QStringLiteral("Relevés bancaires (*.csv *.txt *.ofx *.qfx *.xml *.053 *.sta *.mt940);;Tous les fichiers (*)");
 }

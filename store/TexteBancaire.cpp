@@ -7,16 +7,6 @@ namespace {
 
 using TexteBancaire::OrdreDate;
 
-// Letters without case or accents: "Déc." is "dec".
-QString plain(const QString &text)
-{
-    QString folded;
-    for (const QChar c : text.normalized(QString::NormalizationForm_D))
-        if (c.isLetterOrNumber())
-            folded += c.toLower();
-    return folded;
-}
-
 int year(const QString &digits)
 {
     const int y = digits.toInt();
@@ -33,7 +23,7 @@ int month(const QString &name)
         {"mai", "may"},         {"juin", "june"},        {"juillet", "july"},   {"aout", "august"},
         {"septembre", "september"}, {"octobre", "october"}, {"novembre", "november"}, {"decembre", "december"},
     };
-    const QString word = plain(name);
+    const QString word = TexteBancaire::replie(name);
     if (word.size() < 3)
         return 0;
     int found = 0;
@@ -54,6 +44,15 @@ const QRegularExpression &numeric()
 }
 
 } // namespace
+
+QString TexteBancaire::replie(const QString &text)
+{
+    QString folded;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.isLetterOrNumber())
+            folded += c.toLower();
+    return folded;
+}
 
 QString TexteBancaire::nom(OrdreDate ordre)
 {
@@ -168,7 +167,7 @@ std::optional<double> TexteBancaire::montant(const QString &text)
 
 int TexteBancaire::sens(const QString &text)
 {
-    const QString word = plain(text);
+    const QString word = TexteBancaire::replie(text);
     for (const char *debit : {"d", "dr", "db", "deb", "debit", "s", "soll", "af", "debitmovement"})
         if (word == QLatin1String(debit))
             return -1;

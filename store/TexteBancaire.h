@@ -29,6 +29,9 @@ OrdreDate ordreDes(const QStringList &dates, bool *contradiction = nullptr);
 // when the order makes no difference.
 QString exempleAmbigu(const QStringList &dates);
 
+// Letters and digits only, without case or accents: "Date Valeur" is "datevaleur", "Déc." is "dec".
+QString replie(const QString &text);
+
 // "-45,50", "+3500,00", "1.234,56", "1 234,56", "1,234.56", "0.80Dr", "15.00Cr", "($52.00)",
 // "45,50-", with a currency code or symbol before or after: the amount signed as written,
 // a debit mark or parentheses making it negative, rounded to the millime.

@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "TestFiles.h"
 #include "Users.h"
 
 #include <QCryptographicHash>
@@ -191,11 +192,8 @@ private slots:
         QFETCH(QString, out);
         QFETCH(QString, err);
         QTemporaryDir folder;
-        QFile file(folder.filePath("releve"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
-        const auto [exitCode, output, error] = admin(QStringList{"releve", file.fileName()} + options);
+        const auto [exitCode, output, error] =
+            admin(QStringList{"releve", TestFiles::write(folder, "releve", content)} + options);
         QCOMPARE(exitCode, status);
         QCOMPARE(output, out);
         QVERIFY2(error.contains(err), qPrintable(error));
@@ -214,20 +212,17 @@ private slots:
         const QString path = base.settings().databaseName();
         base.module().database().close();
         QTemporaryDir folder;
-        QFile file(folder.filePath("releve.csv"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("BIAT 08 006\nJour;Texte;Somme\n03/02/2026;VERSEMENT;500,000\n03/04/2026;FRAIS;-7,000\n");
-        file.close();
-        const auto [exitCode, out, err] =
-            admin({"releve", file.fileName(), "--db", path, "--compte", "BIAT", "--profil", "BIAT"});
+        const QString statement = TestFiles::write(
+            folder, "releve.csv", "BIAT 08 006\nJour;Texte;Somme\n03/02/2026;VERSEMENT;500,000\n03/04/2026;FRAIS;-7,000\n");
+        const auto [exitCode, out, err] = admin({"releve", statement, "--db", path, "--compte", "BIAT", "--profil", "BIAT"});
         QCOMPARE(exitCode, 0);
         QCOMPARE(out, QStringLiteral("02/03/2026;500.000;;VERSEMENT\n04/03/2026;-7.000;;FRAIS\n"
                                      "Ligne 3 : proposée : 02/03/2026  Espèces  500.000\n"
                                      "Ligne 4 : aucune opération du compte\n"));
         QVERIFY2(err.isEmpty(), qPrintable(err));
         // Recognised by its captions without being named; a name no profile has is refused.
-        QCOMPARE(admin({"releve", file.fileName(), "--db", path}).out.count('\n'), 2);
-        QVERIFY(admin({"releve", file.fileName(), "--db", path, "--profil", "STB"})
+        QCOMPARE(admin({"releve", statement, "--db", path}).out.count('\n'), 2);
+        QVERIFY(admin({"releve", statement, "--db", path, "--profil", "STB"})
                     .err.contains("Aucun profil de relevé ne s'appelle « STB »."));
         TDataFinance finance(QStringLiteral("after releve"));
         QVERIFY(finance.connect(base.settings()));

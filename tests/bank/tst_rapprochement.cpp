@@ -7,6 +7,7 @@
 #include "ReleveImportDialog.h"
 #include "StoreError.h"
 #include "TestDatabase.h"
+#include "TestFiles.h"
 #include "WidgetTesting.h"
 
 #include <QCheckBox>
@@ -159,20 +160,17 @@ private slots:
         QTest::addColumn<QString>("message");
         const QByteArray head = "Date;Libellé;Débit;Crédit;Date valeur;Référence\n";
         const QByteArray good = "13/03/2026;Versement;;500,000;13/03/2026;\n";
+        const QString unread = "1 mouvement(s) illisible(s), non importé(s) : ligne 3 : ";
         QTest::newRow("not a date") << head + good + "3/3x;Frais;1;;03/03/2026;\n"
                                     << "1 ligne(s) sans mouvement écartée(s) : 1 sans date.";
         QTest::newRow("value date") << head + good + "03/03/2026;Versement;;500;demain;\n"
-                                    << "1 mouvement(s) illisible(s), non importé(s) : ligne 3 : « demain » n'est pas"
-                                       " une date de valeur.";
+                                    << unread + "« demain » n'est pas une date de valeur.";
         QTest::newRow("not an amount") << head + good + "03/03/2026;Versement;;cinq cents;03/03/2026;\n"
-                                       << "1 mouvement(s) illisible(s), non importé(s) : ligne 3 : « cinq cents »"
-                                          " n'est pas un montant (colonne « Crédit »).";
+                                       << unread + "« cinq cents » n'est pas un montant (colonne « Crédit »).";
         QTest::newRow("short line") << head + good + "03/03/2026;Versement;;500\n"
-                                    << "1 mouvement(s) illisible(s), non importé(s) : ligne 3 : la ligne n'a que 4"
-                                       " champ(s), 6 attendus.";
+                                    << unread + "la ligne n'a que 4 champ(s), 6 attendus.";
         QTest::newRow("both sides") << head + good + "03/03/2026;Versement;1;500;03/03/2026;\n"
-                                    << "1 mouvement(s) illisible(s), non importé(s) : ligne 3 : un débit et un crédit"
-                                       " sur la même ligne.";
+                                    << unread + "un débit et un crédit sur la même ligne.";
         QTest::newRow("neither side") << head + good + "03/03/2026;Versement;;;03/03/2026;\n"
                                       << "1 ligne(s) sans mouvement écartée(s) : 1 de montant nul.";
         QTest::newRow("captions only") << head << "Le relevé ne contient aucun mouvement.";
@@ -208,13 +206,10 @@ private slots:
         QVERIFY(QDir(folder.path()).mkdir("work"));
         const QString previous = QDir::currentPath();
         QDir::setCurrent(folder.filePath("work"));
-        const QString path = folder.filePath("releve.csv");
-        QFile csv(path);
-        QVERIFY(csv.open(QIODevice::WriteOnly));
-        csv.write("Valeur,Opération,Montant débit,Montant crédit,Jour\n"
-                  "04/03/2026,VERSEMENT ESPECES,,\"500,000\",03/03/2026\n"
-                  "08/03/2026,RETRAIT DAB,\"100,000\",,08/03/2026\n");
-        csv.close();
+        const QString path = TestFiles::write(folder, "releve.csv",
+                                              "Valeur,Opération,Montant débit,Montant crédit,Jour\n"
+                                              "04/03/2026,VERSEMENT ESPECES,,\"500,000\",03/03/2026\n"
+                                              "08/03/2026,RETRAIT DAB,\"100,000\",,08/03/2026\n");
         Dialogs::chooseFilesWith([path](const QString &) { return path; });
 
         bool askedColumns = false;
@@ -288,15 +283,12 @@ private slots:
         // Saved by a spreadsheet in the Windows code page: account details above the
         // captions, one signed amount, no value date, a balance line at the end.
         QTemporaryDir folder;
-        const QString path = folder.filePath("releve.csv");
-        QFile csv(path);
-        QVERIFY(csv.open(QIODevice::WriteOnly));
-        csv.write("Compte;10 101\r\nP\xE9riode;mars 2026\r\n\r\n"
-                  "Date op\xE9ration;Libell\xE9;Montant\r\n"
-                  "02/03/2026;Cr\xE9" "dit immobilier;-450,500\r\n"
-                  "14/03/2026;VIREMENT RECU;+1 284,000\r\n"
-                  "Solde au 31/03/2026;;833,500\r\n");
-        csv.close();
+        const QString path = TestFiles::write(folder, "releve.csv",
+                                              "Compte;10 101\r\nP\xE9riode;mars 2026\r\n\r\n"
+                                              "Date op\xE9ration;Libell\xE9;Montant\r\n"
+                                              "02/03/2026;Cr\xE9" "dit immobilier;-450,500\r\n"
+                                              "14/03/2026;VIREMENT RECU;+1 284,000\r\n"
+                                              "Solde au 31/03/2026;;833,500\r\n");
         Dialogs::chooseFilesWith([path](const QString &) { return path; });
         QString captions, setAside;
         QStringList labels;

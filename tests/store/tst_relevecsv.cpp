@@ -183,6 +183,19 @@ private slots:
                            "06/03/2026;-1.500;06/03/2026;FRAIS", "5 la ligne n'a que 2 champ(s), 6 attendus !",
                            "6 « cinq cents » n'est pas un montant (colonne « Crédit ») !",
                            "7 un débit et un crédit sur la même ligne !"};
+        QTest::newRow("decimal commas on lines of uneven length")
+            << QByteArray("Konto;Nr;Buchungsdatum;Valutadatum;Waehrung;Betrag;Buchungstext;Umsatztext\n"
+                          "1;1;2013-07-03;2013-07-03;EUR;150,00;Gutschrift;A;B\n"
+                          "1;1;2013-06-10;2013-06-10;EUR;-100,00;Auftrag;\"Zins 0,60 % ab 01.07\";C;D\n")
+            << QStringList{"03/07/2013;150.000;03/07/2013;Gutschrift", "10/06/2013;-100.000;10/06/2013;Auftrag"};
+        QTest::newRow("Soll and Haben")
+            << QByteArray("Kontonummer;Text;Datum;Währung;Soll;Haben\n1;Zinsen;31.12.2013;EUR;0,00;12,23\n"
+                          "1;Steuer;31.12.2013;EUR;3,46;0,00\n")
+            << QStringList{"31/12/2013;12.230;;Zinsen", "31/12/2013;-3.460;;Steuer"};
+        QTest::newRow("currency shifted into the other side")
+            << QByteArray("Account,,\nTransaction Date,Value Date,Description,Currency,CREDIT,DEBIT,Currency\n"
+                          "31 Jan 2020,01 Feb 2020,FEES,USD,0.80Dr,USD,\n02 Feb 2020,02 Feb 2020,TRANSFER,USD,15.00Cr,USD,\n")
+            << QStringList{"31/01/2020;-0.800;01/02/2020;FEES", "02/02/2020;15.000;02/02/2020;TRANSFER"};
         QTest::newRow("a column of debit/credit marks")
             << QByteArray("Date;Libellé;Montant;Sens\n01/04/2026;PRLV EDF;82,10;D\n22/04/2026;REMISE;40,00;C\n")
             << QStringList{"01/04/2026;-82.100;;PRLV EDF", "22/04/2026;40.000;;REMISE"};

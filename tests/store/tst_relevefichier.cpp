@@ -1,5 +1,6 @@
 #include "ReleveFichier.h"
 #include "StoreError.h"
+#include "TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,8 @@ private slots:
         QTest::newRow("CAMT") << QByteArray("<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:"
                                             "camt.053.001.02\">")
                               << int(ReleveFichier::Format::Camt);
+        QTest::newRow("MT940") << QByteArray(":20:STMT\n:25:12345678/0001\n:28C:1/1\n:61:2603050305D12,50NTRFNONREF\n")
+                               << int(ReleveFichier::Format::Mt940);
         QTest::newRow("CSV") << QByteArray("Date;Libellé;Montant\n") << int(ReleveFichier::Format::Csv);
     }
     void formatIsToldByTheContent()
@@ -42,10 +45,9 @@ private slots:
     void ofx()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath("releve.ofx");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\n"
+        const QString path = TestFiles::write(
+            folder, "releve.ofx",
+            "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\n"
                    "COMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n"
                    "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20260331120000"
                    "<LANGUAGE>FRA</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0"
@@ -58,7 +60,6 @@ private slots:
                    "<NAME>VIR RECU<MEMO>FACTURE 12</STMTTRN>\n"
                    "</BANKTRANLIST><LEDGERBAL><BALAMT>1034.00<DTASOF>20260331</LEDGERBAL></STMTRS></STMTTRNRS>"
                    "</BANKMSGSRSV1></OFX>\n");
-        file.close();
         QCOMPARE(texts(ReleveFichier::lireOfx(path)),
                  (QStringList{"05/03/2026;-250.000;;CHEQUE 7001;7001",
                               "14/03/2026;1284.000;15/03/2026;VIR RECU FACTURE 12;"}));
@@ -93,6 +94,19 @@ private slots:
                  (QStringList{"05/03/2026;-45.500;06/03/2026;Prélèvement EDF mars;REF-1",
                               "14/03/2026;3500.000;;VIREMENT CLIENT;", "16 non comptabilisée par la banque"}));
         QVERIFY_THROWS_EXCEPTION(StoreError, ReleveFichier::lireCamt(camt.left(300)));
+    }
+
+    void mt940()
+    {
+        const QByteArray mt940(":20:STARTUMS\r\n:25:10010010/1234567\r\n:28C:0\r\n:60F:C251230EUR1000,00\r\n"
+                               ":61:2512311231D45,50NDDTNONREF//PR-77\r\n:86:105?00LASTSCHRIFT?20STROM DEZEMBER\r\n"
+                               "?21KUNDE 4711\r\n"
+                               ":61:2601021230CR1284,NTRFRG-12\r\n:86:VIREMENT CLIENT\r\n"
+                               ":61:2601051R,00NTRF\r\n"
+                               ":62F:C260105EUR2238,50\r\n-\r\n");
+        QCOMPARE(texts(ReleveFichier::lireMt940(mt940)),
+                 (QStringList{"31/12/2025;-45.500;31/12/2025;LASTSCHRIFT STROM DEZEMBER KUNDE 4711;PR-77",
+                              "30/12/2025;1284.000;02/01/2026;VIREMENT CLIENT;RG-12", "10 mouvement :61: illisible"}));
     }
 };
 
