@@ -233,6 +233,10 @@ ReleveBancaire::Lecture ReleveCsv::lire(const CsvFile &file, const Profil &profi
     const auto setAside = [&lecture](int line, const QString &reason, bool movement = false) {
         lecture.ecartees.push_back({line, reason, movement});
     };
+    // What the bank writes above its captions (account, period) is said too.
+    for (size_t i = 0; i + 1 < first; ++i)
+        if (!rows[i].join(QString()).trimmed().isEmpty())
+            setAside(file.lignes[i], QStringLiteral("avant la ligne des titres"));
     for (size_t i = first; i < rows.size(); ++i) {
         const QStringList &row = rows[i];
         const int line = file.lignes[i];

@@ -81,7 +81,7 @@ void add(Lecture &lecture, const Entry &e)
     const double amount = std::round((side == QLatin1String("DBIT") ? -figure : figure) * 1000) / 1000;
     QString reference = e.first({"AcctSvcrRef", "NtryDtls/TxDtls/Refs/AcctSvcrRef", "NtryDtls/TxDtls/Refs/EndToEndId",
                                  "NtryRef"});
-    if (reference == QLatin1String("NOTPROVIDED"))
+    if (reference == QLatin1String("NOTPROVIDED") || reference == QLatin1String("NONREF"))
         reference.clear();
     const QString label = e.first({"NtryDtls/TxDtls/RmtInf/Ustrd", "AddtlNtryInf", "NtryDtls/TxDtls/AddtlTxInf",
                                    "NtryDtls/TxDtls/RltdPties/Cdtr/Nm", "NtryDtls/TxDtls/RltdPties/Dbtr/Nm",

@@ -145,7 +145,8 @@ private slots:
                           "08.12.25;09.12.25;Miete;-850,00\n15.12.25;15.12.25;Gehalt;2.300,00\n"
                           "Kontostand;;;1.450,00\n")
             << QStringList{} << 0 << "08/12/2025;-850.000;09/12/2025;Miete\n15/12/2025;2300.000;15/12/2025;Gehalt\n"
-            << "Ligne 7 écartée : de solde ou de total";
+            << "Ligne 1 écartée : avant la ligne des titres\nLigne 2 écartée : avant la ligne des titres\n"
+               "Ligne 7 écartée : de solde ou de total";
         QTest::newRow("windows-1252")
             << QByteArray("Date;Libell\xE9;Montant\n02/03/2026;Cr\xE9" "dit immobilier \x80;-450,50\n"
                           "14/03/2026;VIR;1,00\n")
@@ -219,7 +220,7 @@ private slots:
         QCOMPARE(out, QStringLiteral("02/03/2026;500.000;;VERSEMENT\n04/03/2026;-7.000;;FRAIS\n"
                                      "Ligne 3 : proposée : 02/03/2026  Espèces  500.000\n"
                                      "Ligne 4 : aucune opération du compte\n"));
-        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(err, QStringLiteral("Ligne 1 écartée : avant la ligne des titres\n"));
         // Recognised by its captions without being named; a name no profile has is refused.
         QCOMPARE(admin({"releve", statement, "--db", path}).out.count('\n'), 2);
         QVERIFY(admin({"releve", statement, "--db", path, "--profil", "STB"})

@@ -311,7 +311,8 @@ private slots:
         QVERIFY(ReleveImportDialog::importer(base->module(), "STB", nullptr));
         QCOMPARE(captions, QStringLiteral("Libellé"));
         QCOMPARE(labels, (QStringList{"Crédit immobilier", "VIREMENT RECU"}));
-        QCOMPARE(setAside, QStringLiteral("1 ligne(s) sans mouvement écartée(s) : 1 de solde ou de total."));
+        QCOMPARE(setAside, QStringLiteral("3 ligne(s) sans mouvement écartée(s) : 2 avant la ligne des titres, 1 de solde ou de"
+                                           " total."));
         QCOMPARE(base->value("select DATE_VALEUR from VERSEMENT").toDate(), QDate(2026, 3, 14));
         QCOMPARE(base->value("select DATE_VALEUR from RETRET").toDate(), QDate(2026, 3, 2));
         QCOMPARE(base->value("select ENCODAGE || ';' || LIGNE_TITRES from RELEVE_PROFIL where NOM = 'STB'").toString(),

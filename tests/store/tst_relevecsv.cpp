@@ -170,6 +170,7 @@ private slots:
                           "15.12.25;15.12.25;Gehalt;2.300,00\n"
                           "Kontostand am 31.12.2025;;;1.450,00\n")
             << QStringList{"08/12/2025;-850.000;09/12/2025;Miete Dezember", "15/12/2025;2300.000;15/12/2025;Gehalt",
+                           "1 avant la ligne des titres", "2 avant la ligne des titres", "3 avant la ligne des titres",
                            "7 sans date", "8 de montant nul", "10 de solde ou de total"};
         QTest::newRow("debit and credit columns, a short row, an unreadable amount")
             << QByteArray("Date;Libellé;Débit;Crédit;Date valeur;Référence\n"
@@ -195,7 +196,8 @@ private slots:
         QTest::newRow("currency shifted into the other side")
             << QByteArray("Account,,\nTransaction Date,Value Date,Description,Currency,CREDIT,DEBIT,Currency\n"
                           "31 Jan 2020,01 Feb 2020,FEES,USD,0.80Dr,USD,\n02 Feb 2020,02 Feb 2020,TRANSFER,USD,15.00Cr,USD,\n")
-            << QStringList{"31/01/2020;-0.800;01/02/2020;FEES", "02/02/2020;15.000;02/02/2020;TRANSFER"};
+            << QStringList{"31/01/2020;-0.800;01/02/2020;FEES", "02/02/2020;15.000;02/02/2020;TRANSFER",
+                           "1 avant la ligne des titres"};
         QTest::newRow("a column of debit/credit marks")
             << QByteArray("Date;Libellé;Montant;Sens\n01/04/2026;PRLV EDF;82,10;D\n22/04/2026;REMISE;40,00;C\n")
             << QStringList{"01/04/2026;-82.100;;PRLV EDF", "22/04/2026;40.000;;REMISE"};
