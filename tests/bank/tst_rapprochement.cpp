@@ -319,6 +319,58 @@ private slots:
                  QStringLiteral("windows-1252;2"));
     }
 
+    void theProfileIsEditedFromTheImport()
+    {
+        base = std::make_unique<TestDatabase>();
+        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('STB', 'STB', '10 101')");
+        QTemporaryDir folder;
+        const QString path = TestFiles::write(folder, "releve.csv",
+                                              "Date;Libell\xE9;Montant;Motif\n02/03/2026;VIR;-1,000;Loyer\n"
+                                              "14/03/2026;VIR;2,000;Client\n");
+        Dialogs::chooseFilesWith([path](const QString &) { return path; });
+        const auto accept = [](QWidget *profile) {
+            profile->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        };
+        QString decoded;
+        QStringList labels;
+        onNextModal(
+            [&](QWidget *profile) {
+                onNextModal(
+                    [&](QWidget *dialog) {
+                        // Asked again from the import, with what the bank's profile holds.
+                        onNextModal(
+                            [&](QWidget *again) {
+                                auto *encodage = again->findChild<QComboBox *>("Encodage");
+                                QCOMPARE(encodage->currentText(), QStringLiteral("windows-1252"));
+                                encodage->setCurrentIndex(encodage->findText("utf-8"));
+                                decoded = again->findChild<QTableWidget *>("Apercu")->item(0, 1)->text();
+                                encodage->setCurrentIndex(encodage->findText("windows-1252"));
+                                auto *libelle = again->findChild<QComboBox *>("Libellé");
+                                libelle->setCurrentIndex(libelle->findData(3));
+                                onNextModal(
+                                    [&](QWidget *last) {
+                                        auto *table = last->findChild<QTableWidget *>("Propositions");
+                                        for (int row = 0; row < table->rowCount(); ++row)
+                                            labels << table->item(row, 2)->text();
+                                        static_cast<QDialog *>(last)->reject();
+                                    },
+                                    "TFrmImportReleve");
+                                accept(again);
+                            },
+                            "TFrmColonnesReleve");
+                        dialog->findChild<QPushButton *>("ModifierProfil")->click();
+                    },
+                    "TFrmImportReleve");
+                accept(profile);
+            },
+            "TFrmColonnesReleve");
+        QVERIFY(!ReleveImportDialog::importer(base->module(), "STB", nullptr));
+        // The bytes read as UTF-8 show what is wrong in the preview before anything is kept.
+        QCOMPARE(decoded, QStringLiteral("Libell\uFFFD"));
+        QCOMPARE(labels, (QStringList{"Loyer", "Client"}));
+        QCOMPARE(base->value("select COL_LIBELLE from RELEVE_PROFIL where NOM = 'STB'").toInt(), 3);
+    }
+
     void allOrNoneIsWritten()
     {
         base = std::make_unique<TestDatabase>();
