@@ -10,12 +10,7 @@ using ReleveCsv::Profil;
 
 namespace {
 
-struct Column {
-    const char *name;
-    int Colonnes::*column;
-};
-
-const Column columns[] = {
+const ReleveCsv::ColonneNommee columns[] = {
     {"COL_DATE", &Colonnes::date},       {"COL_LIBELLE", &Colonnes::libelle}, {"COL_MONTANT", &Colonnes::montant},
     {"COL_SENS", &Colonnes::sens},       {"COL_DEBIT", &Colonnes::debit},     {"COL_CREDIT", &Colonnes::credit},
     {"COL_VALEUR", &Colonnes::valeur},   {"COL_REFERENCE", &Colonnes::reference},
@@ -24,8 +19,8 @@ const Column columns[] = {
 QStringList columnNames()
 {
     QStringList names{"NOM", "SIGNATURE", "ENCODAGE", "LIGNE_TITRES", "ORDRE_DATE"};
-    for (const Column &c : columns)
-        names << QLatin1String(c.name);
+    for (const auto &c : columns)
+        names << QLatin1String(c.nom);
     return names;
 }
 
@@ -42,7 +37,7 @@ std::vector<Profil> select(Session &session, const QString &where = {}, const QV
                  .ordre = TexteBancaire::ordreParNom(rows.value(4).toString()).value_or(TexteBancaire::OrdreDate::Inconnu),
                  .signature = rows.value(1).toString()};
         for (int i = 0; i < int(std::size(columns)); ++i)
-            p.colonnes.*columns[i].column = rows.value(5 + i).isNull() ? -1 : rows.value(5 + i).toInt();
+            p.colonnes.*columns[i].colonne = rows.value(5 + i).isNull() ? -1 : rows.value(5 + i).toInt();
         profils.push_back(p);
     }
     return profils;
@@ -91,8 +86,8 @@ void ProfilsReleve::enregistrer(Session &session, const Profil &p)
                         p.encodage ? QVariant(TextEncoding::nom(*p.encodage)) : QVariant(),
                         p.titres,
                         p.ordre == TexteBancaire::OrdreDate::Inconnu ? QVariant() : QVariant(TexteBancaire::nom(p.ordre))};
-    for (const Column &c : columns)
-        values << p.colonnes.*c.column;
+    for (const auto &c : columns)
+        values << p.colonnes.*c.colonne;
     Session::Write write(session);
     session.exec(QStringLiteral("update or insert into RELEVE_PROFIL (%1) values (%2) matching (NOM)")
                      .arg(columnNames().join(u','), QStringList(values.size(), QStringLiteral("?")).join(u',')),

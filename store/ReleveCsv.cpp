@@ -12,14 +12,9 @@ using TexteBancaire::OrdreDate;
 
 namespace {
 
-struct Caption {
-    const char *name;
-    int Colonnes::*column;
-};
-
 // The usual captions of banks' exports. A caption is taken by its exact name, or else by
 // the longest name it starts with ("Montant (EUR)", "Débit euros").
-const Caption captions[] = {
+const ColonneNommee captions[] = {
     {"date", &Colonnes::date},
     {"dateoperation", &Colonnes::date},
     {"datedoperation", &Colonnes::date},
@@ -82,15 +77,15 @@ const Caption captions[] = {
 int Colonnes::*columnOf(const QString &caption)
 {
     const QString name = TexteBancaire::replie(caption);
-    const Caption *best = nullptr;
-    for (const Caption &c : captions) {
-        const QLatin1String known(c.name);
+    const ColonneNommee *best = nullptr;
+    for (const ColonneNommee &c : captions) {
+        const QLatin1String known(c.nom);
         if (name == known)
-            return c.column;
-        if (known.size() >= 4 && name.startsWith(known) && (!best || known.size() > qsizetype(strlen(best->name))))
+            return c.colonne;
+        if (known.size() >= 4 && name.startsWith(known) && (!best || known.size() > qsizetype(strlen(best->nom))))
             best = &c;
     }
-    return best ? best->column : nullptr;
+    return best ? best->colonne : nullptr;
 }
 
 // Labels of lines that repeat a balance or a total rather than move money.

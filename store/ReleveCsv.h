@@ -30,6 +30,12 @@ struct Colonnes {
     bool operator==(const Colonnes &) const = default;
 };
 
+// A column of the profile known by a name: a caption of the file, a column of the database.
+struct ColonneNommee {
+    const char *nom;
+    int Colonnes::*colonne;
+};
+
 // What the user settles once for the files of a bank.
 struct Profil {
     QString nom = {};                                       // the bank
