@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using ReleveCsv::Colonnes;
 using TexteBancaire::OrdreDate;
@@ -44,6 +45,7 @@ const std::pair<const char *, OrdreDate> orders[] = {
 };
 
 constexpr int previewRows = 15;
+constexpr int previewColumnWidth = 220;
 
 } // namespace
 
@@ -62,9 +64,13 @@ ProfilReleveDialog::ProfilReleveDialog(QByteArray bytes, const ReleveCsv::Profil
     const Encodage found = propose.encodage.value_or(TextEncoding::detect(content));
     encodage->setCurrentIndex(encodage->findData(int(found)));
     titres->setObjectName(QStringLiteral("LigneTitres"));
-    titres->setRange(0, 99);
+    titres->setRange(0, 999);
     titres->setSpecialValueText(QStringLiteral("aucune"));
-    titres->setValue(propose.titres + 1);
+    // Told as the line of the file, as the preview numbers them (blank lines hold no row).
+    file = CsvFile::parse(content, found);
+    titres->setValue(propose.titres >= 0 && size_t(propose.titres) < file.lignes.size()
+                         ? file.lignes[size_t(propose.titres)]
+                         : 0);
     ordre->setObjectName(QStringLiteral("OrdreDates"));
     for (const auto &[caption, o] : orders)
         ordre->addItem(QString::fromUtf8(caption), int(o));
@@ -127,8 +133,17 @@ void ProfilReleveDialog::relire()
     }
     apercu->setVerticalHeaderLabels(lineNumbers);
     apercu->resizeColumnsToContents();
+    // A long line of account details above the captions would push the columns away.
+    for (int c = 0; c < width; ++c)
+        apercu->setColumnWidth(c, std::min(apercu->columnWidth(c), previewColumnWidth));
 
-    const int row = titres->value() - 1;
+    const int row = captionsRow();
+    for (int c = 0; row >= 0 && row < rows && c < width; ++c)
+        if (QTableWidgetItem *caption = apercu->item(row, c)) {
+            QFont bold = caption->font();
+            bold.setBold(true);
+            caption->setFont(bold);
+        }
     const QStringList captions = row >= 0 && size_t(row) < file.rows.size() ? file.rows[size_t(row)] : QStringList();
     for (size_t i = 0; i < colonnes.size(); ++i) {
         QComboBox *box = colonnes[i];
@@ -141,11 +156,17 @@ void ProfilReleveDialog::relire()
     }
 }
 
+int ProfilReleveDialog::captionsRow() const
+{
+    const auto line = std::find(file.lignes.begin(), file.lignes.end(), titres->value());
+    return line == file.lignes.end() ? -1 : int(line - file.lignes.begin());
+}
+
 ReleveCsv::Profil ProfilReleveDialog::profil() const
 {
     ReleveCsv::Profil p{.nom = nom->text().trimmed(),
                         .encodage = Encodage(encodage->currentData().toInt()),
-                        .titres = titres->value() - 1,
+                        .titres = captionsRow(),
                         .colonnes = {},
                         .ordre = OrdreDate(ordre->currentData().toInt()),
                         .signature = {}};

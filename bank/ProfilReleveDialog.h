@@ -27,6 +27,8 @@ public:
 private:
     // The preview and the columns offered, after a change of encoding or captions row.
     void relire();
+    // The row of the line chosen for the captions; -1 for none.
+    int captionsRow() const;
 
     QByteArray content;
     CsvFile file;
