@@ -244,11 +244,17 @@ std::optional<ReleveBancaire::Lecture> lire(TDataFinance &finance, const QString
     Session &session = finance.session();
     bool connu = false;
     ReleveCsv::Profil profil = ProfilsReleve::pour(&session, CsvFile::parse(content).rows, {}, &connu);
-    if (!connu)
-        profil.nom = session.scalar(QStringLiteral("select BANQUE from COMPTE_BANCAIRE where CODE_COMPTE = ?"),
-                                    {compte.trimmed()})
-                         .toString()
-                         .trimmed();
+    if (!connu) {
+        const QString banque = session.scalar(QStringLiteral("select BANQUE from COMPTE_BANCAIRE where CODE_COMPTE = ?"),
+                                              {compte.trimmed()})
+                                   .toString()
+                                   .trimmed();
+        // A file without captions is not recognised: what the account's bank set last time is proposed.
+        const std::optional<ReleveCsv::Profil> bank = ProfilsReleve::parNom(session, banque);
+        if (bank && profil.titres < 0)
+            profil = *bank;
+        profil.nom = banque;
+    }
     for (bool ask = changer || !connu;;) {
         if (ask) {
             const auto chosen = ProfilReleveDialog::choisir(content, profil, parent);

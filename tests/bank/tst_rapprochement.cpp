@@ -371,6 +371,36 @@ private slots:
         QCOMPARE(base->value("select COL_LIBELLE from RELEVE_PROFIL where NOM = 'STB'").toInt(), 3);
     }
 
+    void aFileWithoutCaptionsIsOfferedItsBanksProfile()
+    {
+        base = std::make_unique<TestDatabase>();
+        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('STB', 'STB', '10 101')");
+        QTemporaryDir folder;
+        const QString path = TestFiles::write(folder, "releve.csv", "AT12;VIR LOYER;02.03.2026;-1,00;EUR\n"
+                                                                     "AT12;VIR CLIENT;14.03.2026;2,00;EUR\n");
+        Dialogs::chooseFilesWith([path](const QString &) { return path; });
+        QStringList offered;
+        for (int import = 0; import < 2; ++import) {
+            onNextModal(
+                [&](QWidget *profile) {
+                    QStringList columns;
+                    for (const char *box : {"Date", "Libellé", "Montant"})
+                        columns << QString::number(profile->findChild<QComboBox *>(box)->currentData().toInt());
+                    offered << columns.join(',');
+                    for (const auto &[box, index] : {std::pair{"Date", 2}, {"Libellé", 1}, {"Montant", 3}}) {
+                        auto *choice = profile->findChild<QComboBox *>(box);
+                        choice->setCurrentIndex(choice->findData(index));
+                    }
+                    onNextModal([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); }, "TFrmImportReleve");
+                    profile->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                },
+                "TFrmColonnesReleve");
+            QVERIFY(!ReleveImportDialog::importer(base->module(), "STB", nullptr));
+        }
+        // Nothing names the columns the first time; the second, the bank's choice is offered.
+        QCOMPARE(offered, (QStringList{"-1,-1,-1", "2,1,3"}));
+    }
+
     void allOrNoneIsWritten()
     {
         base = std::make_unique<TestDatabase>();
