@@ -9,7 +9,10 @@
 #include "FirebirdAdmin.h"
 #include "PrivateFile.h"
 #include "PrivilegesServeur.h"
+#include "ProfilsReleve.h"
+#include "RapprochementReleve.h"
 #include "ReleveBancaire.h"
+#include "ReleveFichier.h"
 #include "ReportCatalogue.h"
 #include "Schema.h"
 #include "StoreError.h"
@@ -23,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -55,6 +59,14 @@ const QString usage = QStringLiteral(
     "                                 numérote les lignes après le plus grand code existant ;\n"
     "                                 les lignes refusées vont dans JOURNAL (par défaut : la\n"
     "                                 sortie d'erreur) ; renvoie 1 si des lignes ont été refusées\n"
+    "  releve FICHIER [--profil NOM] [--ordre-date jma|mja|amj] [--encodage utf-8|windows-1252]\n"
+    "         [--db CHEMIN --compte CODE]\n"
+    "                                 lit un relevé bancaire (CSV, OFX, CAMT.053, MT940) et écrit un mouvement\n"
+    "                                 par ligne, JJ/MM/AAAA;MONTANT;JJ/MM/AAAA;LIBELLE (montant signé,\n"
+    "                                 positif quand l'argent entre sur le compte ; date de valeur vide\n"
+    "                                 quand le fichier n'en donne pas) ; les lignes écartées vont sur\n"
+    "                                 la sortie d'erreur ; avec --compte, les propositions de pointage\n"
+    "                                 suivent, sans rien écrire ; renvoie 1 si un mouvement est illisible\n"
     "  server-setup CHEMIN            prépare une base du serveur : les droits de lecture de chacun,\n"
     "                                 ceux des règles de la base, et les droits de chaque utilisateur\n"
     "                                 qui a son compte sur le serveur ; à refaire après une mise à jour\n"
@@ -383,6 +395,91 @@ int import(Context &c)
     return outcome.refused == 0 ? 0 : 1;
 }
 
+// The lines of a CSV statement, with its bank's profile when a database holds it.
+ReleveBancaire::Lecture releveCsv(const QByteArray &content, const QCommandLineParser &parser, ::Session *session)
+{
+    const QString encodageName = parser.value(QStringLiteral("encodage"));
+    const auto encodage = TextEncoding::parNom(encodageName);
+    if (parser.isSet(QStringLiteral("encodage")) && !encodage)
+        throw StoreError(QStringLiteral("--encodage attend utf-8 ou windows-1252 : %1").arg(encodageName));
+    const QString ordreName = parser.value(QStringLiteral("ordre-date"));
+    const auto ordre = TexteBancaire::ordreParNom(ordreName);
+    if (parser.isSet(QStringLiteral("ordre-date")) && !ordre)
+        throw StoreError(QStringLiteral("--ordre-date attend jma, mja ou amj : %1").arg(ordreName));
+    if (parser.isSet(QStringLiteral("profil")) && !session)
+        throw StoreError(QStringLiteral("--profil demande --db CHEMIN : les profils des banques sont gardés dans la base."));
+
+    ReleveCsv::Profil profil = ProfilsReleve::pour(session, CsvFile::parse(content, encodage).rows,
+                                                   parser.value(QStringLiteral("profil")), nullptr);
+    if (encodage)
+        profil.encodage = encodage;
+    if (ordre)
+        profil.ordre = *ordre;
+    if (!profil.colonnes.complete())
+        throw StoreError(QStringLiteral("Aucune ligne du fichier ne nomme la date, le libellé et le montant des"
+                                        " mouvements : choisir ses colonnes une fois dans « Importer un relevé »,"
+                                        " puis donner le profil de la banque avec --profil NOM."));
+    try {
+        return ReleveCsv::lire(CsvFile::parse(content, profil.encodage), profil);
+    } catch (const ReleveCsv::OrdreIndecis &indecis) {
+        throw StoreError(QStringLiteral("Ligne %1 : la date « %2 » se lit jour d'abord ou mois d'abord, et aucune"
+                                        " date du fichier ne permet de trancher : préciser --ordre-date jma ou"
+                                        " --ordre-date mja.")
+                             .arg(indecis.ligne)
+                             .arg(indecis.date));
+    }
+}
+
+int releve(Context &c)
+{
+    QCommandLineParser parser;
+    for (const char *name : {"profil", "ordre-date", "encodage", "db", "compte"})
+        parser.addOption({QString::fromLatin1(name), QString::fromLatin1(name), QStringLiteral("VALUE")});
+    if (!parser.parse(QStringList{QStringLiteral("releve")} + c.args) || parser.positionalArguments().size() != 1)
+        throw StoreError(parser.errorText().isEmpty() ? usage : parser.errorText());
+    const QString compte = parser.value(QStringLiteral("compte")).trimmed();
+    if (parser.isSet(QStringLiteral("compte")) && !parser.isSet(QStringLiteral("db")))
+        throw StoreError(QStringLiteral("--compte demande --db CHEMIN."));
+    const QString path = parser.positionalArguments().first();
+    std::optional<Session> session;
+    if (parser.isSet(QStringLiteral("db")))
+        session.emplace(parser.value(QStringLiteral("db")));
+    ::Session *database = session ? &session->finance.session() : nullptr;
+    if (!compte.isEmpty())
+        checkNamed(session->finance, ReportCriteria{.compte = compte});
+
+    const QByteArray content = CsvFile::contents(path);
+    const std::optional<ReleveBancaire::Lecture> structured = ReleveFichier::lire(path, content);
+    const ReleveBancaire::Lecture lecture = structured ? *structured : releveCsv(content, parser, database);
+    for (const ReleveBancaire::Ligne &ligne : lecture.lignes)
+        c.out << ligne.texte() << Qt::endl;
+    QTextStream err(stderr);
+    QStringList unread;
+    for (const ReleveBancaire::Ecartee &e : lecture.ecartees) {
+        err << QStringLiteral("Ligne %1 %2 : %3").arg(e.ligne).arg(e.mouvement ? "illisible" : "écartée", e.raison)
+            << Qt::endl;
+        if (e.mouvement)
+            unread << QStringLiteral("ligne %1 (%2)").arg(e.ligne).arg(e.raison);
+    }
+    if (!compte.isEmpty() && !lecture.lignes.empty()) {
+        const auto [first, last] = std::minmax_element(lecture.lignes.begin(), lecture.lignes.end(),
+                                                       [](const auto &a, const auto &b) { return a.date < b.date; });
+        const RapprochementReleve rapprochement(
+            lecture.lignes,
+            ReleveBancaire::operations(*database, compte, first->date.addDays(-RapprochementReleve::joursEcartReference),
+                                       last->date.addDays(RapprochementReleve::joursEcart)));
+        for (const QString &line : rapprochement.resume(QLocale::c()))
+            c.out << line << Qt::endl;
+    }
+    if (unread.isEmpty())
+        return 0;
+    err << QStringLiteral("Mouvement(s) illisible(s) : %1. Un autre profil (--profil NOM), un autre ordre des dates"
+                          " (--ordre-date) ou un autre encodage (--encodage) peut les lire.")
+               .arg(unread.join(QStringLiteral(", ")))
+        << Qt::endl;
+    return 1;
+}
+
 } // namespace
 
 int AdminCommands::run(const QStringList &arguments, QTextStream &in, QTextStream &out, QTextStream &err)
@@ -392,8 +489,8 @@ int AdminCommands::run(const QStringList &arguments, QTextStream &in, QTextStrea
         {QStringLiteral("generate"), generate},  {QStringLiteral("create-admin"), createAdmin},
         {QStringLiteral("words"), words},        {QStringLiteral("report"), report},
         {QStringLiteral("backup"), backup},      {QStringLiteral("restore"), restore},
-        {QStringLiteral("import"), import},      {QStringLiteral("server-setup"), serverSetup},
-        {QStringLiteral("server-account"), serverAccount},
+        {QStringLiteral("import"), import},      {QStringLiteral("releve"), releve},
+        {QStringLiteral("server-setup"), serverSetup}, {QStringLiteral("server-account"), serverAccount},
     };
     const auto command = commands.find(arguments.value(0));
     if (command == commands.end() || arguments.size() < 2) {

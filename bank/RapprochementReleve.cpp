@@ -1,5 +1,6 @@
 #include "RapprochementReleve.h"
 
+#include "Money.h"
 #include "Pointage.h"
 #include "Session.h"
 #include "StoreError.h"
@@ -103,6 +104,36 @@ RapprochementReleve::RapprochementReleve(std::vector<ReleveBancaire::Ligne> lign
     }
 }
 
+QString RapprochementReleve::texte(const ReleveBancaire::Operation &o, const QLocale &locale)
+{
+    return QStringLiteral("%1  %2  %3")
+        .arg(o.date.toString(QStringLiteral("dd/MM/yyyy")), o.piece,
+             Money::format(o.debit > 0 ? o.debit : o.credit, locale));
+}
+
+QStringList RapprochementReleve::resume(const QLocale &locale) const
+{
+    std::map<int, QString> outcome;
+    for (const Proposition &p : proposed)
+        outcome[p.ligne] = QStringLiteral("proposée : ") + texte(book[size_t(p.operation)], locale);
+    for (const Ambigu &a : ambiguous) {
+        QStringList candidates;
+        for (int o : a.operations)
+            candidates << texte(book[size_t(o)], locale);
+        outcome[a.ligne] = QStringLiteral("à choisir parmi : ") + candidates.join(QStringLiteral(" | "));
+    }
+    for (const Proposition &p : reconciled)
+        outcome[p.ligne] = QStringLiteral("déjà pointée : ") + texte(book[size_t(p.operation)], locale);
+    for (int l : unmatchedLines)
+        outcome[l] = QStringLiteral("aucune opération du compte");
+    QStringList lines;
+    for (const auto &[l, text] : outcome)
+        lines << QStringLiteral("Ligne %1 : %2").arg(bank[size_t(l)].ligne).arg(text);
+    for (int o : unmatchedOperations)
+        lines << QStringLiteral("Opération sans ligne du relevé : ") + texte(book[size_t(o)], locale);
+    return lines;
+}
+
 void RapprochementReleve::pointer(Session &session, const std::vector<Proposition> &choisies) const
 {
     Session::Write write(session);
@@ -111,8 +142,10 @@ void RapprochementReleve::pointer(Session &session, const std::vector<Propositio
         const Pointage::Kind *kind = Pointage::kind(operation.typee);
         if (!kind)
             throw StoreError(QStringLiteral("Opération sans pointage : %1").arg(operation.piece));
+        // A statement without value dates confirms the operation on the day the bank booked it.
+        const ReleveBancaire::Ligne &ligne = bank.at(size_t(p.ligne));
         Pointage::ecrire(session, *kind, Pointage::key(*kind, operation.nreglement, operation.lgdetail),
-                         {{kind->dates.front(), bank.at(size_t(p.ligne)).valeur}});
+                         {{kind->dates.front(), ligne.valeur.isValid() ? ligne.valeur : ligne.date}});
     }
     write.commit();
 }

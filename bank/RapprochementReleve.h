@@ -2,6 +2,7 @@
 
 #include "ReleveBancaire.h"
 
+#include <QLocale>
 #include <vector>
 
 class Session;
@@ -39,9 +40,15 @@ public:
     // Not reconciled, neither proposed nor offered for an ambiguous line.
     const std::vector<int> &operationsSansLigne() const { return unmatchedOperations; }
 
-    // Writes the value date of each chosen line on its operation, as its reconciliation
-    // dialog would, all or none. Throws StoreError.
+    // Writes the value date of each chosen line on its operation (its booking date when the
+    // statement gives none), as its reconciliation dialog would, all or none. Throws StoreError.
     void pointer(Session &session, const std::vector<Proposition> &choisies) const;
+
+    // "02/03/2026  Espèces  500.000": an operation as the user knows it.
+    static QString texte(const ReleveBancaire::Operation &operation, const QLocale &locale = QLocale());
+    // What became of each line of the statement, one line each, then the operations no
+    // line stands for: the proposals as the import screen shows them.
+    QStringList resume(const QLocale &locale = QLocale()) const;
 
     static bool correspond(const ReleveBancaire::Ligne &ligne, const ReleveBancaire::Operation &operation);
 

@@ -4,13 +4,15 @@
 #include "Dialogs.h"
 #include "GridModel.h"
 #include "Money.h"
+#include "ProfilReleveDialog.h"
+#include "ProfilsReleve.h"
+#include "ReleveFichier.h"
+#include "Session.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -23,12 +25,6 @@
 namespace {
 
 enum Column { Pointer, Date, Libelle, Debit, Credit, Valeur, Operation };
-
-QString operationText(const ReleveBancaire::Operation &o)
-{
-    return QStringLiteral("%1  %2  %3")
-        .arg(o.date.toString(QStringLiteral("dd/MM/yyyy")), o.piece, Money::format(o.debit > 0 ? o.debit : o.credit));
-}
 
 QTableWidgetItem *item(const QString &text, Qt::Alignment align = Qt::AlignLeft)
 {
@@ -62,7 +58,8 @@ QTableWidget *table(QWidget *parent, const QString &name, const QStringList &tit
 
 } // namespace
 
-ReleveImportDialog::ReleveImportDialog(TDataFinance &finance, RapprochementReleve r, QWidget *parent)
+ReleveImportDialog::ReleveImportDialog(TDataFinance &finance, RapprochementReleve r, const QString &ecartees,
+                                       bool profil, QWidget *parent)
     : QDialog(parent), finance(finance), rapprochement(std::move(r)),
       Propositions(table(this, QStringLiteral("Propositions"),
                          {QStringLiteral("Pointer"), QStringLiteral("Date"), QStringLiteral("Libellé banque"),
@@ -88,16 +85,26 @@ ReleveImportDialog::ReleveImportDialog(TDataFinance &finance, RapprochementRelev
                        .arg(count(rapprochement.dejaPointees().size())),
                    this);
     summary->setWordWrap(true);
+    auto *setAside = new QLabel(ecartees, this);
+    setAside->setObjectName(QStringLiteral("LignesEcartees"));
+    setAside->setWordWrap(true);
+    setAside->setVisible(!ecartees.isEmpty());
 
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Pointer les lignes cochées"), QDialogButtonBox::AcceptRole)
         ->setObjectName(QStringLiteral("Valider"));
     buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+    if (profil) {
+        QPushButton *modifier = buttons->addButton(QStringLiteral("Modifier le profil"), QDialogButtonBox::ResetRole);
+        modifier->setObjectName(QStringLiteral("ModifierProfil"));
+        connect(modifier, &QPushButton::clicked, this, [this] { done(ModifierProfil); });
+    }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(summary);
+    layout->addWidget(setAside);
     layout->addWidget(new QLabel(QStringLiteral("Lignes du relevé de la banque"), this));
     layout->addWidget(Propositions, 3);
     layout->addWidget(new QLabel(QStringLiteral("Opérations du compte qu'aucune ligne du relevé ne pointe"), this));
@@ -134,7 +141,7 @@ void ReleveImportDialog::remplirLignes()
         Propositions->setItem(i, Valeur, item(day(l.valeur), Qt::AlignCenter));
         if (const auto it = proposed.find(i); it != proposed.end()) {
             tick->setCheckState(Qt::Checked);
-            Propositions->setItem(i, Operation, item(operationText(rapprochement.operations()[size_t(it->second)])));
+            Propositions->setItem(i, Operation, item(RapprochementReleve::texte(rapprochement.operations()[size_t(it->second)])));
         } else if (const auto a = ambiguous.find(i); a != ambiguous.end()) {
             // Left to the user: none is taken until one is chosen.
             tick->setCheckState(Qt::Unchecked);
@@ -144,7 +151,7 @@ void ReleveImportDialog::remplirLignes()
                                 : QStringLiteral("— %1 opérations possibles : choisir —").arg(a->second.size()),
                             -1);
             for (int operation : a->second)
-                choice->addItem(operationText(rapprochement.operations()[size_t(operation)]), operation);
+                choice->addItem(RapprochementReleve::texte(rapprochement.operations()[size_t(operation)]), operation);
             connect(choice, &QComboBox::activated, this, [tick, choice] {
                 tick->setCheckState(choice->currentData().toInt() >= 0 ? Qt::Checked : Qt::Unchecked);
             });
@@ -154,7 +161,7 @@ void ReleveImportDialog::remplirLignes()
             tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             Propositions->setItem(
                 i, Operation,
-                item(QStringLiteral("Déjà pointée (valeur %1) : %2").arg(day(o.valeur), operationText(o))));
+                item(QStringLiteral("Déjà pointée (valeur %1) : %2").arg(day(o.valeur), RapprochementReleve::texte(o))));
             Propositions->item(i, Operation)->setForeground(QColor(Qt::darkGray));
         } else {
             tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -224,102 +231,89 @@ void ReleveImportDialog::accept()
     QDialog::accept();
 }
 
-std::optional<ReleveBancaire::Colonnes> ReleveImportDialog::choisirColonnes(const std::vector<QStringList> &rows,
-                                                                            const ReleveBancaire::Colonnes &proposees,
-                                                                            QWidget *parent)
+namespace {
+
+// The lines of a statement file; nothing when the user gave up. A CSV file is read with
+// its bank's profile, asked for when the file is new or the user wants to change it.
+std::optional<ReleveBancaire::Lecture> lire(TDataFinance &finance, const QString &compte, const QString &path,
+                                            bool changer, QWidget *parent)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("TFrmColonnesReleve"));
-    dialog.setWindowTitle(QStringLiteral("Colonnes du relevé"));
-    const QStringList first = rows.empty() ? QStringList() : rows.front();
-    auto *form = new QFormLayout;
-    auto *entetes = new QCheckBox(QStringLiteral("La première ligne porte les titres des colonnes"), &dialog);
-    entetes->setChecked(proposees.entetes);
-    form->addRow(entetes);
-    const std::pair<const char *, int ReleveBancaire::Colonnes::*> pieces[] = {
-        {"Date", &ReleveBancaire::Colonnes::date},          {"Libellé", &ReleveBancaire::Colonnes::libelle},
-        {"Débit", &ReleveBancaire::Colonnes::debit},        {"Crédit", &ReleveBancaire::Colonnes::credit},
-        {"Date valeur", &ReleveBancaire::Colonnes::valeur}, {"Référence", &ReleveBancaire::Colonnes::reference}};
-    std::vector<QComboBox *> boxes;
-    for (const auto &[caption, column] : pieces) {
-        auto *box = new QComboBox(&dialog);
-        box->setObjectName(QString::fromUtf8(caption));
-        box->addItem(column == &ReleveBancaire::Colonnes::reference ? QStringLiteral("(aucune)")
-                                                                    : QStringLiteral("(à choisir)"),
-                     -1);
-        for (int i = 0; i < first.size(); ++i)
-            box->addItem(QStringLiteral("Colonne %1 : %2").arg(i + 1).arg(first[i].left(40)), i);
-        box->setCurrentIndex(std::max(0, box->findData(proposees.*column)));
-        form->addRow(QString::fromUtf8(caption), box);
-        boxes.push_back(box);
+    const QByteArray content = CsvFile::contents(path);
+    if (std::optional<ReleveBancaire::Lecture> lecture = ReleveFichier::lire(path, content))
+        return lecture;
+    Session &session = finance.session();
+    bool connu = false;
+    ReleveCsv::Profil profil = ProfilsReleve::pour(&session, CsvFile::parse(content).rows, {}, &connu);
+    if (!connu) {
+        const QString banque = session.scalar(QStringLiteral("select BANQUE from COMPTE_BANCAIRE where CODE_COMPTE = ?"),
+                                              {compte.trimmed()})
+                                   .toString()
+                                   .trimmed();
+        // A file without captions is not recognised: what the account's bank set last time is proposed.
+        const std::optional<ReleveCsv::Profil> bank = ProfilsReleve::parNom(session, banque);
+        if (bank && profil.titres < 0)
+            profil = *bank;
+        profil.nom = banque;
     }
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Valider"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
-    ReleveBancaire::Colonnes chosen;
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        chosen.entetes = entetes->isChecked();
-        for (size_t i = 0; i < boxes.size(); ++i)
-            chosen.*pieces[i].second = boxes[i]->currentData().toInt();
-        if (!chosen.complete()) {
-            Dialogs::inform(&dialog, dialog.windowTitle(),
-                            QStringLiteral("Choisir la colonne de la date, du libellé, du débit, du crédit et de la"
-                                           " date de valeur."));
-            return;
+    for (bool ask = changer || !connu;;) {
+        if (ask) {
+            const auto chosen = ProfilReleveDialog::choisir(content, profil, parent);
+            if (!chosen)
+                return std::nullopt;
+            profil = *chosen;
         }
-        dialog.accept();
-    });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Colonnes du fichier de la banque, choisies une fois pour ce compte :"), &dialog));
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return chosen;
+        try {
+            ReleveBancaire::Lecture lecture = ReleveCsv::lire(CsvFile::parse(content, profil.encodage), profil);
+            ProfilsReleve::enregistrer(session, profil);
+            return lecture;
+        } catch (const ReleveCsv::OrdreIndecis &indecis) {
+            // The dates cannot tell: the user does, once for the bank.
+            profil.ordre =
+                Dialogs::choose(parent, QStringLiteral("Ordre des dates"),
+                                QStringLiteral("La date « %1 » (ligne %2) se lit jour d'abord ou mois d'abord, et aucune"
+                                               " date du fichier ne permet de trancher. Comment la banque écrit-elle"
+                                               " ses dates ?")
+                                    .arg(indecis.date)
+                                    .arg(indecis.ligne),
+                                QStringLiteral("Jour/mois/année"), QStringLiteral("Mois/jour/année"))
+                    ? TexteBancaire::OrdreDate::JourMoisAnnee
+                    : TexteBancaire::OrdreDate::MoisJourAnnee;
+            ask = false;
+        } catch (const StoreError &error) {
+            // Not this file's profile, or not a statement: said, then the profile again.
+            Dialogs::showError(parent, error.message());
+            ask = true;
+        }
+    }
 }
+
+} // namespace
 
 bool ReleveImportDialog::importer(TDataFinance &finance, const QString &compte, QWidget *parent)
 {
-    const QString path = Dialogs::openFile(parent, QStringLiteral("Importer un relevé"),
-                                           QStringLiteral("Relevés bancaires (*.csv *.txt);;Tous les fichiers (*)"));
+    const QString path =
+        Dialogs::openFile(parent, QStringLiteral("Importer un relevé"), ReleveFichier::filtre());
     if (path.isEmpty())
         return false;
     try {
-        const CsvFile file = CsvFile::read(path);
-        ReleveBancaire::Colonnes colonnes = ReleveBancaire::memorisees(compte);
-        const int width = file.rows.empty() ? 0 : int(file.rows.front().size());
-        bool ask = !colonnes.complete() || std::max({colonnes.date, colonnes.libelle, colonnes.debit, colonnes.credit,
-                                                     colonnes.valeur, colonnes.reference}) >= width;
-        if (ask && !colonnes.complete() && !file.rows.empty())
-            colonnes = ReleveBancaire::devinees(file.rows.front());
-        std::vector<ReleveBancaire::Ligne> lignes;
-        for (;;) {
-            if (ask) {
-                const auto chosen = choisirColonnes(file.rows, colonnes, parent);
-                if (!chosen)
-                    return false;
-                colonnes = *chosen;
-            }
-            try {
-                lignes = ReleveBancaire::lire(file.rows, colonnes);
-                break;
-            } catch (const StoreError &error) {
-                // Not this file's columns, or not a statement: said, then the columns again.
-                Dialogs::showError(parent, error.message());
-                ask = true;
-            }
+        for (bool changer = false;;) {
+            const std::optional<ReleveBancaire::Lecture> lecture = lire(finance, compte, path, changer, parent);
+            if (!lecture)
+                return false;
+            const std::vector<ReleveBancaire::Ligne> &lignes = lecture->lignes;
+            const auto [first, last] = std::minmax_element(
+                lignes.begin(), lignes.end(), [](const auto &a, const auto &b) { return a.date < b.date; });
+            RapprochementReleve rapprochement(
+                lignes, ReleveBancaire::operations(finance.session(), compte,
+                                                   first->date.addDays(-RapprochementReleve::joursEcartReference),
+                                                   last->date.addDays(RapprochementReleve::joursEcart)));
+            const bool csv = ReleveFichier::format(CsvFile::contents(path)) == ReleveFichier::Format::Csv;
+            ReleveImportDialog dialog(finance, std::move(rapprochement), lecture->resume(), csv, parent);
+            const int outcome = dialog.exec();
+            if (outcome != ModifierProfil)
+                return outcome == QDialog::Accepted;
+            changer = true;
         }
-        ReleveBancaire::memoriser(compte, colonnes);
-        const auto [first, last] = std::minmax_element(lignes.begin(), lignes.end(),
-                                                       [](const auto &a, const auto &b) { return a.date < b.date; });
-        RapprochementReleve rapprochement(
-            lignes, ReleveBancaire::operations(finance.session(), compte,
-                                               first->date.addDays(-RapprochementReleve::joursEcartReference),
-                                               last->date.addDays(RapprochementReleve::joursEcart)));
-        ReleveImportDialog dialog(finance, std::move(rapprochement), parent);
-        return dialog.exec() == QDialog::Accepted;
     } catch (const StoreError &error) {
         Dialogs::showError(parent, error.message());
         return false;

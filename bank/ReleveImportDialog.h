@@ -5,26 +5,26 @@
 #include <QDialog>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
 class QTableWidget;
 class TDataFinance;
 
-// "Importer un relevé": the bank's CSV statement of an account read with the columns
-// chosen for that account, each of its lines shown with the operation proposed for it,
-// the lines and operations that match nothing, and the value dates written on
-// confirmation only.
+// "Importer un relevé": the bank's statement of an account (CSV read with its bank's
+// profile, OFX or CAMT.053), each of its lines shown with the operation proposed for it,
+// the lines of the file set aside and why, the lines and operations that match nothing,
+// and the value dates written on confirmation only.
 class ReleveImportDialog : public QDialog {
     Q_OBJECT
 public:
-    ReleveImportDialog(TDataFinance &finance, RapprochementReleve rapprochement, QWidget *parent = nullptr);
+    // The result of exec() when the user asks to change the file's profile.
+    static constexpr int ModifierProfil = 2;
+
+    // `ecartees` says which lines of the file were set aside; `profil` offers to change
+    // the profile the file was read with.
+    ReleveImportDialog(TDataFinance &finance, RapprochementReleve rapprochement, const QString &ecartees = {},
+                       bool profil = false, QWidget *parent = nullptr);
 
     // The whole import for `compte`; true when value dates were written.
     static bool importer(TDataFinance &finance, const QString &compte, QWidget *parent);
-    // Which column holds what, asked over the file's first rows; nothing when cancelled.
-    static std::optional<ReleveBancaire::Colonnes>
-    choisirColonnes(const std::vector<QStringList> &rows, const ReleveBancaire::Colonnes &proposees, QWidget *parent);
 
     // The lines ticked, each with its operation; false, with the message, when one
     // operation is chosen for two lines.

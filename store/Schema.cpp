@@ -129,6 +129,7 @@ const Step steps[] = {
      {"CONNEXION_ECHOUEE", "GEN_CONNEXION_ECHOUEE"},
      {},
      {}},
+    {"select count(*) from rdb$relations where rdb$relation_name = 'RELEVE_PROFIL'", {}, {"RELEVE_PROFIL"}, {}, {}},
 };
 
 // The statement of the scripts that creates the object of that name.

@@ -299,6 +299,25 @@ CREATE TABLE CONNEXION_ECHOUEE (
 
 CREATE GENERATOR GEN_CONNEXION_ECHOUEE;
 
+/* How the statement files of a bank are read, settled once for every workstation and
+   account of that bank; SIGNATURE holds the captions that recognise its files. */
+CREATE TABLE RELEVE_PROFIL (
+    NOM               VARCHAR(40) NOT NULL,
+    SIGNATURE         VARCHAR(1000),
+    ENCODAGE          VARCHAR(20),
+    LIGNE_TITRES      INTEGER,
+    ORDRE_DATE        VARCHAR(3),
+    COL_DATE          INTEGER,
+    COL_LIBELLE       INTEGER,
+    COL_MONTANT       INTEGER,
+    COL_SENS          INTEGER,
+    COL_DEBIT         INTEGER,
+    COL_CREDIT        INTEGER,
+    COL_VALEUR        INTEGER,
+    COL_REFERENCE     INTEGER,
+    CONSTRAINT PK_RELEVE_PROFIL PRIMARY KEY (NOM)
+);
+
 
 /* Cash registers, expense types, expenses and fundings */
 

@@ -1,10 +1,12 @@
 #include "TestDatabase.h"
+#include "TestFiles.h"
 #include "Users.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The administration command's failures: each says what is wrong in French, changes
@@ -125,6 +127,113 @@ private slots:
         QCOMPARE(finance.session().scalar("select count(*) from UTILISATEUR").toInt(), status == 0 ? 2 : 1);
         if (status == 0)
             QVERIFY(Users::signIn(finance, "beta", "secret"));
+    }
+
+    // A statement read without the screen: one line per movement on the output, the lines
+    // set aside on the error output, and a refusal that names the option settling it.
+    void releveReadsWhatBanksExport_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("signed amount") << QByteArray("Date;Libellé;Montant\n02/03/2026;PRLV LOYER;-450,50\n"
+                                                     "14/03/2026;VIR RECU;+1 284,000\n")
+                                       << QStringList{} << 0
+                                       << "02/03/2026;-450.500;;PRLV LOYER\n14/03/2026;1284.000;;VIR RECU\n" << "";
+        QTest::newRow("debit/credit marks")
+            << QByteArray("Date,Description,Amount\n15.03.26,ATM FEE,0.80Dr\n16.03.26,SALARY,15.00Cr\n")
+            << QStringList{} << 0 << "15/03/2026;-0.800;;ATM FEE\n16/03/2026;15.000;;SALARY\n" << "";
+        QTest::newRow("lines before the captions")
+            << QByteArray("Kontonummer;1234567\nZeitraum;Dezember\n\nBuchungstag;Valuta;Verwendungszweck;Betrag\n"
+                          "08.12.25;09.12.25;Miete;-850,00\n15.12.25;15.12.25;Gehalt;2.300,00\n"
+                          "Kontostand;;;1.450,00\n")
+            << QStringList{} << 0 << "08/12/2025;-850.000;09/12/2025;Miete\n15/12/2025;2300.000;15/12/2025;Gehalt\n"
+            << "Ligne 1 écartée : avant la ligne des titres\nLigne 2 écartée : avant la ligne des titres\n"
+               "Ligne 7 écartée : de solde ou de total";
+        QTest::newRow("windows-1252")
+            << QByteArray("Date;Libell\xE9;Montant\n02/03/2026;Cr\xE9" "dit immobilier \x80;-450,50\n"
+                          "14/03/2026;VIR;1,00\n")
+            << QStringList{} << 0 << "02/03/2026;-450.500;;Crédit immobilier €\n14/03/2026;1.000;;VIR\n" << "";
+        QTest::newRow("encoding forced")
+            << QByteArray("Date;Description;Montant\n13/03/2026;Crédit;1,00\n")
+            << QStringList{"--encodage", "windows-1252"}
+            << 0 << "13/03/2026;1.000;;CrÃ©dit\n" << "";
+        const QByteArray us("Date,Description,Amount\n07/02/2012,PAYROLL,1500.00\n07/03/2012,RENT,-900.00\n");
+        QTest::newRow("US dates") << us << QStringList{} << 1 << ""
+                                  << "Ligne 2 : la date « 07/02/2012 » se lit jour d'abord ou mois d'abord, et aucune"
+                                     " date du fichier ne permet de trancher : préciser --ordre-date jma ou"
+                                     " --ordre-date mja.";
+        QTest::newRow("US dates ordered") << us << QStringList{"--ordre-date", "mja"} << 0
+                                          << "02/07/2012;1500.000;;PAYROLL\n03/07/2012;-900.000;;RENT\n" << "";
+        QTest::newRow("an unreadable movement")
+            << QByteArray("Date;Libellé;Montant\n13/03/2026;VIR;1,00\n14/03/2026;FRAIS;douze\n") << QStringList{}
+            << 1 << "13/03/2026;1.000;;VIR\n"
+            << "Mouvement(s) illisible(s) : ligne 3 (« douze » n'est pas un montant (colonne « Montant »)). Un autre"
+               " profil (--profil NOM)";
+        QTest::newRow("no captions") << QByteArray("13/03/2026;VIR;1,00\n") << QStringList{} << 1 << ""
+                                     << "donner le profil de la banque avec --profil NOM";
+        QTest::newRow("OFX")
+            << QByteArray("OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\n"
+                          "COMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1"
+                          "<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>EUR<BANKACCTFROM><BANKID>1<ACCTID>2"
+                          "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20260301<DTEND>20260331<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260305<TRNAMT>-250.00<FITID>1"
+                          "<NAME>CHEQUE</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n")
+            << QStringList{} << 0 << "05/03/2026;-250.000;;CHEQUE\n" << "";
+        QTest::newRow("CAMT.053")
+            << QByteArray("<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
+                          "<BkToCstmrStmt><Stmt><Ntry><Amt Ccy=\"EUR\">12.00</Amt><CdtDbtInd>CRDT</CdtDbtInd>"
+                          "<BookgDt><Dt>2026-03-05</Dt></BookgDt><AddtlNtryInf>REMISE</AddtlNtryInf></Ntry>"
+                          "</Stmt></BkToCstmrStmt></Document>\n")
+            << QStringList{} << 0 << "05/03/2026;12.000;;REMISE\n" << "";
+        QTest::newRow("profile without database") << us << QStringList{"--profil", "BIAT"} << 1 << ""
+                                                  << "--profil demande --db CHEMIN";
+    }
+    void releveReadsWhatBanksExport()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QTemporaryDir folder;
+        const auto [exitCode, output, error] =
+            admin(QStringList{"releve", TestFiles::write(folder, "releve", content)} + options);
+        QCOMPARE(exitCode, status);
+        QCOMPARE(output, out);
+        QVERIFY2(error.contains(err), qPrintable(error));
+    }
+
+    void releveWithAnAccountProposesAndWritesNothing()
+    {
+        TestDatabase base;
+        base.exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('BIAT', 'BIAT', '08 006')");
+        base.exec("insert into VERSEMENT (LG, CODE_COMPTE, LIBBELLE_OPERATION, MONTANT, DATE_VERSEMENT)"
+                  " values (1, 'BIAT', 'Espèces', 500, '2026-03-02')");
+        // The bank's profile, as the screen kept it: captions on line 2, month first.
+        base.exec("insert into RELEVE_PROFIL (NOM, SIGNATURE, LIGNE_TITRES, ORDRE_DATE, COL_DATE, COL_LIBELLE,"
+                  " COL_MONTANT, COL_SENS, COL_DEBIT, COL_CREDIT, COL_VALEUR, COL_REFERENCE)"
+                  " values ('BIAT', 'jour;texte;somme', 1, 'mja', 0, 1, 2, -1, -1, -1, -1, -1)");
+        const QString path = base.settings().databaseName();
+        base.module().database().close();
+        QTemporaryDir folder;
+        const QString statement = TestFiles::write(
+            folder, "releve.csv", "BIAT 08 006\nJour;Texte;Somme\n03/02/2026;VERSEMENT;500,000\n03/04/2026;FRAIS;-7,000\n");
+        const auto [exitCode, out, err] = admin({"releve", statement, "--db", path, "--compte", "BIAT", "--profil", "BIAT"});
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(out, QStringLiteral("02/03/2026;500.000;;VERSEMENT\n04/03/2026;-7.000;;FRAIS\n"
+                                     "Ligne 3 : proposée : 02/03/2026  Espèces  500.000\n"
+                                     "Ligne 4 : aucune opération du compte\n"));
+        QCOMPARE(err, QStringLiteral("Ligne 1 écartée : avant la ligne des titres\n"));
+        // Recognised by its captions without being named; a name no profile has is refused.
+        QCOMPARE(admin({"releve", statement, "--db", path}).out.count('\n'), 2);
+        QVERIFY(admin({"releve", statement, "--db", path, "--profil", "STB"})
+                    .err.contains("Aucun profil de relevé ne s'appelle « STB »."));
+        TDataFinance finance(QStringLiteral("after releve"));
+        QVERIFY(finance.connect(base.settings()));
+        QVERIFY(finance.session().scalar("select DATE_VALEUR from VERSEMENT").isNull());
+        QCOMPARE(finance.session().scalar("select count(*) from RELEVE_PROFIL").toInt(), 1);
     }
 };
 

@@ -3,15 +3,20 @@
 #include "Dialogs.h"
 #include "MessageRecorder.h"
 #include "RapprochementReleve.h"
+#include "ReleveCsv.h"
 #include "ReleveImportDialog.h"
 #include "StoreError.h"
 #include "TestDatabase.h"
+#include "TestFiles.h"
 #include "WidgetTesting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,37 +154,37 @@ private slots:
         QCOMPARE(r.operationsSansLigne(), std::vector<int>{3});
     }
 
-    void fileThatIsNoStatement_data()
+    void linesThatAreNoMovement_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         const QByteArray head = "Date;Libellé;Débit;Crédit;Date valeur;Référence\n";
-        QTest::newRow("not a date") << head + "03/03/2026;Versement;;500,000;03/03/2026;\n3/3x;Frais;1;;03/03/2026;\n"
-                                    << "Ligne 3 du relevé : une date jj/mm/aaaa était attendue en « Date »,"
-                                       " le fichier porte « 3/3x ».";
-        QTest::newRow("value date") << head + "03/03/2026;Versement;;500;demain;\n"
-                                    << "Ligne 2 du relevé : une date jj/mm/aaaa était attendue en « Date valeur »,"
-                                       " le fichier porte « demain ».";
-        QTest::newRow("not an amount") << head + "03/03/2026;Versement;;cinq cents;03/03/2026;\n"
-                                       << "Ligne 2 du relevé : un montant était attendu en « Crédit »,"
-                                          " le fichier porte « cinq cents ».";
-        QTest::newRow("short line") << head + "03/03/2026;Versement;;500\n"
-                                    << "Ligne 2 du relevé : la colonne « Date valeur » (n° 5) manque,"
-                                       " la ligne n'a que 4 colonnes.";
-        QTest::newRow("both sides") << head + "03/03/2026;Versement;1;500;03/03/2026;\n"
-                                    << "Ligne 2 du relevé : un débit ou un crédit était attendu, pas les deux.";
+        const QByteArray good = "13/03/2026;Versement;;500,000;13/03/2026;\n";
+        const QString unread = "1 mouvement(s) illisible(s), non importé(s) : ligne 3 : ";
+        QTest::newRow("not a date") << head + good + "3/3x;Frais;1;;03/03/2026;\n"
+                                    << "1 ligne(s) sans mouvement écartée(s) : 1 sans date.";
+        QTest::newRow("value date") << head + good + "03/03/2026;Versement;;500;demain;\n"
+                                    << unread + "« demain » n'est pas une date de valeur.";
+        QTest::newRow("not an amount") << head + good + "03/03/2026;Versement;;cinq cents;03/03/2026;\n"
+                                       << unread + "« cinq cents » n'est pas un montant (colonne « Crédit »).";
+        QTest::newRow("short line") << head + good + "03/03/2026;Versement;;500\n"
+                                    << unread + "la ligne n'a que 4 champ(s), 6 attendus.";
+        QTest::newRow("both sides") << head + good + "03/03/2026;Versement;1;500;03/03/2026;\n"
+                                    << unread + "un débit et un crédit sur la même ligne.";
+        QTest::newRow("neither side") << head + good + "03/03/2026;Versement;;;03/03/2026;\n"
+                                      << "1 ligne(s) sans mouvement écartée(s) : 1 de montant nul.";
         QTest::newRow("captions only") << head << "Le relevé ne contient aucun mouvement.";
     }
-    void fileThatIsNoStatement()
+    void linesThatAreNoMovement()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
         const CsvFile file = CsvFile::parse(content);
-        const ReleveBancaire::Colonnes colonnes = ReleveBancaire::devinees(file.rows.front());
-        QCOMPARE(colonnes, (ReleveBancaire::Colonnes{0, 1, 2, 3, 4, 5, true}));
+        const ReleveCsv::Profil profil = ReleveCsv::propose(file.rows);
+        QCOMPARE(profil.colonnes, (ReleveCsv::Colonnes{.date = 0, .libelle = 1, .debit = 2, .credit = 3, .valeur = 4,
+                                                        .reference = 5}));
         try {
-            ReleveBancaire::lire(file.rows, colonnes);
-            QFAIL("read");
+            QCOMPARE(ReleveCsv::lire(file, profil).resume(), message);
         } catch (const StoreError &error) {
             QCOMPARE(error.message(), message);
         }
@@ -201,13 +206,10 @@ private slots:
         QVERIFY(QDir(folder.path()).mkdir("work"));
         const QString previous = QDir::currentPath();
         QDir::setCurrent(folder.filePath("work"));
-        const QString path = folder.filePath("releve.csv");
-        QFile csv(path);
-        QVERIFY(csv.open(QIODevice::WriteOnly));
-        csv.write("Valeur,Opération,Montant débit,Montant crédit,Jour\n"
-                  "04/03/2026,VERSEMENT ESPECES,,\"500,000\",03/03/2026\n"
-                  "08/03/2026,RETRAIT DAB,\"100,000\",,08/03/2026\n");
-        csv.close();
+        const QString path = TestFiles::write(folder, "releve.csv",
+                                              "Valeur,Opération,Montant débit,Montant crédit,Jour\n"
+                                              "04/03/2026,VERSEMENT ESPECES,,\"500,000\",03/03/2026\n"
+                                              "08/03/2026,RETRAIT DAB,\"100,000\",,08/03/2026\n");
         Dialogs::chooseFilesWith([path](const QString &) { return path; });
 
         bool askedColumns = false;
@@ -215,6 +217,8 @@ private slots:
         onNextModal(
             [&](QWidget *columns) {
                 askedColumns = true;
+                QCOMPARE(columns->findChild<QLineEdit *>("Profil")->text(), QStringLiteral("BIAT"));
+                columns->findChild<QSpinBox *>("LigneTitres")->setValue(1);
                 for (const auto &[box, index] :
                      {std::pair{"Date", 4}, {"Libellé", 1}, {"Débit", 2}, {"Crédit", 3}, {"Date valeur", 0}}) {
                     auto *choice = columns->findChild<QComboBox *>(box);
@@ -236,12 +240,15 @@ private slots:
             "TFrmColonnesReleve");
         QVERIFY(ReleveImportDialog::importer(base->module(), "BIAT", nullptr));
         QVERIFY(askedColumns);
+        // None of its dates has a day above 12: the order was asked.
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts.front().contains("« 04/03/2026 » (ligne 2)"), qPrintable(messages.texts.front()));
         // The deposit is proposed and ticked; the withdrawal has two candidates, left alone.
         QCOMPARE(proposals, (QStringList{"02/03/2026  Espèces  500.000 2", "— 2 opérations possibles : choisir — 0"}));
         QCOMPARE(base->value("select DATE_VALEUR from VERSEMENT where LG = 1").toDate(), QDate(2026, 3, 4));
         QCOMPARE(base->value("select count(*) from RETRET where DATE_VALEUR is not null").toInt(), 0);
 
-        // The columns are remembered for the account; cancelling writes nothing.
+        // The profile is the bank's, kept in the database; cancelling writes nothing.
         base->exec("update VERSEMENT set DATE_VALEUR = null");
         QString first;
         onNextModal([&](QWidget *dialog) {
@@ -257,12 +264,141 @@ private slots:
         const CsvFile sample = CsvFile::parse(
             ReleveBancaire::exemple(base->module().session(), "BIAT", QDate(2026, 3, 1), QDate(2026, 3, 31)));
         const RapprochementReleve r(
-            ReleveBancaire::lire(sample.rows, ReleveBancaire::devinees(sample.rows.front())),
+            ReleveCsv::lire(sample, ReleveCsv::propose(sample.rows)).lignes,
             ReleveBancaire::operations(base->module().session(), "BIAT", QDate(2026, 2, 1), QDate(2026, 3, 31)));
         QCOMPARE(r.propositions().size(), size_t(1));
         QCOMPARE(r.ambigus().size(), size_t(2));
         QCOMPARE(r.lignesSansOperation(), std::vector<int>{3});
         QVERIFY(r.operationsSansLigne().empty());
+    }
+
+    void statementWithoutValueDatesConfirmsOnBookingDates()
+    {
+        base = std::make_unique<TestDatabase>();
+        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('STB', 'STB', '10 101')");
+        base->exec("insert into VERSEMENT (LG, CODE_COMPTE, LIBBELLE_OPERATION, MONTANT, DATE_VERSEMENT)"
+                   " values (1, 'STB', 'Virement', 1284, '2026-03-13')");
+        base->exec("insert into RETRET (LG, CODE_COMPTE, LIBELLE_OPERATION, MONTANT, DATE_RETRET)"
+                   " values (1, 'STB', 'Loyer', 450.5, '2026-03-02')");
+        // Saved by a spreadsheet in the Windows code page: account details above the
+        // captions, one signed amount, no value date, a balance line at the end.
+        QTemporaryDir folder;
+        const QString path = TestFiles::write(folder, "releve.csv",
+                                              "Compte;10 101\r\nP\xE9riode;mars 2026\r\n\r\n"
+                                              "Date op\xE9ration;Libell\xE9;Montant\r\n"
+                                              "02/03/2026;Cr\xE9" "dit immobilier;-450,500\r\n"
+                                              "14/03/2026;VIREMENT RECU;+1 284,000\r\n"
+                                              "Solde au 31/03/2026;;833,500\r\n");
+        Dialogs::chooseFilesWith([path](const QString &) { return path; });
+        QString captions, setAside;
+        QStringList labels;
+        onNextModal(
+            [&](QWidget *profile) {
+                auto *preview = profile->findChild<QTableWidget *>("Apercu");
+                captions = preview->item(2, 1)->text();
+                onNextModal(
+                    [&](QWidget *dialog) {
+                        auto *table = dialog->findChild<QTableWidget *>("Propositions");
+                        for (int row = 0; row < table->rowCount(); ++row)
+                            labels << table->item(row, 2)->text();
+                        setAside = dialog->findChild<QLabel *>("LignesEcartees")->text();
+                        dialog->findChild<QPushButton *>("Valider")->click();
+                    },
+                    "TFrmImportReleve");
+                profile->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            },
+            "TFrmColonnesReleve");
+        QVERIFY(ReleveImportDialog::importer(base->module(), "STB", nullptr));
+        QCOMPARE(captions, QStringLiteral("Libellé"));
+        QCOMPARE(labels, (QStringList{"Crédit immobilier", "VIREMENT RECU"}));
+        QCOMPARE(setAside, QStringLiteral("3 ligne(s) sans mouvement écartée(s) : 2 avant la ligne des titres, 1 de solde ou de"
+                                           " total."));
+        QCOMPARE(base->value("select DATE_VALEUR from VERSEMENT").toDate(), QDate(2026, 3, 14));
+        QCOMPARE(base->value("select DATE_VALEUR from RETRET").toDate(), QDate(2026, 3, 2));
+        QCOMPARE(base->value("select ENCODAGE || ';' || LIGNE_TITRES from RELEVE_PROFIL where NOM = 'STB'").toString(),
+                 QStringLiteral("windows-1252;2"));
+    }
+
+    void theProfileIsEditedFromTheImport()
+    {
+        base = std::make_unique<TestDatabase>();
+        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('STB', 'STB', '10 101')");
+        QTemporaryDir folder;
+        const QString path = TestFiles::write(folder, "releve.csv",
+                                              "Date;Libell\xE9;Montant;Motif\n02/03/2026;VIR;-1,000;Loyer\n"
+                                              "14/03/2026;VIR;2,000;Client\n");
+        Dialogs::chooseFilesWith([path](const QString &) { return path; });
+        const auto accept = [](QWidget *profile) {
+            profile->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        };
+        QString decoded;
+        QStringList labels;
+        onNextModal(
+            [&](QWidget *profile) {
+                onNextModal(
+                    [&](QWidget *dialog) {
+                        // Asked again from the import, with what the bank's profile holds.
+                        onNextModal(
+                            [&](QWidget *again) {
+                                auto *encodage = again->findChild<QComboBox *>("Encodage");
+                                QCOMPARE(encodage->currentText(), QStringLiteral("windows-1252"));
+                                encodage->setCurrentIndex(encodage->findText("utf-8"));
+                                decoded = again->findChild<QTableWidget *>("Apercu")->item(0, 1)->text();
+                                encodage->setCurrentIndex(encodage->findText("windows-1252"));
+                                auto *libelle = again->findChild<QComboBox *>("Libellé");
+                                libelle->setCurrentIndex(libelle->findData(3));
+                                onNextModal(
+                                    [&](QWidget *last) {
+                                        auto *table = last->findChild<QTableWidget *>("Propositions");
+                                        for (int row = 0; row < table->rowCount(); ++row)
+                                            labels << table->item(row, 2)->text();
+                                        static_cast<QDialog *>(last)->reject();
+                                    },
+                                    "TFrmImportReleve");
+                                accept(again);
+                            },
+                            "TFrmColonnesReleve");
+                        dialog->findChild<QPushButton *>("ModifierProfil")->click();
+                    },
+                    "TFrmImportReleve");
+                accept(profile);
+            },
+            "TFrmColonnesReleve");
+        QVERIFY(!ReleveImportDialog::importer(base->module(), "STB", nullptr));
+        // The bytes read as UTF-8 show what is wrong in the preview before anything is kept.
+        QCOMPARE(decoded, QStringLiteral("Libell\uFFFD"));
+        QCOMPARE(labels, (QStringList{"Loyer", "Client"}));
+        QCOMPARE(base->value("select COL_LIBELLE from RELEVE_PROFIL where NOM = 'STB'").toInt(), 3);
+    }
+
+    void aFileWithoutCaptionsIsOfferedItsBanksProfile()
+    {
+        base = std::make_unique<TestDatabase>();
+        base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('STB', 'STB', '10 101')");
+        QTemporaryDir folder;
+        const QString path = TestFiles::write(folder, "releve.csv", "AT12;VIR LOYER;02.03.2026;-1,00;EUR\n"
+                                                                     "AT12;VIR CLIENT;14.03.2026;2,00;EUR\n");
+        Dialogs::chooseFilesWith([path](const QString &) { return path; });
+        QStringList offered;
+        for (int import = 0; import < 2; ++import) {
+            onNextModal(
+                [&](QWidget *profile) {
+                    QStringList columns;
+                    for (const char *box : {"Date", "Libellé", "Montant"})
+                        columns << QString::number(profile->findChild<QComboBox *>(box)->currentData().toInt());
+                    offered << columns.join(',');
+                    for (const auto &[box, index] : {std::pair{"Date", 2}, {"Libellé", 1}, {"Montant", 3}}) {
+                        auto *choice = profile->findChild<QComboBox *>(box);
+                        choice->setCurrentIndex(choice->findData(index));
+                    }
+                    onNextModal([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); }, "TFrmImportReleve");
+                    profile->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                },
+                "TFrmColonnesReleve");
+            QVERIFY(!ReleveImportDialog::importer(base->module(), "STB", nullptr));
+        }
+        // Nothing names the columns the first time; the second, the bank's choice is offered.
+        QCOMPARE(offered, (QStringList{"-1,-1,-1", "2,1,3"}));
     }
 
     void allOrNoneIsWritten()
