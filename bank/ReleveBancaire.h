@@ -49,7 +49,7 @@ Colonnes memorisees(const QString &compte);
 void memoriser(const QString &compte, const Colonnes &colonnes);
 
 // An operation of the account as its statement lists it: its DEBIT raises the balance; it
-// is reconciled once it has a value date.
+// is reconciled once the bank's confirmation of it is recorded (`pointe`).
 struct Operation {
     int typee = 0;
     QVariant nreglement = {};
@@ -60,6 +60,7 @@ struct Operation {
     double debit = 0;
     double credit = 0;
     QDate valeur = {};
+    bool pointe = false;
 };
 
 // The operations of `compte` dated from `du` to `au`. Throws StoreError.

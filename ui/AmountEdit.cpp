@@ -119,14 +119,22 @@ bool AmountEdit::takeText()
     auto typed = Money::parse(text());
     if (!typed)
         typed = evaluateArithmetic(text());
+    badSign = false;
     if (!typed)
         return false;
-    setAmount(std::round(*typed * 1000.0) / 1000.0);
+    const double amount = std::round(*typed * 1000.0) / 1000.0;
+    badSign = (sign == AmountSign::positive && amount <= 0) || (sign == AmountSign::notNegative && amount < 0);
+    if (badSign)
+        return false;
+    setAmount(amount);
     return true;
 }
 
 QString AmountEdit::rejection() const
 {
+    if (badSign)
+        return sign == AmountSign::positive ? QStringLiteral("Le montant doit être supérieur à zéro.")
+                                            : QStringLiteral("Le montant ne peut pas être négatif.");
     return QStringLiteral("'%1' n'est pas un montant valide.").arg(text());
 }
 

@@ -161,10 +161,14 @@ private slots:
             holder->findChild<ListScreen *>()->close();
         });
         for (QPushButton *button : screen->findChildren<QPushButton *>())
-            if (button->text() == "Types de Frais")
+            if (button->text() == "Types de Frais") {
+                button->setFocus();
                 button->click();
+            }
         auto *types = qobject_cast<LookupCombo *>(screen->fieldWidget("TYPEFRAIS"));
         QCOMPARE(types->values(), (QStringList{"Agios débiteurs", "Commission", "Frais de virement"}));
+        // Back in the field: an Enter now must not open the list again.
+        QCOMPARE(screen->focusWidget(), types);
         choose(types, "Commission");
         choose(screen->compte(), "BIAT");
         screen->valider()->click();

@@ -145,13 +145,36 @@ private slots:
         QCOMPARE(pointage->lignes().value("DATEVALEUR").toDate(), QDate(2026, 3, 12));
         QMap<QString, QVariantMap> expected = before;
         expected[key][dates.front()] = QDate(2026, 3, 12);
-        // The other dates still empty take today's.
+        // The other dates still empty take today's; the bank's confirmation is recorded today.
         for (const QString &other : dates.mid(1))
             expected[key][other] = today;
+        expected[key]["DATEPOINTAGE"] = today;
         QMap<QString, QVariantMap> after = operations();
-        for (const QString &date : dates)
+        for (const QString &date : dates + QStringList{"DATEPOINTAGE"})
             after[key][date] = after[key][date].toDate();
         QCOMPARE(after, expected);
+        // Drawn as confirmed now.
+        const QAbstractItemModel *model = pointage->grid()->model();
+        QVERIFY(model->index(row, 0).data(Qt::BackgroundRole) != model->index(1, 0).data(Qt::BackgroundRole));
+    }
+
+    // Clearing the value date in the dialog takes the bank's confirmation off, and the line
+    // leaves the reconciled balance.
+    void clearingTheValueDateUnmarks()
+    {
+        base->exec("update RETRET set DATE_VALEUR = '2026-03-09', DATEPOINTAGE = '2026-03-10'");
+        auto pointage = screen();
+        QCOMPARE_MONEY(pointage->soldePointe(), -100.0);
+        QVERIFY(pointage->lignes().setCurrentRow(7));
+        onNextModal(
+            [](QWidget *modal) {
+                modal->findChild<DateEdit *>("DATE_VALEUR")->setText("");
+                static_cast<EditScreen *>(modal)->valider()->click();
+            },
+            "TFrmpointageretret");
+        pointage->pointer();
+        QVERIFY(base->value("select DATEPOINTAGE from RETRET").isNull());
+        QCOMPARE_MONEY(pointage->soldePointe(), 0.0);
     }
 
     // Enter and Up arrow go from field to field, also from a shown field clicked into,
@@ -234,8 +257,9 @@ private slots:
         QTest::addColumn<double>("report");
         QTest::addColumn<double>("comptable");
         QTest::addColumn<double>("pointe");
-        QTest::addColumn<int>("reconciled"); // a line with its value date
-        // Reconciled: the cash deposit on 02/03 and the fee on 10/03.
+        QTest::addColumn<int>("reconciled"); // a line the bank confirmed
+        // Reconciled: the cash deposit on 02/03 and the fee on 10/03. The withdrawal carries
+        // the value date its screen gave it, which the bank has not confirmed.
         QTest::newRow("whole month") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << 9 << 0.0 << 967.5 << 487.5 << 4;
         QTest::newRow("on both bounds") << QDate(2026, 3, 2) << QDate(2026, 3, 3) << 3 << 0.0 << 1000.0 << 500.0 << 0;
         QTest::newRow("after the first day")
@@ -251,8 +275,9 @@ private slots:
         QFETCH(double, comptable);
         QFETCH(double, pointe);
         QFETCH(int, reconciled);
-        base->exec("update VERSEMENT set DATE_VALEUR = '2026-03-02'");
-        base->exec("update IMPUTATION_FRAIS set DATE_VALEUR = '2026-03-10'");
+        base->exec("update VERSEMENT set DATE_VALEUR = '2026-03-02', DATEPOINTAGE = '2026-03-12'");
+        base->exec("update IMPUTATION_FRAIS set DATE_VALEUR = '2026-03-10', DATEPOINTAGE = '2026-03-12'");
+        base->exec("update RETRET set DATE_VALEUR = '2026-03-08'");
         auto pointage = screen(du, au);
         pointage->lignes().fetchAll();
         QCOMPARE(pointage->lignes().rowCount(), lines);
@@ -271,6 +296,8 @@ private slots:
         const QAbstractItemModel *model = pointage->grid()->model();
         const int last = lines - 1; // the transfer, not reconciled
         QVERIFY(model->index(reconciled, 0).data(Qt::BackgroundRole) != model->index(last, 0).data(Qt::BackgroundRole));
+        const int withdrawal = lines - 2;
+        QCOMPARE(model->index(withdrawal, 0).data(Qt::BackgroundRole), model->index(last, 0).data(Qt::BackgroundRole));
     }
 };
 
