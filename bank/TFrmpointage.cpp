@@ -198,7 +198,7 @@ TFrmpointage::TFrmpointage(TDataFinance &finance, const QString &compte, const Q
 
     auto *legend = new QLabel(this);
     legend->setText(QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span> pointée"
-                                    (confirmée par la banque)")
+                                   " (confirmée par la banque)")
                         .arg(PointageModel::reconciled.name()));
     ePeriodeVide = new QLabel(QStringLiteral("Période vide : la date Du est après la date Au."), this);
     ePeriodeVide->setObjectName(QStringLiteral("ePeriodeVide"));

@@ -95,18 +95,6 @@ const Step steps[] = {
      {},
      {"SOLDES_FOURNIS"},
      {}},
-    // A customer cheque or bill returned unpaid leaves the account on its notice date.
-    {"select count(*) from rdb$relations where rdb$relation_name = 'OPERATION_BANCAIRE' "
-     "and rdb$view_source containing 'D.DATEPREAVIS IS NOT NULL'",
-     {},
-     {},
-     {"OPERATION_BANCAIRE"},
-     {}},
-    {"select count(*) from rdb$triggers where rdb$trigger_name = 'EMISSION_CHEQUE_PAYE'",
-     {},
-     {"EMISSION_CHEQUE_PAYE"},
-     {},
-     {}},
     // Kept per payment: the latest date one of its instruments was deposited. A database
     // without CLIENTREGMVT gets it whole from the scripts.
     {"select count(*) from rdb$database where not exists (select 1 from rdb$relations "
@@ -129,7 +117,10 @@ const Step steps[] = {
      {"CONNEXION_ECHOUEE", "GEN_CONNEXION_ECHOUEE"},
      {},
      {}},
-    // The bank's confirmation of an operation is a mark of its own, no longer any value date.
+    // The bank's confirmation of an operation is a mark of its own, no longer any value date;
+    // a returned customer instrument leaves the account on its notice date. Before this step
+    // the statement's view and the issued cheque's rule may be missing or older: both come
+    // from here.
     // A value date the operation's screen gives (its own date, by default) confirms nothing; one
     // apart from it came from the reconciliation, as does any of an issued cheque or bill. A
     // cheque the bank debited is "Validé"; account codes are stored without trailing blanks.

@@ -2,7 +2,10 @@
 #include "Dataset.h"
 #include "DateEdit.h"
 #include "EditScreen.h"
+#include "FirebirdAdmin.h"
 #include "MessageRecorder.h"
+#include "Session.h"
+#include "TDataFinance.h"
 #include "TFrmpointage.h"
 #include "TestDatabase.h"
 #include "WidgetTesting.h"
@@ -247,6 +250,45 @@ private slots:
         QVERIFY(stillOpen);
         QCOMPARE(messages.texts, QStringList{"L'opération n'existe plus : elle a été supprimée entre-temps."});
         QCOMPARE(pointage->lignes().rowCount(), 8);
+    }
+
+    // A database made before the bank's confirmation had a mark of its own: a value date its
+    // screen gave (the operation's own date) confirms nothing; one apart from it, or any of an
+    // issued cheque, came from the reconciliation. Paid cheques become "Validé", codes lose
+    // their trailing blanks.
+    void olderDatabaseKeepsWhatTheBankConfirmed()
+    {
+        base->module().database().close();
+        QStringList older{
+            "CREATE OR ALTER PROCEDURE RELEVE_COMPTE (ACOMPTE CHAR(6)) RETURNS (TYPEE INTEGER) AS BEGIN END",
+            "CREATE OR ALTER VIEW OPERATION_BANCAIRE (CODE_COMPTE, TYPEE, NREGLEMENT, LGDETAIL, DATELE, PIECE,"
+            " NUMEROPIECE, DEBIT, CREDIT, DATEVALEUR, DATE_PREAVIS, DATE_REGULARISATION) AS SELECT CODE_COMPTE, 7,"
+            " LG, LG, DATE_RETRET, LIBELLE_OPERATION, LIBELLE_OPERATION, 0, MONTANT, DATE_VALEUR, DATE_VALEUR,"
+            " DATE_VALEUR FROM RETRET",
+            "CREATE OR ALTER TRIGGER EMISSION_CHEQUE_PAYE FOR EMISSION_CHEQUE AFTER UPDATE AS BEGIN END"};
+        for (const char *table : {"VERSEMENT", "VERSEMENTCHEQUEDETAIL", "VERSEMENTEFFETDETAIL", "IMPUTATION_FRAIS",
+                                  "EMISSION_CHEQUE", "EMISSION_EFFET", "RETRET", "VIREMENT"})
+            older << QStringLiteral("ALTER TABLE %1 DROP DATEPOINTAGE").arg(table);
+        older << "UPDATE RETRET SET DATE_VALEUR = DATE_RETRET"
+              << "INSERT INTO RETRET (LG, CODE_COMPTE, MONTANT, DATE_RETRET, DATE_VALEUR)"
+                 " VALUES (2, 'BIAT', 40, '2026-03-10', '2026-03-11')"
+              << "UPDATE EMISSION_CHEQUE SET DATEVALEUR = '2026-03-09'"
+              << "UPDATE VIREMENT SET COMPTE = 'BIAT  ', DATEVALEUR = DATELE"
+              << "INSERT INTO CHEQUE (NUMEROCOMPTE, CODE_CARNET, NUMERO, ETAT) VALUES ('BIAT  ', 1, '7001', 'Payé')";
+        FirebirdAdmin::execute(base->settings(), older);
+
+        TDataFinance finance(QStringLiteral("upgraded reconciliation"));
+        QVERIFY2(finance.connect(base->settings()), qPrintable(finance.lastError()));
+        Session &session = finance.session();
+        QSqlQuery marks = session.exec("select TYPEE, NREGLEMENT, DATEPOINTAGE from RELEVE_COMPTE('BIAT')"
+                                       " where DATEPOINTAGE is not null order by TYPEE, NREGLEMENT");
+        QList<QVariantList> marked;
+        while (marks.next())
+            marked << QVariantList{marks.value(0).toInt(), marks.value(1).toInt(), marks.value(2).toDate()};
+        QCOMPARE(marked, (QList<QVariantList>{{5, 1, QDate(2026, 3, 9)}, {7, 2, QDate(2026, 3, 11)}}));
+        QCOMPARE(session.scalar("select ETAT from CHEQUE where NUMERO = '7001'").toString(), QStringLiteral("Validé"));
+        QCOMPARE(session.scalar("select '|' || COMPTE || '|' from VIREMENT").toString(), QStringLiteral("|BIAT|"));
+        QCOMPARE(session.scalar("select '|' || NUMEROCOMPTE || '|' from CHEQUE").toString(), QStringLiteral("|BIAT|"));
     }
 
     void periodsAndBalances_data()
