@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(base->value("select count(*) from RETRET where DATE_VALEUR is not null").toInt(), 0);
 
         // The columns are remembered for the account; cancelling writes nothing.
-        base->exec("update VERSEMENT set DATE_VALEUR = null");
+        base->exec("update VERSEMENT set DATE_VALEUR = null, DATEPOINTAGE = null");
         QString first;
         onNextModal([&](QWidget *dialog) {
             first = dialog->objectName();
