@@ -29,16 +29,16 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("code");
         for (const auto &[table, code] : std::initializer_list<std::pair<const char *, const char *>>{
-                 {"VIREMENT", "COMPTE"},
-                 {"CHEQUE", "NUMEROCOMPTE"},
-                 {"VERSEMENT", "trim(CODE_COMPTE)"},
-                 {"VERSEMENTCHEQUE", "trim(CODECOMPTE)"},
-                 {"VERSEMENTEFFET", "trim(CODECOMPTE)"},
-                 {"RETRET", "trim(CODE_COMPTE)"},
-                 {"IMPUTATION_FRAIS", "trim(CODE_COMPTE)"},
-                 {"EMISSION_CHEQUE", "trim(CODE_COMPTE)"},
-                 {"EMISSION_EFFET", "trim(CODE_COMPTE)"},
-                 {"OPERATION_BANCAIRE", "CODE_COMPTE"}})
+                 {"VIREMENT", "T.COMPTE"},
+                 {"CHEQUE", "T.NUMEROCOMPTE"},
+                 {"VERSEMENT", "trim(T.CODE_COMPTE)"},
+                 {"VERSEMENTCHEQUE", "trim(T.CODECOMPTE)"},
+                 {"VERSEMENTEFFET", "trim(T.CODECOMPTE)"},
+                 {"RETRET", "trim(T.CODE_COMPTE)"},
+                 {"IMPUTATION_FRAIS", "trim(T.CODE_COMPTE)"},
+                 {"EMISSION_CHEQUE", "trim(T.CODE_COMPTE)"},
+                 {"EMISSION_EFFET", "trim(T.CODE_COMPTE)"},
+                 {"OPERATION_BANCAIRE", "T.CODE_COMPTE"}})
             QTest::newRow(table) << table << code;
     }
     void everyCodeIsOneAccount()
@@ -48,7 +48,7 @@ private slots:
         QVERIFY(base->value(QStringLiteral("select count(*) from %1").arg(table)).toInt() > 0);
         QSqlQuery strays = base->exec(
             QStringLiteral("select distinct %1 || '|' from %2 T where (select count(*) from COMPTE_BANCAIRE B"
-                           " where trim(B.CODE_COMPTE) || '|' = T.%1 || '|') <> 1")
+                           " where trim(B.CODE_COMPTE) || '|' = %1 || '|') <> 1")
                 .arg(code, table));
         QStringList names;
         while (strays.next())
