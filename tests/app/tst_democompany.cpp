@@ -3,7 +3,6 @@
 #include "ReportTesting.h"
 #include "TestDatabase.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -60,8 +59,8 @@ private slots:
     {
         const QStringList lines =
             ReportTesting::printedLines(CompteReleve::soldes(base->module(), {.du = today}));
-        for (const char *code : {"BIAT|", "STB|", "AMEN|"})
-            QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^") + code)).size() == 1,
+        for (const QString code : {"BIAT|", "STB|", "AMEN|"})
+            QVERIFY2(std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(code); }) == 1,
                      qPrintable(lines.join('\n')));
     }
 

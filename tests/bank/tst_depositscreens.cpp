@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QPointer>
 #include <QTimer>
 #include <QContextMenuEvent>
 #include <QAction>
@@ -343,7 +344,7 @@ private slots:
             return captions;
         };
         type("01/03/2026"); // the cell's editor is open
-        QWidget *editor = QApplication::focusWidget();
+        QPointer<QWidget> editor = QApplication::focusWidget();
         QVERIFY(editor != grid);
         const QPoint inside = editor->rect().center();
         QStringList captions = menuOf([&] {
@@ -352,8 +353,8 @@ private slots:
         });
         QVERIFY2(captions.contains("Supprimer"), qPrintable(captions.join(',')));
 
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(QApplication::focusWidget(), &escape);
+        if (editor)
+            QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(!grid->viewport()->isAncestorOf(QApplication::focusWidget()));
         const QPoint cell = grid->visualRect(grid->currentIndex()).center();
         menuOf([&] {

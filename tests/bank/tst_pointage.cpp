@@ -259,13 +259,15 @@ private slots:
     void olderDatabaseKeepsWhatTheBankConfirmed()
     {
         base->module().database().close();
+        // Stand-ins for the former statement and rule, which read no mark; the view over the
+        // statement's goes first, so that a stand-in's types need not be the same.
         QStringList older{
+            "DROP VIEW MVTCOMPTEBANCAIRE",
             "CREATE OR ALTER PROCEDURE RELEVE_COMPTE (ACOMPTE CHAR(6)) RETURNS (TYPEE INTEGER) AS BEGIN END",
             "CREATE OR ALTER VIEW OPERATION_BANCAIRE (CODE_COMPTE, TYPEE, NREGLEMENT, LGDETAIL, DATELE, PIECE,"
             " NUMEROPIECE, DEBIT, CREDIT, DATEVALEUR, DATE_PREAVIS, DATE_REGULARISATION) AS SELECT"
-            " CAST(CODE_COMPTE AS VARCHAR(6)), 7,"
-            " LG, LG, DATE_RETRET, LIBELLE_OPERATION, LIBELLE_OPERATION, 0, MONTANT, DATE_VALEUR, DATE_VALEUR,"
-            " DATE_VALEUR FROM RETRET",
+            " CAST(CODE_COMPTE AS VARCHAR(6)), 7, LG, LG, DATE_RETRET, LIBELLE_OPERATION, LIBELLE_OPERATION,"
+            " CAST(0 AS DOUBLE PRECISION), MONTANT, DATE_VALEUR, DATE_VALEUR, DATE_VALEUR FROM RETRET",
             "CREATE OR ALTER TRIGGER EMISSION_CHEQUE_PAYE FOR EMISSION_CHEQUE AFTER UPDATE AS BEGIN END"};
         for (const char *table : {"VERSEMENT", "VERSEMENTCHEQUEDETAIL", "VERSEMENTEFFETDETAIL", "IMPUTATION_FRAIS",
                                   "EMISSION_CHEQUE", "EMISSION_EFFET", "RETRET", "VIREMENT"})
