@@ -123,13 +123,13 @@ const Step steps[] = {
     // from here.
     // A value date the operation's screen gives (its own date, by default) confirms nothing; one
     // apart from it came from the reconciliation, as does any of an issued cheque or bill. A
-    // cheque the bank debited is "Validé"; account codes are stored without trailing blanks.
+    // cheque the bank debited is "Validé"; account codes are kept without trailing blanks.
     {"select count(*) from rdb$relation_fields where rdb$relation_name = 'RETRET' and rdb$field_name = 'DATEPOINTAGE'",
      {"ALTER TABLE VERSEMENT ADD DATEPOINTAGE DATE", "ALTER TABLE VERSEMENTCHEQUEDETAIL ADD DATEPOINTAGE DATE",
       "ALTER TABLE VERSEMENTEFFETDETAIL ADD DATEPOINTAGE DATE", "ALTER TABLE IMPUTATION_FRAIS ADD DATEPOINTAGE DATE",
       "ALTER TABLE EMISSION_CHEQUE ADD DATEPOINTAGE DATE", "ALTER TABLE EMISSION_EFFET ADD DATEPOINTAGE DATE",
       "ALTER TABLE RETRET ADD DATEPOINTAGE DATE", "ALTER TABLE VIREMENT ADD DATEPOINTAGE DATE"},
-     {},
+     {"VIREMENT_CODE_COMPTE", "CHEQUE_CODE_COMPTE"},
      {"OPERATION_BANCAIRE", "RELEVE_COMPTE", "EMISSION_CHEQUE_PAYE"},
      {"UPDATE VIREMENT SET COMPTE = TRIM(COMPTE)", "UPDATE CHEQUE SET NUMEROCOMPTE = TRIM(NUMEROCOMPTE)",
       "UPDATE CHEQUE SET ETAT = 'Validé' WHERE ETAT = 'Payé'",

@@ -261,6 +261,20 @@ BEGIN
     UPDATE FRSFACTURE SET REGLE = COALESCE(REGLE, 0) + COALESCE(NEW.IMPUTATION, 0) WHERE NFACTURE = NEW.NFACTURE;
 END^
 
+/* The account codes of the tables that hold them as VARCHAR are kept without trailing
+   blanks, whoever writes them, so that an account is one value wherever it is grouped. */
+CREATE TRIGGER VIREMENT_CODE_COMPTE FOR VIREMENT BEFORE INSERT OR UPDATE
+AS
+BEGIN
+  NEW.COMPTE = TRIM(NEW.COMPTE);
+END^
+
+CREATE TRIGGER CHEQUE_CODE_COMPTE FOR CHEQUE BEFORE INSERT OR UPDATE
+AS
+BEGIN
+  NEW.NUMEROCOMPTE = TRIM(NEW.NUMEROCOMPTE);
+END^
+
 /* An issued cheque the bank has confirmed (its reconciliation mark) is "Validé"; clearing the
    mark puts it back in circulation. Other states are the user's. */
 CREATE TRIGGER EMISSION_CHEQUE_PAYE FOR EMISSION_CHEQUE AFTER UPDATE

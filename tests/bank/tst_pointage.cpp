@@ -292,6 +292,10 @@ private slots:
         QCOMPARE(session.scalar("select ETAT from CHEQUE where NUMERO = '7001'").toString(), QStringLiteral("Validé"));
         QCOMPARE(session.scalar("select '|' || COMPTE || '|' from VIREMENT").toString(), QStringLiteral("|BIAT|"));
         QCOMPARE(session.scalar("select '|' || NUMEROCOMPTE || '|' from CHEQUE").toString(), QStringLiteral("|BIAT|"));
+        // And kept so, whoever writes them.
+        session.exec("insert into VIREMENT (LG, COMPTE, MONTANT, EMISRECU, DATELE) values (2, 'STB   ', 5, '1', 'today')");
+        QCOMPARE(session.scalar("select '|' || COMPTE || '|' from VIREMENT where LG = 2").toString(),
+                 QStringLiteral("|STB|"));
     }
 
     void periodsAndBalances_data()
