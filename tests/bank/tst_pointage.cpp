@@ -282,6 +282,7 @@ private slots:
 
         TDataFinance finance(QStringLiteral("upgraded reconciliation"));
         QVERIFY2(finance.connect(base->settings()), qPrintable(finance.lastError()));
+        QVERIFY2(finance.lastError().isEmpty(), qPrintable(finance.lastError()));
         Session &session = finance.session();
         QSqlQuery marks = session.exec("select TYPEE, NREGLEMENT, DATEPOINTAGE from RELEVE_COMPTE('BIAT')"
                                        " where DATEPOINTAGE is not null order by TYPEE, NREGLEMENT");
