@@ -5,6 +5,7 @@
 #include "ConnectionNotice.h"
 #include "Dataset.h"
 #include "Dialogs.h"
+#include "MenuAccelerators.h"
 #include "ReportPainter.h"
 #include "ScreenFront.h"
 #include "ScreenRights.h"
@@ -38,33 +39,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Gives a caption its Alt accelerator: the first letter of a word, else any letter, that
-// no other entry of the same menu uses; in a menu longer than the alphabet, its first
-// letter again (the key then goes round the entries sharing it). "&&" stays an ampersand.
-QString withAccelerator(const QString &caption, QSet<QChar> &taken)
-{
-    QList<qsizetype> wordStarts, others;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&') {
-            ++i;
-            continue;
-        }
-        if (caption[i].unicode() >= 128 || !caption[i].isLetterOrNumber())
-            continue;
-        (i == 0 || !caption[i - 1].isLetterOrNumber() ? wordStarts : others) << i;
-    }
-    for (const auto &candidates : {wordStarts, others}) {
-        for (const qsizetype i : candidates) {
-            const QChar key = caption[i].toLower();
-            if (!taken.contains(key)) {
-                taken.insert(key);
-                return caption.left(i) + u'&' + caption.mid(i);
-            }
-        }
-    }
-    return wordStarts.isEmpty() ? caption : caption.left(wordStarts.first()) + u'&' + caption.mid(wordStarts.first());
-}
 
 // The frame's background, with the product name on it.
 class Background : public QMdiArea {
@@ -161,23 +135,22 @@ QAction *Tfrmmain::toolbarButton(const QString &textOrHint) const
 
 void Tfrmmain::buildMenus()
 {
-    // Menus and commands are found by their captions; only what is shown carries the "&".
-    QSet<QChar> topKeys;
-    std::map<QMenu *, QSet<QChar>> keys;
+    // Menus and commands are found by their captions; only what is shown carries the "&",
+    // given once every menu holds its entries.
     for (const QString &title : CommandTable::topMenus())
-        menus[title] = menuBar()->addMenu(withAccelerator(title, topKeys));
+        menus[title] = menuBar()->addMenu(title);
     for (const MenuCommand &c : CommandTable::menu()) {
         QMenu *menu = menus[c.menu];
         if (!c.submenu.isEmpty()) {
             if (!menus.count(c.submenu)) {
-                menus[c.submenu] = menu->addMenu(withAccelerator(c.submenu, keys[menu]));
+                menus[c.submenu] = menu->addMenu(c.submenu);
                 rightOf[menus[c.submenu]->menuAction()] = c.submenu;
             }
             menu = menus[c.submenu];
         }
         if (c.separatorBefore)
             menu->addSeparator();
-        QAction *action = menu->addAction(withAccelerator(c.caption, keys[menu]));
+        QAction *action = menu->addAction(c.caption);
         if (!c.alwaysEnabled)
             rightOf[action] = c.caption;
         // A command always enabled in a sub-menu opens under the sub-menu's right.
@@ -191,6 +164,9 @@ void Tfrmmain::buildMenus()
         if (c.menu == QStringLiteral("Fenêtres"))
             windowEntries << action;
     }
+    MenuAccelerators::give(menuBar()->actions());
+    for (const auto &[caption, menu] : menus)
+        MenuAccelerators::give(menu->actions());
     QMenu *fenetres = menus[QStringLiteral("Fenêtres")];
     connect(fenetres, &QMenu::aboutToShow, this, [this, fenetres] { listWindows(fenetres); });
 }

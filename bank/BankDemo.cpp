@@ -110,7 +110,7 @@ std::vector<Issue> issued(const Rows &rows, const char *nature, const OwnIssue *
         {text(nature)});
     while (line.next()) {
         const QString payee = line.value(2).toString();
-        all.push_back({line.value(0).toString(), line.value(1).toDate(),
+        all.push_back({line.value(0).toString().trimmed(), line.value(1).toDate(),
                        QStringLiteral("Règl. %1").arg(payee).left(30), line.value(3).toDouble(),
                        line.value(4).toString(), line.value(5).toDate(), line.value(6), 0, payee});
     }

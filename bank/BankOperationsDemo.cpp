@@ -181,7 +181,7 @@ void transfers(const Rows &rows)
         "order by 2, 5 desc, 6, 7");
     int number = 0;
     while (line.next()) {
-        const QString code = line.value(0).toString();
+        const QString code = line.value(0).toString().trimmed();
         const bool received = line.value(4).toInt() == 2;
         const QString label = received ? QStringLiteral("Virement reçu %1") : QStringLiteral("Virement %1");
         const Rows::Account a = rows.account(code);
@@ -228,6 +228,27 @@ void cashWithdrawalsAndFees(const Rows &rows)
     }
 }
 
+// What the bank's statements older than the sample one confirmed, on the value date they
+// gave: every operation valued by then, the returned cheque with its deposit (the bank never
+// credited it), and the issued cheques it debited two days after they fell due. The sample
+// statement's period still awaits the bank.
+void confirmations(const Rows &rows)
+{
+    const QVariant before = rows.day(ReleveBancaire::joursExemple);
+    for (const char *update : {"update VERSEMENT set DATEPOINTAGE = DATE_VALEUR where DATE_VALEUR < ?",
+                               "update VERSEMENTCHEQUEDETAIL set DATEPOINTAGE = coalesce(DATEVALEUR, DATEPREAVIS)"
+                               " where coalesce(DATEVALEUR, DATEPREAVIS) < ?",
+                               "update VERSEMENTEFFETDETAIL set DATEPOINTAGE = DATEVALEUR where DATEVALEUR < ?",
+                               "update RETRET set DATEPOINTAGE = DATE_VALEUR where DATE_VALEUR < ?",
+                               "update VIREMENT set DATEPOINTAGE = DATEVALEUR where DATEVALEUR < ?",
+                               "update IMPUTATION_FRAIS set DATEPOINTAGE = DATE_VALEUR where DATE_VALEUR < ?"})
+        rows.exec(update, {before});
+    rows.exec("update EMISSION_CHEQUE E set DATEVALEUR = E.DATE_ECHEANCE + 2, DATEPOINTAGE = E.DATE_ECHEANCE + 2"
+              " where exists (select 1 from CHEQUE C where C.NUMEROCOMPTE = E.CODE_COMPTE"
+              " and C.NUMERO = E.NUMERO_CHEQUE and C.ETAT = ?)",
+              {text("Validé")});
+}
+
 } // namespace
 
 void BankDemo::operations(const Rows &rows)
@@ -235,4 +256,5 @@ void BankDemo::operations(const Rows &rows)
     deposits(rows);
     transfers(rows);
     cashWithdrawalsAndFees(rows);
+    confirmations(rows);
 }

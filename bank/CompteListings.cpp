@@ -62,7 +62,7 @@ Column montant(double x)
 
 // The cheques in circulation on `le`: today or later, those whose state says so (nothing
 // tells the future better); at a past date, those issued by then that the bank had not yet
-// debited nor returned unpaid, and that were not yet cancelled.
+// debited (confirmed, valued by then) nor returned unpaid, and that were not yet cancelled.
 QString enCirculation(const QDate &le, bool oneAccount)
 {
     const QString compte = oneAccount ? QStringLiteral(" and C.NUMEROCOMPTE = :compte") : QString();
@@ -72,7 +72,8 @@ QString enCirculation(const QDate &le, bool oneAccount)
                "select C.* from CHEQUE C"
                " where exists (select 1 from EMISSION_CHEQUE E"
                "                where E.CODE_COMPTE = C.NUMEROCOMPTE and E.NUMERO_CHEQUE = C.NUMERO"
-               "                  and E.DATE_EMISSION <= :le and (E.DATEVALEUR is null or E.DATEVALEUR > :le)"
+               "                  and E.DATE_EMISSION <= :le"
+               "                  and (E.DATEPOINTAGE is null or E.DATEVALEUR is null or E.DATEVALEUR > :le)"
                "                  and (E.DATEPREAVIS is null or E.DATEPREAVIS > :le))"
                "   and not exists (select 1 from CHEQUE_ANNULER A"
                "                    where A.CODE_COMPTE = C.NUMEROCOMPTE and A.NUMEROCHEQUE = C.NUMERO"

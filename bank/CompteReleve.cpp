@@ -14,16 +14,18 @@ const QString spaced = QStringLiteral("# ##0.000");
 const QString runningBalance = QStringLiteral("solde");
 
 // The date a statement reads its movements by: the operation's, or the value date the
-// bank gave it once reconciled (movements without one are left out).
+// bank gave it once it confirmed it (movements it has not confirmed are left out).
 struct Dating {
     QString column;
     QString title;
+    QString confirmed = QStringLiteral("1 = 1");
 };
 
 Dating dating(CompteReleve::Dates dates)
 {
     if (dates == CompteReleve::Dates::valeur)
-        return {QStringLiteral("DATEVALEUR"), QStringLiteral("Relevé de compte après Validation")};
+        return {QStringLiteral("DATEVALEUR"), QStringLiteral("Relevé de compte après Validation"),
+                QStringLiteral("DATEPOINTAGE is not null")};
     return {QStringLiteral("DATELE"), QStringLiteral("Relevé de compte")};
 }
 
@@ -41,14 +43,16 @@ PreparedReport CompteReleve::releve(TDataFinance &finance, const ReportCriteria 
     const auto carried =
         rowsOf(finance,
                QStringLiteral("select sum(debit-credit) as solde from RELEVE_COMPTE(:COMPTE)"
-                              " where %1 < :asdatedu")
-                   .arg(by.column),
+                              " where %1 < :asdatedu and %2")
+                   .arg(by.column, by.confirmed),
                {{QStringLiteral("COMPTE"), criteria.compte}, {QStringLiteral("asdatedu"), criteria.du}});
     const QVariant report = carried->value(0, QStringLiteral("SOLDE"));
     auto rows = rowsOf(finance,
+                       // A day in the order of the reconciliation screen: by kind, then number.
                        QStringLiteral("select * from releve_compte(:compte)"
-                                      " where %1 between :asdatedu and :asdateau order by %1")
-                           .arg(by.column),
+                                      " where %1 between :asdatedu and :asdateau and %2"
+                                      " order by %1, typee, nreglement, lgdetail")
+                           .arg(by.column, by.confirmed),
                        {{QStringLiteral("compte"), criteria.compte},
                         {QStringLiteral("asdatedu"), criteria.du},
                         {QStringLiteral("asdateau"), criteria.au}});

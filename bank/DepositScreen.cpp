@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -75,9 +76,11 @@ DepositScreen::DepositScreen(TDataFinance &finance, DepositDeclaration d, QWidge
     view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
     view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
     for (int column = 0; column < declaration.columns.size(); ++column) {
         auto *delegate = new FieldDelegate(declaration.columns[column].kind, {}, view);
         delegate->afterKey = [this](int key) { lineKey(key); };
+        delegate->gridMenu = true;
         view->setItemDelegateForColumn(column, delegate);
     }
     auto *areaLayout = new QVBoxLayout(area);
@@ -252,6 +255,10 @@ void DepositScreen::lineKey(int key)
 
 bool DepositScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    // A right-click on a selected cell opens the lines' menu, and no typing in the cell.
+    if (watched == view->viewport())
+        return event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
     if (watched != view)
         return AccountDocumentScreen::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {

@@ -83,7 +83,7 @@ const EditDeclaration cashScreen{
             ncompte,
             {.label = "Date", .field = "DATE_VERSEMENT", .kind = ValueKind::Date},
             {.label = "Libéllé", .field = "LIBBELLE_OPERATION", .maxLength = 30},
-            {.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money},
+            {.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money, .sign = AmountSign::positive},
             {.label = "Date Valeur", .field = "DATE_VALEUR", .kind = ValueKind::Date},
         },
     .cancelCaption = "Annuler",

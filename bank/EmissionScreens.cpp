@@ -74,7 +74,7 @@ const EditDeclaration chequeScreen{
             {.label = "Echéance", .field = "DATE_ECHEANCE", .kind = ValueKind::Date},
             {.label = "Libéllé", .field = "LIBELLE_OPERATION", .maxLength = 30},
             {.label = typeDepense, .field = "TYPEDEPENSE", .pickList = true},
-            {.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money},
+            {.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money, .sign = AmountSign::positive},
             {.label = "N°Engagement", .field = "NUMENGAGEMENT", .kind = ValueKind::Integer, .readOnly = true},
         },
 };
@@ -93,7 +93,7 @@ const EditDeclaration billScreen{
             {.label = "Echéance", .field = "ECHEANCE", .kind = ValueKind::Date},
             {.label = "Libellé", .field = "LIBELLE_OPERATION", .maxLength = 30},
             {.label = "à l'Ordre de", .field = "ALORDREDE", .maxLength = 40},
-            {.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money},
+            {.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money, .sign = AmountSign::positive},
             {.label = "N°Effet", .field = "NUMEROEFFET", .maxLength = 20},
             {.label = typeDepense, .field = "TYPEDEPENSE", .pickList = true},
             {.label = "N°Engagement", .field = "NUMENGAGEMENT", .kind = ValueKind::Integer, .readOnly = true},

@@ -12,21 +12,21 @@ namespace {
 
 const QString spaced = QStringLiteral("# ##0.000");
 
-// The cheques and bills of every account not yet debited by the bank (no value date), a
-// cancelled cheque excepted; ISSUED is their date in the statement.
+// The cheques and bills of every account the bank has not confirmed yet, a cancelled cheque
+// excepted; EMIS is their date in the statement.
 const QString outstanding = QStringLiteral(
     "select E.CODE_COMPTE as COMPTE, E.DATE_ECHEANCE as ECHEANCE, E.DATE_EMISSION as EMIS,"
     "       cast('Chèque ' || E.NUMERO_CHEQUE as varchar(40)) as PIECE,"
     "       cast(E.LIBELLE_OPERATION as varchar(40)) as LIBELLE, E.MONTANT as MONTANT"
     "  from EMISSION_CHEQUE E"
-    " where E.DATEVALEUR is null and E.DATE_ECHEANCE is not null and not exists"
+    " where E.DATEPOINTAGE is null and E.DATE_ECHEANCE is not null and not exists"
     "       (select 1 from CHEQUE C where C.NUMEROCOMPTE = E.CODE_COMPTE and C.NUMERO = E.NUMERO_CHEQUE"
     "           and C.ETAT = 'Annulé')"
     " union all "
     "select E.CODE_COMPTE, E.ECHEANCE, E.DATE_EMISSION, cast('Effet ' || trim(E.NUMEROEFFET) as varchar(40)),"
     "       cast(E.LIBELLE_OPERATION as varchar(40)), E.MONTANT"
     "  from EMISSION_EFFET E"
-    " where E.DATEVALEUR is null and E.ECHEANCE is not null");
+    " where E.DATEPOINTAGE is null and E.ECHEANCE is not null");
 
 struct Commitment {
     QDate echeance;
@@ -63,7 +63,7 @@ std::map<QString, Account> accounts(TDataFinance &finance, const ReportCriteria 
         all[codes->value(i, QStringLiteral("CODE_COMPTE")).toString().trimmed()];
     const auto booked = rowsOf(finance,
                                QStringLiteral("select CODE_COMPTE, sum(DEBIT - CREDIT) as SOLDE from OPERATION_BANCAIRE"
-                                              " where DATELE < :du group by CODE_COMPTE"),
+                                              " where DATELE <= :du group by CODE_COMPTE"),
                                period);
     for (int i = 0; i < booked->rowCount(); ++i)
         if (auto a = all.find(booked->value(i, QStringLiteral("CODE_COMPTE")).toString().trimmed()); a != all.end())
@@ -77,7 +77,8 @@ std::map<QString, Account> accounts(TDataFinance &finance, const ReportCriteria 
         if (a == all.end())
             continue;
         const double montant = pending->value(i, QStringLiteral("MONTANT")).toDouble();
-        if (pending->value(i, QStringLiteral("EMIS")).toDate() < criteria.du)
+        // Already out of the balance at the start: it is owed again on its due date.
+        if (pending->value(i, QStringLiteral("EMIS")).toDate() <= criteria.du)
             a->second.disponible += montant;
         const QDate echeance = pending->value(i, QStringLiteral("ECHEANCE")).toDate();
         if (echeance <= criteria.au)

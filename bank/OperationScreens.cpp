@@ -85,7 +85,7 @@ const NameListDeclaration feeTypes{
 };
 
 const EditField numero{.label = "Numéro", .field = "LG", .kind = ValueKind::Integer};
-const EditField montant{.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money};
+const EditField montant{.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money, .sign = AmountSign::positive};
 const EditField banque{.label = "Banque", .field = "BANQUE", .readOnly = true};
 const EditField ncompte{.label = "N°Compte", .field = "NCOMPTE", .readOnly = true};
 const EditField codeCompte{.label = "Code Compte", .field = "CODE_COMPTE", .pickList = true};

@@ -1,5 +1,6 @@
 #include "Pointage.h"
 
+#include "Clock.h"
 #include "Session.h"
 #include "StoreError.h"
 
@@ -171,6 +172,11 @@ void Pointage::ecrire(Session &session, const Kind &kind, const QVariantList &ke
             throw StoreError(QStringLiteral("%1 n'est pas une date de pointage.").arg(it.key()));
         set << it.key() + QStringLiteral(" = ?");
         values << (it.value().toDate().isValid() ? it.value() : QVariant(QMetaType(QMetaType::QDate)));
+    }
+    // The bank confirms the operation by its value date; clearing that date withdraws it.
+    if (const auto valeur = dates.find(kind.dates.front()); valeur != dates.end()) {
+        set << QStringLiteral("DATEPOINTAGE = ?");
+        values << (valeur->toDate().isValid() ? QVariant(Clock::today()) : QVariant(QMetaType(QMetaType::QDate)));
     }
     QStringList where;
     for (const QString &column : kind.keys)

@@ -46,7 +46,7 @@ std::vector<int> RapprochementReleve::candidats(const ReleveBancaire::Ligne &lig
 {
     std::vector<int> found, sameReference;
     for (int i = 0; i < int(book.size()); ++i) {
-        if (book[size_t(i)].valeur.isValid() || !correspond(ligne, book[size_t(i)]))
+        if (book[size_t(i)].pointe || !correspond(ligne, book[size_t(i)]))
             continue;
         found.push_back(i);
         if (!reference(ligne.reference).isEmpty() &&
@@ -60,7 +60,7 @@ std::vector<int> RapprochementReleve::candidats(const ReleveBancaire::Ligne &lig
 int RapprochementReleve::dejaPointee(const ReleveBancaire::Ligne &ligne) const
 {
     for (int i = 0; i < int(book.size()); ++i)
-        if (book[size_t(i)].valeur.isValid() && correspond(ligne, book[size_t(i)]))
+        if (book[size_t(i)].pointe && correspond(ligne, book[size_t(i)]))
             return i;
     return -1;
 }
@@ -98,7 +98,7 @@ RapprochementReleve::RapprochementReleve(std::vector<ReleveBancaire::Ligne> lign
         std::minmax_element(bank.begin(), bank.end(), [](const auto &a, const auto &b) { return a.date < b.date; });
     for (int i = 0; i < int(book.size()); ++i) {
         const QDate date = book[size_t(i)].date;
-        if (!offered[size_t(i)] && !book[size_t(i)].valeur.isValid() && date >= first->date.addDays(-joursEcart) &&
+        if (!offered[size_t(i)] && !book[size_t(i)].pointe && date >= first->date.addDays(-joursEcart) &&
             date <= last->date)
             unmatchedOperations.push_back(i);
     }

@@ -11,7 +11,7 @@ std::vector<ReleveBancaire::Operation> ReleveBancaire::operations(Session &sessi
                                                                   const QDate &du, const QDate &au)
 {
     QSqlQuery rows = session.exec(QStringLiteral("select TYPEE, NREGLEMENT, LGDETAIL, DATELE, PIECE, NUMEROPIECE,"
-                                                 " DEBIT, CREDIT, DATEVALEUR from RELEVE_COMPTE(?)"
+                                                 " DEBIT, CREDIT, DATEVALEUR, DATEPOINTAGE from RELEVE_COMPTE(?)"
                                                  " where DATELE between ? and ?"
                                                  " order by DATELE, TYPEE, NREGLEMENT, LGDETAIL"),
                                   {compte.trimmed(), du, au});
@@ -25,7 +25,8 @@ std::vector<ReleveBancaire::Operation> ReleveBancaire::operations(Session &sessi
                               .numeroPiece = rows.value(5).toString().trimmed(),
                               .debit = rows.value(6).toDouble(),
                               .credit = rows.value(7).toDouble(),
-                              .valeur = rows.value(8).toDate()});
+                              .valeur = rows.value(8).toDate(),
+                              .pointe = !rows.value(9).isNull()});
     return operations;
 }
 
@@ -37,7 +38,7 @@ QByteArray ReleveBancaire::exemple(Session &session, const QString &compte, cons
     };
     QStringList lines{QStringLiteral("Date;Libellé;Débit;Crédit;Date valeur;Référence")};
     for (const Operation &o : operations(session, compte, du, au))
-        if (!o.valeur.isValid())
+        if (!o.pointe)
             lines << QStringList{day(o.date.addDays(1)), o.piece.toUpper().remove(u';'), amount(o.credit),
                                  amount(o.debit),        day(o.date.addDays(2)),         o.numeroPiece}
                          .join(u';');

@@ -14,7 +14,7 @@ class Session;
 namespace ReleveBancaire {
 
 // An operation of the account as its statement lists it: its DEBIT raises the balance; it
-// is reconciled once it has a value date.
+// is reconciled once the bank's confirmation of it is recorded (`pointe`).
 struct Operation {
     int typee = 0;
     QVariant nreglement = {};
@@ -25,6 +25,7 @@ struct Operation {
     double debit = 0;
     double credit = 0;
     QDate valeur = {};
+    bool pointe = false;
 };
 
 // The operations of `compte` dated from `du` to `au`. Throws StoreError.

@@ -34,8 +34,8 @@ namespace {
 
 enum Column { Date, Libelle, Debit, Credit, Solde, DateValeur, DatePreavis, DateRegul };
 
-// The statement lines in the system's colours, those the bank has confirmed (a value date
-// recorded) on a background of their own.
+// The statement lines in the system's colours, those the bank has confirmed (marked by a
+// reconciliation dialog or the import of its statement) on a background of their own.
 class PointageModel : public GridModel {
 public:
     PointageModel(Dataset &lines, QObject *parent)
@@ -74,7 +74,7 @@ public:
         if (role == Qt::DisplayRole && (index.column() == Debit || index.column() == Credit) &&
             dataset().value(index.row(), gridColumns()[index.column()].field).toDouble() == 0)
             return QString();
-        if (role == Qt::BackgroundRole && !dataset().value(index.row(), QStringLiteral("DATEVALEUR")).isNull())
+        if (role == Qt::BackgroundRole && !dataset().value(index.row(), QStringLiteral("DATEPOINTAGE")).isNull())
             return reconciled;
         if (role == Qt::TextAlignmentRole && index.column() == Date)
             return int(Qt::AlignCenter);
@@ -198,7 +198,7 @@ TFrmpointage::TFrmpointage(TDataFinance &finance, const QString &compte, const Q
 
     auto *legend = new QLabel(this);
     legend->setText(QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span> pointée"
-                                   " (date valeur saisie)")
+                                   " (confirmée par la banque)")
                         .arg(PointageModel::reconciled.name()));
     ePeriodeVide = new QLabel(QStringLiteral("Période vide : la date Du est après la date Au."), this);
     ePeriodeVide->setObjectName(QStringLiteral("ePeriodeVide"));
@@ -290,11 +290,12 @@ void TFrmpointage::lireSoldes()
 {
     const QDate au = eAu->date().toDate();
     try {
-        // The book at the end of the period, and what the bank has confirmed by then.
-        QSqlQuery sums =
-            finance.session().exec(QStringLiteral("select sum(case when datele <= ? then debit-credit else 0 end),"
-                                                  "       sum(case when datevaleur <= ? then debit-credit else 0 end)"
-                                                  "  from RELEVE_COMPTE(?)"),
+        // The book at the end of the period, and what the bank has confirmed, valued by then.
+        QSqlQuery sums = finance.session().exec(
+            QStringLiteral("select sum(case when datele <= ? then debit-credit else 0 end),"
+                           "       sum(case when datepointage is not null and datevaleur <= ? then debit-credit"
+                           "           else 0 end)"
+                           "  from RELEVE_COMPTE(?)"),
                                    {au, au, code});
         sums.next();
         eSoldeComptable->setAmount(sums.value(0).toDouble());

@@ -79,7 +79,7 @@ const EditDeclaration expenseScreen{
             {.label = "Date", .field = "DATE_IMPUTATION", .kind = ValueKind::Date},
             {.label = "Type Dépense", .field = "TYPE_DEPENSE", .pickList = true},
             {.label = "Libéllé", .field = "LIBELLE", .maxLength = 30},
-            {.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money},
+            {.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money, .sign = AmountSign::positive},
         },
     .cancelCaption = "Annuler",
 };
@@ -93,7 +93,7 @@ const EditDeclaration fundingScreen{
             {.label = "Caisse", .field = "CODE_CAISSE", .pickList = true},
             {.label = "Date", .field = "DATE_ALIMENTATION", .kind = ValueKind::Date},
             {.label = "Libéllé", .field = "LIBELLE", .maxLength = 30},
-            {.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money},
+            {.label = "Montant", .field = "MONTANT", .kind = ValueKind::Money, .sign = AmountSign::positive},
         },
     .cancelCaption = "Annuler",
 };

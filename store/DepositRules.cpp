@@ -28,7 +28,7 @@ const Kind kinds[] = {
     {"IVersementCheque", "IversementChequeDetail", "VERSEMENTCHEQUEDETAIL", "Chèque", "Le chèque", "NUMEROCHEQUE",
      "DATEREG",
      "DATEVALEUR is not null or DATEPREAVIS is not null or DATEREGULARISATION is not null"
-     " or coalesce(trim(POINTAGE_IMPAYE), '') <> ''"},
+     " or DATEPOINTAGE is not null or coalesce(trim(POINTAGE_IMPAYE), '') <> ''"},
     {"IVersementEffet",
      "IversementEffetDetail",
      "VERSEMENTEFFETDETAIL",

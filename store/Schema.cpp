@@ -95,18 +95,6 @@ const Step steps[] = {
      {},
      {"SOLDES_FOURNIS"},
      {}},
-    // A customer cheque or bill returned unpaid leaves the account on its notice date.
-    {"select count(*) from rdb$relations where rdb$relation_name = 'OPERATION_BANCAIRE' "
-     "and rdb$view_source containing 'D.DATEPREAVIS IS NOT NULL'",
-     {},
-     {},
-     {"OPERATION_BANCAIRE"},
-     {}},
-    {"select count(*) from rdb$triggers where rdb$trigger_name = 'EMISSION_CHEQUE_PAYE'",
-     {},
-     {"EMISSION_CHEQUE_PAYE"},
-     {},
-     {}},
     // Kept per payment: the latest date one of its instruments was deposited. A database
     // without CLIENTREGMVT gets it whole from the scripts.
     {"select count(*) from rdb$database where not exists (select 1 from rdb$relations "
@@ -130,6 +118,32 @@ const Step steps[] = {
      {},
      {}},
     {"select count(*) from rdb$relations where rdb$relation_name = 'RELEVE_PROFIL'", {}, {"RELEVE_PROFIL"}, {}, {}},
+    // The bank's confirmation of an operation is a mark of its own, no longer any value date;
+    // a returned customer instrument leaves the account on its notice date. Before this step
+    // the statement's view and the issued cheque's rule may be missing or older: both come
+    // from here.
+    // A value date the operation's screen gives (its own date, by default) confirms nothing; one
+    // apart from it came from the reconciliation, as does any of an issued cheque or bill. A
+    // cheque the bank debited is "Validé"; account codes are kept without trailing blanks.
+    {"select count(*) from rdb$relation_fields where rdb$relation_name = 'RETRET' and rdb$field_name = 'DATEPOINTAGE'",
+     {"ALTER TABLE VERSEMENT ADD DATEPOINTAGE DATE", "ALTER TABLE VERSEMENTCHEQUEDETAIL ADD DATEPOINTAGE DATE",
+      "ALTER TABLE VERSEMENTEFFETDETAIL ADD DATEPOINTAGE DATE", "ALTER TABLE IMPUTATION_FRAIS ADD DATEPOINTAGE DATE",
+      "ALTER TABLE EMISSION_CHEQUE ADD DATEPOINTAGE DATE", "ALTER TABLE EMISSION_EFFET ADD DATEPOINTAGE DATE",
+      "ALTER TABLE RETRET ADD DATEPOINTAGE DATE", "ALTER TABLE VIREMENT ADD DATEPOINTAGE DATE"},
+     {},
+     {"OPERATION_BANCAIRE", "RELEVE_COMPTE", "EMISSION_CHEQUE_PAYE", "VIREMENT_CODE_COMPTE", "CHEQUE_CODE_COMPTE"},
+     {"UPDATE VIREMENT SET COMPTE = TRIM(COMPTE)", "UPDATE CHEQUE SET NUMEROCOMPTE = TRIM(NUMEROCOMPTE)",
+      "UPDATE CHEQUE SET ETAT = 'Validé' WHERE ETAT = 'Payé'",
+      "UPDATE EMISSION_CHEQUE SET DATEPOINTAGE = DATEVALEUR WHERE DATEVALEUR IS NOT NULL",
+      "UPDATE EMISSION_EFFET SET DATEPOINTAGE = DATEVALEUR WHERE DATEVALEUR IS NOT NULL",
+      "UPDATE VERSEMENT SET DATEPOINTAGE = DATE_VALEUR WHERE DATE_VALEUR <> DATE_VERSEMENT",
+      "UPDATE VERSEMENTCHEQUEDETAIL L SET DATEPOINTAGE = DATEVALEUR WHERE DATEVALEUR <> "
+      "(SELECT V.DATEJOURNE FROM VERSEMENTCHEQUE V WHERE V.LG = L.LGVERSEMENT)",
+      "UPDATE VERSEMENTEFFETDETAIL L SET DATEPOINTAGE = DATEVALEUR WHERE DATEVALEUR <> "
+      "(SELECT V.DATEJOURNE FROM VERSEMENTEFFET V WHERE V.LG = L.LGVERSEMENT)",
+      "UPDATE IMPUTATION_FRAIS SET DATEPOINTAGE = DATE_VALEUR WHERE DATE_VALEUR <> DATE_IMPUTATION",
+      "UPDATE RETRET SET DATEPOINTAGE = DATE_VALEUR WHERE DATE_VALEUR <> DATE_RETRET",
+      "UPDATE VIREMENT SET DATEPOINTAGE = DATEVALEUR WHERE DATEVALEUR <> DATELE"}},
 };
 
 // The statement of the scripts that creates the object of that name.

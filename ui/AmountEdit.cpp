@@ -121,13 +121,19 @@ bool AmountEdit::takeText()
         return true;
     }
     // The amount as shown, in whatever grouping the workstation uses, is already taken.
-    if (text() == shownText())
-        return true;
-    const Money::Typed typed = Money::typed(text());
+    const bool shown = text() == shownText();
+    const Money::Typed typed = shown ? Money::Typed{value.toDouble(), QString()} : Money::typed(text());
     refusal = typed.refusal;
     if (!typed.amount)
         return false;
-    setAmount(*typed.amount);
+    const double amount = *typed.amount;
+    if ((sign == AmountSign::positive && amount <= 0) || (sign == AmountSign::notNegative && amount < 0)) {
+        refusal = sign == AmountSign::positive ? QStringLiteral("Le montant doit être supérieur à zéro.")
+                                               : QStringLiteral("Le montant ne peut pas être négatif.");
+        return false;
+    }
+    if (!shown)
+        setAmount(amount);
     return true;
 }
 

@@ -4,6 +4,10 @@
 
 #include <QVariant>
 
+// What an amount field accepts besides its sign: money that moves is more than nothing; a
+// part held back of it may be nothing.
+enum class AmountSign { any, positive, notNegative };
+
 // An amount field: three decimals grouped as "# ##0.000" while it is not being typed
 // in, and a calculator for working an amount out.
 class AmountEdit : public CheckedEdit {
@@ -14,6 +18,7 @@ public:
 
     QVariant amount() const { return value; } // a double, or nothing
     void setAmount(const QVariant &amount);
+    void setSign(AmountSign accepted) { sign = accepted; }
     void showCalculator();
 
 signals:
@@ -34,6 +39,7 @@ private:
 
     QVariant value;
     QString refusal;
+    AmountSign sign = AmountSign::any;
 };
 
 // Evaluates what a clerk types in the calculator: numbers, + - * /, parentheses.

@@ -105,6 +105,8 @@ EditScreen::EditScreen(Dataset &dataset, EditDeclaration d, QWidget *parent)
             : f.choices.isEmpty()             ? createFieldWidget(f.kind, frame)
                                               : createChoiceWidget(f.choices, frame);
         widget->setObjectName(f.field);
+        if (auto *amount = qobject_cast<AmountEdit *>(widget))
+            amount->setSign(f.sign);
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (f.maxLength > 0)
                 edit->setMaxLength(f.maxLength);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AmountEdit.h"
 #include "GridModel.h"
 
 #include <QDialog>
@@ -20,6 +21,7 @@ struct EditField {
     bool readOnly = false; // shown only; not a tab stop, so Enter and Tab go past it
     bool upperCase = false;
     bool pickList = false; // a LookupCombo, whose items the screen gives
+    AmountSign sign = AmountSign::any; // what an amount field accepts
     QString group = {};       // the frame holding the field; fields without one share the first
     QStringList choices = {}; // offered in a drop-down list that also takes free text
     // A drop-down list of these only, read again each time the screen opens.

@@ -16,15 +16,21 @@ FieldDelegate::FieldDelegate(ValueKind kind, QStringList pickList, QObject *pare
 QWidget *FieldDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const
 {
+    QWidget *editor = nullptr;
     if (!pickList.isEmpty()) {
         auto *box = new QComboBox(parent);
         box->setEditable(true); // the list proposes; any text stays possible
         box->addItems(pickList);
-        return box;
+        editor = box;
+    } else if (kind == ValueKind::Money || kind == ValueKind::Date) {
+        editor = createFieldWidget(kind, parent);
+    } else {
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
     }
-    if (kind == ValueKind::Money || kind == ValueKind::Date)
-        return createFieldWidget(kind, parent);
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    // The editor lets the right-click go on to the grid under it.
+    if (editor && gridMenu)
+        editor->setContextMenuPolicy(Qt::NoContextMenu);
+    return editor;
 }
 
 void FieldDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const

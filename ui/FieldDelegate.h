@@ -19,6 +19,8 @@ public:
     // Enter or Up arrow in a cell being typed in: the cell is stored and closed, then
     // this runs with the key, so that one key both keeps the value and moves on.
     std::function<void(int key)> afterKey;
+    // A right-click in a cell being typed in opens the grid's menu, not the text's.
+    bool gridMenu = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -60,6 +60,9 @@ void NameList::openFrom(EditScreen &screen, TDataFinance &finance, const NameLis
     // accept a holder that is being destroyed.
     delete list;
     fillLookup(screen, finance, declaration, field);
+    // Back in the field the list fills, not on the button: Enter there must not open it again.
+    if (QWidget *filled = screen.fieldWidget(field))
+        filled->setFocus(Qt::OtherFocusReason);
 }
 
 void NameList::fillLookup(EditScreen &screen, TDataFinance &finance, const NameListDeclaration &declaration,

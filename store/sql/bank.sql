@@ -1,5 +1,8 @@
 /* Tables of the bank: accounts, cheque books, issued instruments, deposits, withdrawals,
-   transfers, fees, cancellations, authorisations and guarantees. */
+   transfers, fees, cancellations, authorisations and guarantees.
+   DATEPOINTAGE of an operation is the day the bank's confirmation of it was recorded (by the
+   reconciliation dialogs or the import of the bank's statement); empty, the bank has not
+   confirmed it yet, whatever value date the operation carries. */
 
 /* The company's bank accounts, cheque books and cheques */
 
@@ -58,6 +61,7 @@ CREATE TABLE EMISSION_CHEQUE (
     NUMENGAGEMENT     INTEGER,
     DATEPREAVIS       DATE,
     DATEREGULARISATION DATE,
+    DATEPOINTAGE      DATE,
     CONSTRAINT PK_EMISSION_CHEQUE PRIMARY KEY (LG)
 );
 
@@ -80,6 +84,7 @@ CREATE TABLE EMISSION_EFFET (
     ALORDREDE         CHAR(40),
     DATERETOUR        DATE,
     DATEREGULARISATION DATE,
+    DATEPOINTAGE      DATE,
     CONSTRAINT PK_EMISSION_EFFET PRIMARY KEY (LG)
 );
 
@@ -97,6 +102,7 @@ CREATE TABLE VERSEMENT (
     POINTAGE_IMPAYE   CHAR(6),
     BANQUE            CHAR(20),
     NCOMPTE           VARCHAR(30),
+    DATEPOINTAGE      DATE,
     CONSTRAINT PK_VERSEMENT PRIMARY KEY (LG)
 );
 
@@ -130,6 +136,7 @@ CREATE TABLE VERSEMENTCHEQUEDETAIL (
     RIBTIRE           CHAR(20),
     DATEPREAVIS       DATE,
     DATEREGULARISATION DATE,
+    DATEPOINTAGE      DATE,
     CONSTRAINT PK_VERSEMENTCHEQUEDETAIL PRIMARY KEY (LGVERSEMENT, LG)
 );
 
@@ -165,6 +172,7 @@ CREATE TABLE VERSEMENTEFFETDETAIL (
     NUMEROEFFET       VARCHAR(15),
     DATERETOUR        DATE,
     DATEREGULARISATION DATE,
+    DATEPOINTAGE      DATE,
     CONSTRAINT PK_VERSEMENTEFFETDETAIL PRIMARY KEY (LGVERSEMENT, LG)
 );
 
@@ -181,6 +189,7 @@ CREATE TABLE RETRET (
     POINTAGE_IMPAYE   CHAR(6),
     BANQUE            CHAR(20),
     NCOMPTE           VARCHAR(30),
+    DATEPOINTAGE      DATE,
     CONSTRAINT PK_RETRET PRIMARY KEY (LG)
 );
 
@@ -195,6 +204,7 @@ CREATE TABLE VIREMENT (
     NUMEROCOMPTE      VARCHAR(30),
     DATEVALEUR        DATE,
     NUMEROPIECE       CHAR(10),
+    DATEPOINTAGE      DATE,
     CONSTRAINT PK_VIREMENT PRIMARY KEY (LG)
 );
 
@@ -209,6 +219,7 @@ CREATE TABLE IMPUTATION_FRAIS (
     BANQUE            CHAR(15),
     NCOMPTE           VARCHAR(30),
     TYPEFRAIS         CHAR(30),
+    DATEPOINTAGE      DATE,
     CONSTRAINT PK_IMPUTATION_FRAIS PRIMARY KEY (LG)
 );
 

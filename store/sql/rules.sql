@@ -261,14 +261,29 @@ BEGIN
     UPDATE FRSFACTURE SET REGLE = COALESCE(REGLE, 0) + COALESCE(NEW.IMPUTATION, 0) WHERE NFACTURE = NEW.NFACTURE;
 END^
 
-/* An issued cheque the bank has debited (its value date set by reconciliation) is paid;
-   clearing the value date puts it back in circulation. Other states are the user's. */
+/* The account codes of the tables that hold them as VARCHAR are kept without trailing
+   blanks, whoever writes them, so that an account is one value wherever it is grouped. */
+CREATE TRIGGER VIREMENT_CODE_COMPTE FOR VIREMENT BEFORE INSERT OR UPDATE
+AS
+BEGIN
+  NEW.COMPTE = TRIM(NEW.COMPTE);
+END^
+
+CREATE TRIGGER CHEQUE_CODE_COMPTE FOR CHEQUE BEFORE INSERT OR UPDATE
+AS
+BEGIN
+  NEW.NUMEROCOMPTE = TRIM(NEW.NUMEROCOMPTE);
+END^
+
+/* An issued cheque the bank has confirmed (its reconciliation mark) is "Validé"; clearing the
+   mark puts it back in circulation. Other states are the user's. */
 CREATE TRIGGER EMISSION_CHEQUE_PAYE FOR EMISSION_CHEQUE AFTER UPDATE
 AS
 BEGIN
-  IF (NEW.DATEVALEUR IS DISTINCT FROM OLD.DATEVALEUR) THEN
-    UPDATE CHEQUE SET ETAT = TRIM(IIF(NEW.DATEVALEUR IS NULL, 'En circulation', 'Payé'))
-     WHERE NUMEROCOMPTE = NEW.CODE_COMPTE AND NUMERO = NEW.NUMERO_CHEQUE AND ETAT IN ('En circulation', 'Payé');
+  IF (NEW.DATEPOINTAGE IS DISTINCT FROM OLD.DATEPOINTAGE) THEN
+    UPDATE CHEQUE SET ETAT = TRIM(IIF(NEW.DATEPOINTAGE IS NULL, 'En circulation', 'Validé'))
+     WHERE NUMEROCOMPTE = TRIM(NEW.CODE_COMPTE) AND NUMERO = NEW.NUMERO_CHEQUE
+       AND ETAT IN ('En circulation', 'Validé');
 END^
 
 SET TERM ; ^

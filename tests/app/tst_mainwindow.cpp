@@ -13,6 +13,30 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace {
+
+// Each entry of `menu` and of its sub-menus has a letter that no other entry of the same menu has.
+bool uniqueKeys(QMenu *menu)
+{
+    QSet<QChar> keys;
+    for (QAction *entry : menu->actions()) {
+        if (entry->isSeparator())
+            continue;
+        const QString text = QString(entry->text()).replace("&&", "");
+        const qsizetype mark = text.indexOf('&');
+        if (mark < 0 || keys.contains(text[mark + 1].toLower())) {
+            qWarning("%s", qPrintable(entry->text()));
+            return false;
+        }
+        keys << text[mark + 1].toLower();
+        if (entry->menu() && !uniqueKeys(entry->menu()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // Sign-in, rights and the commands of the main window.
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -211,7 +235,7 @@ private slots:
     }
 
     // Every top menu opens with Alt and a letter of its own, every command with a letter
-    // of its menu; the rights still match the captions.
+    // of its menu that no other command of it has; the rights still match the captions.
     void menusHaveAccelerators()
     {
         QSet<QChar> topKeys;
@@ -221,8 +245,7 @@ private slots:
             const QChar key = top->text()[mark + 1].toLower();
             QVERIFY2(!topKeys.contains(key), qPrintable(top->text()));
             topKeys << key;
-            for (QAction *entry : top->menu()->actions())
-                QVERIFY2(entry->isSeparator() || QString(entry->text()).remove("&&").contains('&'), qPrintable(entry->text()));
+            QVERIFY(uniqueKeys(top->menu()));
         }
         QVERIFY(signIn("ALI", "secret"));
         QVERIFY(enabled("Utilisateurs && Droits"));

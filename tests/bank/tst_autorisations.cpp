@@ -133,6 +133,13 @@ private slots:
         emit screen->compte()->activated(screen->compte()->currentIndex());
         QCOMPARE(records.value("BANQUE").toString().trimmed(), QStringLiteral("BIAT Charguia"));
         QCOMPARE(records.value(numberField).toString(), QStringLiteral("08 006"));
+        // A guarantee of nothing is refused: its amount is typed.
+        if (QWidget *montant = screen->fieldWidget("MONTANCAUTION")) {
+            screen->valider()->click();
+            QCOMPARE(messages.texts, QStringList{"Le montant doit être supérieur à zéro."});
+            messages.texts.clear();
+            QTest::keyClicks(montant, "5000");
+        }
         screen->valider()->click();
         QVERIFY2(!screen->isVisible(), qPrintable(messages.texts.join('\n')));
         QCOMPARE(base->value(QStringLiteral("select %1 from %2 where LG = (select max(LG) from %2)")

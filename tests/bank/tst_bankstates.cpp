@@ -16,12 +16,13 @@ class TestBankStates : public QObject {
 
     static QDate d(int month, int day) { return QDate(2026, month, day); }
 
+    // `debite`: the day the bank debited it, as its statement confirmed.
     void cheque(const QDate &emis, const QDate &echeance, double montant, const QString &numero,
-                const QVariant &valeur = {})
+                const QVariant &debite = {})
     {
         base->exec("insert into EMISSION_CHEQUE (LG, CODE_COMPTE, LIBELLE_OPERATION, MONTANT, NUMERO_CHEQUE,"
-                   " DATE_EMISSION, DATE_ECHEANCE, DATEVALEUR) values (?, 'BIAT', ?, ?, ?, ?, ?, ?)",
-                   {++lg, "Fournisseur " + numero, montant, numero, emis, echeance, valeur});
+                   " DATE_EMISSION, DATE_ECHEANCE, DATEVALEUR, DATEPOINTAGE) values (?, 'BIAT', ?, ?, ?, ?, ?, ?, ?)",
+                   {++lg, "Fournisseur " + numero, montant, numero, emis, echeance, debite, debite});
     }
 
     static QStringList printed(const PreparedReport &report) { return ReportTesting::printedLines(report); }
@@ -75,6 +76,12 @@ private slots:
         cheque(d(1, 18), d(3, 15), 200, "3");           // falls due after the period
         cheque(d(1, 20), d(1, 25), 100, "2", d(1, 26)); // debited by the bank
         cheque(d(2, 10), d(2, 25), 200, "5");           // issued within the period
+        // The first day's operations are in the money available at the start.
+        cheque(d(2, 1), d(2, 12), 70, "6");
+        base->exec("insert into RETRET (LG, CODE_COMPTE, MONTANT, DATE_RETRET) values (1, 'BIAT', 50, ?)", {d(2, 1)});
+        // A value date the bank has not confirmed leaves the cheque owed.
+        cheque(d(1, 6), d(2, 14), 30, "7");
+        base->exec("update EMISSION_CHEQUE set DATEVALEUR = ? where NUMERO_CHEQUE = '7'", {d(1, 6)});
         base->exec("insert into EMISSION_EFFET (LG, CODE_COMPTE, LIBELLE_OPERATION, MONTANT, DATE_EMISSION, ECHEANCE,"
                    " NUMEROEFFET) values (1, 'BIAT', 'Fournisseur effet', 300, ?, ?, 'EF-1')",
                    {d(2, 5), d(2, 20)});
@@ -82,14 +89,16 @@ private slots:
         const QStringList lines =
             printed(EngagementsComptes::build(base->module(), {.du = d(2, 1), .au = d(2, 28)}));
         const QString all = lines.join('\n');
-        // Booked before the period: 1 000 − 150 − 600 − 200 − 100 = −50; with the cheques
-        // issued before it and not yet debited (150 + 600 + 200): 900.
+        // Booked up to the first day: 1 000 − 150 − 600 − 200 − 100 − 70 − 50 − 30 = −200; with
+        // the cheques issued by then and not yet debited (150 + 600 + 200 + 70 + 30): 850.
         const QStringList expected{
-            "BIAT|01/02/2026|Disponible|900.000",
-            "BIAT|10/02/2026|Chèque 1|Fournisseur 1|600.000|300.000",
-            "BIAT|15/02/2026|Chèque 4|Fournisseur 4|150.000|150.000",
-            "BIAT|20/02/2026|Effet EF-1|Fournisseur effet|300.000|-150.000|Découvert",
-            "BIAT|25/02/2026|Chèque 5|Fournisseur 5|200.000|-350.000|Hors autorisation",
+            "BIAT|01/02/2026|Disponible|850.000",
+            "BIAT|10/02/2026|Chèque 1|Fournisseur 1|600.000|250.000",
+            "BIAT|12/02/2026|Chèque 6|Fournisseur 6|70.000|180.000",
+            "BIAT|14/02/2026|Chèque 7|Fournisseur 7|30.000|150.000",
+            "BIAT|15/02/2026|Chèque 4|Fournisseur 4|150.000|0.000",
+            "BIAT|20/02/2026|Effet EF-1|Fournisseur effet|300.000|-300.000|Découvert",
+            "BIAT|25/02/2026|Chèque 5|Fournisseur 5|200.000|-500.000|Hors autorisation",
             "STB|01/02/2026|Disponible|0.000",
         };
         int from = 0;
@@ -100,12 +109,12 @@ private slots:
         }
         QVERIFY(!all.contains("Fournisseur 3"));
         QVERIFY(!all.contains("Fournisseur 2"));
-        QVERIFY(all.contains("Total des engagements|1,250.000"));
+        QVERIFY(all.contains("Total des engagements|1,350.000"));
 
         // Without an authorisation, below zero is only negative.
         base->exec("delete from AUTORISATION");
         QVERIFY(printed(EngagementsComptes::build(base->module(), {.du = d(2, 1), .au = d(2, 28)}))
-                    .contains("BIAT|20/02/2026|Effet EF-1|Fournisseur effet|300.000|-150.000|Solde négatif"));
+                    .contains("BIAT|20/02/2026|Effet EF-1|Fournisseur effet|300.000|-300.000|Solde négatif"));
     }
 };
 

@@ -84,14 +84,17 @@ private slots:
         // A cancelled cheque stays cancelled when its issue goes: it is never offered again.
         QTest::newRow("cancel then delete") << "cancel+delete"
                                             << "Annulé" << QVariant(1800.0) << "Valable" << QVariant();
-        // The bank debits it: paid; the value date cleared again: back in circulation.
-        QTest::newRow("value date") << "value"
-                                    << "Payé" << QVariant(1800.0) << "Valable" << QVariant();
-        QTest::newRow("value date cleared") << "value+clear"
-                                            << "En circulation" << QVariant(1800.0) << "Valable" << QVariant();
+        // The bank confirms its debit: "Validé"; the confirmation taken off: back in
+        // circulation. A value date alone confirms nothing.
+        QTest::newRow("value date alone") << "value"
+                                          << "En circulation" << QVariant(1800.0) << "Valable" << QVariant();
+        QTest::newRow("confirmed") << "confirm"
+                                   << "Validé" << QVariant(1800.0) << "Valable" << QVariant();
+        QTest::newRow("confirmation cleared") << "confirm+clear"
+                                              << "En circulation" << QVariant(1800.0) << "Valable" << QVariant();
         // A state the user gave is the user's.
-        QTest::newRow("cancelled, then a value date") << "cancel+value"
-                                                      << "Annulé" << QVariant(1800.0) << "Valable" << QVariant();
+        QTest::newRow("cancelled, then confirmed") << "cancel+confirm"
+                                                   << "Annulé" << QVariant(1800.0) << "Valable" << QVariant();
     }
     void chequeFollowsItsIssue()
     {
@@ -111,8 +114,10 @@ private slots:
             QVERIFY(issues().remove());
         if (operation.contains("value"))
             base->exec("update EMISSION_CHEQUE set DATEVALEUR = ?", {QDate(2026, 3, 12)});
+        if (operation.contains("confirm"))
+            base->exec("update EMISSION_CHEQUE set DATEVALEUR = ?, DATEPOINTAGE = ?", {QDate(2026, 3, 12), QDate(2026, 3, 13)});
         if (operation.endsWith("clear"))
-            base->exec("update EMISSION_CHEQUE set DATEVALEUR = null");
+            base->exec("update EMISSION_CHEQUE set DATEVALEUR = null, DATEPOINTAGE = null");
 
         const Cheque c100 = cheque("100"), c101 = cheque("101");
         QTEST(c100.etat, "etat100");

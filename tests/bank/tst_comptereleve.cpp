@@ -5,6 +5,8 @@
 #include "ReportTesting.h"
 #include "TestDatabase.h"
 
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 
 // The account statement's carried balance, running balance and summary, and the
@@ -70,10 +72,15 @@ private slots:
         QCOMPARE(printed(report), lines);
     }
 
+    // Only what the bank confirmed, on its value date: a value date its screen gave the
+    // operation (the March fee's own date) confirms nothing.
     void valueDatedStatementKeepsReconciledMovements()
     {
-        base->exec("update VERSEMENT set DATE_VALEUR = ? where LG = 1", {QDate(2026, 2, 25)});
-        base->exec("update VERSEMENT set DATE_VALEUR = ? where LG = 3", {QDate(2026, 3, 3)});
+        base->exec("update VERSEMENT set DATE_VALEUR = ?, DATEPOINTAGE = ? where LG = 1",
+                   {QDate(2026, 2, 25), QDate(2026, 3, 2)});
+        base->exec("update VERSEMENT set DATE_VALEUR = ?, DATEPOINTAGE = ? where LG = 3",
+                   {QDate(2026, 3, 3), QDate(2026, 3, 4)});
+        base->exec("update IMPUTATION_FRAIS set DATE_VALEUR = DATE_IMPUTATION");
         const QStringList lines = printed(
             CompteReleve::releve(base->module(), {.compte = "BIAT", .du = QDate(2026, 3, 1), .au = QDate(2026, 3, 31)},
                                  CompteReleve::Dates::valeur));
@@ -105,6 +112,50 @@ private slots:
         QVERIFY(april.contains("02/04/2026|Impayé effet LC 12 Dar d'Or|LC 12|0.000|40.000|1,129.000"));
         QCOMPARE(base->value("select DATEVALEUR from RELEVE_COMPTE('BIAT') where TYPEE = 9").toDate(),
                  QDate(2026, 3, 20));
+    }
+
+    // The operations of a day come in one order, by kind then number, in the statement, the
+    // statement after validation and the reconciliation: their running balances agree.
+    void oneOrderForADay_data()
+    {
+        QTest::addColumn<int>("dates");
+        QTest::addColumn<QStringList>("balances"); // running, after each line of the day
+        QTest::newRow("relevé") << int(CompteReleve::Dates::operation)
+                                << QStringList{"210.000", "910.000", "610.000", "-90.000"};
+        QTest::newRow("après validation") << int(CompteReleve::Dates::valeur)
+                                          << QStringList{"60.000", "760.000", "460.000", "-240.000"};
+    }
+    void oneOrderForADay()
+    {
+        QFETCH(int, dates);
+        QFETCH(QStringList, balances);
+        const QDate day(2026, 3, 10);
+        // Typed in another order than the kinds': a withdrawal, the deposit of a cheque
+        // returned the same day, a cash deposit; all confirmed by the bank.
+        base->exec("insert into RETRET (LG, CODE_COMPTE, LIBELLE_OPERATION, MONTANT, DATE_RETRET, DATE_VALEUR,"
+                   " DATEPOINTAGE) values (1, 'BIAT', 'Retrait', 300, ?, ?, ?)",
+                   {day, day, day});
+        base->exec("insert into VERSEMENTCHEQUE (LG, CODECOMPTE, DATEJOURNE) values (1, 'BIAT', ?)", {day});
+        base->exec("insert into VERSEMENTCHEQUEDETAIL (LGVERSEMENT, LG, NOMTIREUR, NUMEROCHEQUE, MONTANT, DATEVALEUR,"
+                   " DATEPREAVIS, DATEPOINTAGE) values (1, 1, 'Sotudis', '4471', 700, ?, ?, ?)",
+                   {day, day, day});
+        depot("BIAT", day, 60, "Espèces");
+        base->exec("update VERSEMENT set DATE_VALEUR = ?, DATEPOINTAGE = ? where LG = ?", {day, day, lg});
+        const QStringList lines = printed(CompteReleve::releve(
+            base->module(), {.compte = "BIAT", .du = day, .au = day}, CompteReleve::Dates(dates)));
+        QStringList labels, running;
+        for (const QString &line : lines.filter(QRegularExpression("^10/03/2026\\|"))) {
+            labels << line.section('|', 1, 1);
+            running << line.section('|', -1);
+        }
+        QCOMPARE(labels, (QStringList{"Espèces", "Chèque 4471 Sotudis", "Retrait", "Impayé chèque 4471 Sotudis"}));
+        QCOMPARE(running, balances);
+        // The reconciliation screen's order, from the same procedure.
+        QSqlQuery kinds = base->exec("select TYPEE from RELEVE_COMPTE('BIAT') where DATELE = ?", {day});
+        QList<int> order;
+        while (kinds.next())
+            order << kinds.value(0).toInt();
+        QCOMPARE(order, (QList<int>{1, 2, 7, 9}));
     }
 
     void emptyPeriods_data()

@@ -399,7 +399,7 @@ private slots:
         base->exec("delete from CHEQUE");
         // number, issue, value date, state, notice of return; the due date is the issue's.
         const QVariant none(QMetaType(QMetaType::QDate));
-        const QList<QVariantList> issues{{"BIAT", "1000", QDate(2026, 3, 1), QDate(2026, 3, 5), "Payé", none},
+        const QList<QVariantList> issues{{"BIAT", "1000", QDate(2026, 3, 1), QDate(2026, 3, 5), "Validé", none},
                                          {"BIAT", "1001", QDate(2026, 3, 3), none, "En circulation", none},
                                          {"BIAT", "1002", QDate(2026, 3, 2), none, "Annulé", none},
                                          {"BIAT", "1003", QDate(2026, 3, 8), none, "En circulation", none},
@@ -409,8 +409,8 @@ private slots:
         for (const QVariantList &i : issues) {
             cheque(i[0].toString(), 2, i[1].toString(), i[4].toString(), i[2].toDate());
             base->exec("insert into EMISSION_CHEQUE (LG, CODE_COMPTE, NUMERO_CHEQUE, MONTANT, DATE_EMISSION,"
-                       " DATE_ECHEANCE, DATEVALEUR, DATEPREAVIS) values (?, ?, ?, 100, ?, ?, ?, ?)",
-                       {++lg, i[0], i[1], i[2], i[2], i[3], i[5]});
+                       " DATE_ECHEANCE, DATEVALEUR, DATEPOINTAGE, DATEPREAVIS) values (?, ?, ?, 100, ?, ?, ?, ?, ?)",
+                       {++lg, i[0], i[1], i[2], i[2], i[3], i[3], i[5]});
         }
         base->exec("insert into CHEQUE_ANNULER (LG, CODE_COMPTE, NUMEROCHEQUE, DATE_ANNULATION, ETAT_PRECEDENT)"
                    " values (1, 'BIAT', '1002', '2026-03-06', 'En circulation')");

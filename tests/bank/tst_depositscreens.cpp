@@ -15,6 +15,10 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QPointer>
+#include <QTimer>
+#include <QContextMenuEvent>
+#include <QAction>
 #include <QTest>
 
 // The deposit screens as a clerk drives them: marks and import of the selection dialog,
@@ -318,6 +322,47 @@ private slots:
         QCOMPARE(base->value("select count(*) from VERSEMENTEFFETDETAIL").toInt(), 1);
         QCOMPARE_MONEY(base->value("select TOTAL from VERSEMENTEFFET").toDouble(), 300);
         QCOMPARE(base->value("select TYPEE from VERSEMENTEFFET").toString().trimmed(), QStringLiteral("1"));
+    }
+
+    // A right-click in a cell being typed in, or on a selected cell, opens the lines' menu:
+    // not the text's, and no typing starts in the cell.
+    void rightClickOpensTheLinesMenu()
+    {
+        auto screen = openNew("IVersementEffet", &DepositScreens::createBill, true);
+        screen->ajouterLigne();
+        QTableView *grid = screen->grid();
+        const auto menuOf = [](const std::function<void()> &click) {
+            QStringList captions;
+            QTimer::singleShot(0, [&captions] {
+                if (QWidget *popup = QApplication::activePopupWidget()) {
+                    for (QAction *action : popup->actions())
+                        captions << action->text();
+                    popup->close();
+                }
+            });
+            click();
+            return captions;
+        };
+        type("01/03/2026"); // the cell's editor is open
+        QPointer<QWidget> editor = QApplication::focusWidget();
+        QVERIFY(editor != grid);
+        const QPoint inside = editor->rect().center();
+        QStringList captions = menuOf([&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, inside, editor->mapToGlobal(inside));
+            QApplication::sendEvent(editor, &event);
+        });
+        QVERIFY2(captions.contains("Supprimer"), qPrintable(captions.join(',')));
+
+        if (editor)
+            QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!grid->viewport()->isAncestorOf(QApplication::focusWidget()));
+        const QPoint cell = grid->visualRect(grid->currentIndex()).center();
+        menuOf([&] {
+            QTest::mousePress(grid->viewport(), Qt::RightButton, {}, cell);
+            QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, cell);
+        });
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(!grid->viewport()->isAncestorOf(QApplication::focusWidget()));
     }
 
     // A deposit on no account is not stored; the clerk is told and keeps what he typed.

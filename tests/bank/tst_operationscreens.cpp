@@ -7,6 +7,7 @@
 #include "TestDatabase.h"
 #include "WidgetTesting.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -158,6 +159,49 @@ private slots:
         QCOMPARE(base->value("select DATE_VALEUR from IMPUTATION_FRAIS").toDate(), QDate(2026, 3, 1));
     }
 
+    // Money that moves is more than nothing: a negative or zero amount is refused in its
+    // field, in French, and nothing is written until it is corrected.
+    void amountMustBePositive_data()
+    {
+        QTest::addColumn<Factory>("factory");
+        QTest::addColumn<QString>("dataset");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("typed");
+        for (const auto &[name, factory, dataset, table] :
+             std::initializer_list<std::tuple<const char *, Factory, const char *, const char *>>{
+                 {"retrait", &OperationScreens::createWithdrawal, "IRetret", "RETRET"},
+                 {"virement", &OperationScreens::createTransfer, "Ivirement", "VIREMENT"},
+                 {"frais", &OperationScreens::createFee, "IimputationFrais", "IMPUTATION_FRAIS"}}) {
+            QTest::addRow("%s négatif", name) << factory << dataset << table << "-750";
+            QTest::addRow("%s nul", name) << factory << dataset << table << "0";
+        }
+    }
+    void amountMustBePositive()
+    {
+        QFETCH(Factory, factory);
+        QFETCH(QString, dataset);
+        QFETCH(QString, table);
+        QFETCH(QString, typed);
+        Dataset &rows = base->module().datasets()[dataset];
+        QVERIFY(rows.open());
+        QVERIFY(rows.append());
+        std::unique_ptr<OperationScreen> screen(factory(base->module(), nullptr));
+        QVERIFY(showActive(screen.get()));
+        choose(screen->compte(), "BIAT");
+        QWidget *montant = screen->fieldWidget("MONTANT");
+        montant->setFocus();
+        QTest::keyClicks(montant, typed);
+        screen->valider()->click();
+        QCOMPARE(messages.texts, QStringList{"Le montant doit être supérieur à zéro."});
+        QVERIFY(screen->isVisible());
+        QCOMPARE(QApplication::focusWidget(), montant);
+        QCOMPARE(base->value(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 0);
+        QTest::keyClicks(montant, "750");
+        screen->valider()->click();
+        QVERIFY(!screen->isVisible());
+        QCOMPARE_MONEY(base->value(QStringLiteral("select MONTANT from %1").arg(table)).toDouble(), 750.0);
+    }
+
     // The fee types' list opens from the fee: a type added there is picked at once, and
     // renaming it later carries to the fees that name it.
     void feeTypeAddedFromTheFee()
@@ -174,10 +218,14 @@ private slots:
             holder->findChild<ListScreen *>()->close();
         });
         for (QPushButton *button : screen->findChildren<QPushButton *>())
-            if (button->text() == "Types de Frais")
+            if (button->text() == "Types de Frais") {
+                button->setFocus();
                 button->click();
+            }
         auto *types = qobject_cast<LookupCombo *>(screen->fieldWidget("TYPEFRAIS"));
         QCOMPARE(types->values(), (QStringList{"Agios débiteurs", "Commission", "Frais de virement"}));
+        // Back in the field: an Enter now must not open the list again.
+        QCOMPARE(screen->focusWidget(), types);
         choose(types, "Commission");
         choose(screen->compte(), "BIAT");
         screen->valider()->click();

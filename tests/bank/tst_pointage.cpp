@@ -2,7 +2,10 @@
 #include "Dataset.h"
 #include "DateEdit.h"
 #include "EditScreen.h"
+#include "FirebirdAdmin.h"
 #include "MessageRecorder.h"
+#include "Session.h"
+#include "TDataFinance.h"
 #include "TFrmpointage.h"
 #include "TestDatabase.h"
 #include "WidgetTesting.h"
@@ -145,13 +148,36 @@ private slots:
         QCOMPARE(pointage->lignes().value("DATEVALEUR").toDate(), QDate(2026, 3, 12));
         QMap<QString, QVariantMap> expected = before;
         expected[key][dates.front()] = QDate(2026, 3, 12);
-        // The other dates still empty take today's.
+        // The other dates still empty take today's; the bank's confirmation is recorded today.
         for (const QString &other : dates.mid(1))
             expected[key][other] = today;
+        expected[key]["DATEPOINTAGE"] = today;
         QMap<QString, QVariantMap> after = operations();
-        for (const QString &date : dates)
+        for (const QString &date : dates + QStringList{"DATEPOINTAGE"})
             after[key][date] = after[key][date].toDate();
         QCOMPARE(after, expected);
+        // Drawn as confirmed now.
+        const QAbstractItemModel *model = pointage->grid()->model();
+        QVERIFY(model->index(row, 0).data(Qt::BackgroundRole) != model->index(1, 0).data(Qt::BackgroundRole));
+    }
+
+    // Clearing the value date in the dialog takes the bank's confirmation off, and the line
+    // leaves the reconciled balance.
+    void clearingTheValueDateUnmarks()
+    {
+        base->exec("update RETRET set DATE_VALEUR = '2026-03-09', DATEPOINTAGE = '2026-03-10'");
+        auto pointage = screen();
+        QCOMPARE_MONEY(pointage->soldePointe(), -100.0);
+        QVERIFY(pointage->lignes().setCurrentRow(7));
+        onNextModal(
+            [](QWidget *modal) {
+                modal->findChild<DateEdit *>("DATE_VALEUR")->setText("");
+                static_cast<EditScreen *>(modal)->valider()->click();
+            },
+            "TFrmpointageretret");
+        pointage->pointer();
+        QVERIFY(base->value("select DATEPOINTAGE from RETRET").isNull());
+        QCOMPARE_MONEY(pointage->soldePointe(), 0.0);
     }
 
     // Enter and Up arrow go from field to field, also from a shown field clicked into,
@@ -226,6 +252,53 @@ private slots:
         QCOMPARE(pointage->lignes().rowCount(), 8);
     }
 
+    // A database made before the bank's confirmation had a mark of its own: a value date its
+    // screen gave (the operation's own date) confirms nothing; one apart from it, or any of an
+    // issued cheque, came from the reconciliation. Paid cheques become "Validé", codes lose
+    // their trailing blanks.
+    void olderDatabaseKeepsWhatTheBankConfirmed()
+    {
+        base->module().database().close();
+        // Stand-ins for the former statement and rule, which read no mark; the view over the
+        // statement's goes first, so that a stand-in's types need not be the same.
+        QStringList older{
+            "DROP VIEW MVTCOMPTEBANCAIRE",
+            "CREATE OR ALTER PROCEDURE RELEVE_COMPTE (ACOMPTE CHAR(6)) RETURNS (TYPEE INTEGER) AS BEGIN END",
+            "CREATE OR ALTER VIEW OPERATION_BANCAIRE (CODE_COMPTE, TYPEE, NREGLEMENT, LGDETAIL, DATELE, PIECE,"
+            " NUMEROPIECE, DEBIT, CREDIT, DATEVALEUR, DATE_PREAVIS, DATE_REGULARISATION) AS SELECT"
+            " CAST(CODE_COMPTE AS VARCHAR(6)), 7, LG, LG, DATE_RETRET, LIBELLE_OPERATION, LIBELLE_OPERATION,"
+            " CAST(0 AS DOUBLE PRECISION), MONTANT, DATE_VALEUR, DATE_VALEUR, DATE_VALEUR FROM RETRET",
+            "CREATE OR ALTER TRIGGER EMISSION_CHEQUE_PAYE FOR EMISSION_CHEQUE AFTER UPDATE AS BEGIN END"};
+        for (const char *table : {"VERSEMENT", "VERSEMENTCHEQUEDETAIL", "VERSEMENTEFFETDETAIL", "IMPUTATION_FRAIS",
+                                  "EMISSION_CHEQUE", "EMISSION_EFFET", "RETRET", "VIREMENT"})
+            older << QStringLiteral("ALTER TABLE %1 DROP DATEPOINTAGE").arg(table);
+        older << "UPDATE RETRET SET DATE_VALEUR = DATE_RETRET"
+              << "INSERT INTO RETRET (LG, CODE_COMPTE, MONTANT, DATE_RETRET, DATE_VALEUR)"
+                 " VALUES (2, 'BIAT', 40, '2026-03-10', '2026-03-11')"
+              << "UPDATE EMISSION_CHEQUE SET DATEVALEUR = '2026-03-09'"
+              << "UPDATE VIREMENT SET COMPTE = 'BIAT  ', DATEVALEUR = DATELE"
+              << "INSERT INTO CHEQUE (NUMEROCOMPTE, CODE_CARNET, NUMERO, ETAT) VALUES ('BIAT  ', 1, '7001', 'Payé')";
+        FirebirdAdmin::execute(base->settings(), older);
+
+        TDataFinance finance(QStringLiteral("upgraded reconciliation"));
+        QVERIFY2(finance.connect(base->settings()), qPrintable(finance.lastError()));
+        QVERIFY2(finance.lastError().isEmpty(), qPrintable(finance.lastError()));
+        Session &session = finance.session();
+        QSqlQuery marks = session.exec("select TYPEE, NREGLEMENT, DATEPOINTAGE from RELEVE_COMPTE('BIAT')"
+                                       " where DATEPOINTAGE is not null order by TYPEE, NREGLEMENT");
+        QList<QVariantList> marked;
+        while (marks.next())
+            marked << QVariantList{marks.value(0).toInt(), marks.value(1).toInt(), marks.value(2).toDate()};
+        QCOMPARE(marked, (QList<QVariantList>{{5, 1, QDate(2026, 3, 9)}, {7, 2, QDate(2026, 3, 11)}}));
+        QCOMPARE(session.scalar("select ETAT from CHEQUE where NUMERO = '7001'").toString(), QStringLiteral("Validé"));
+        QCOMPARE(session.scalar("select '|' || COMPTE || '|' from VIREMENT").toString(), QStringLiteral("|BIAT|"));
+        QCOMPARE(session.scalar("select '|' || NUMEROCOMPTE || '|' from CHEQUE").toString(), QStringLiteral("|BIAT|"));
+        // And kept so, whoever writes them.
+        session.exec("insert into VIREMENT (LG, COMPTE, MONTANT, EMISRECU, DATELE) values (2, 'STB   ', 5, '1', 'today')");
+        QCOMPARE(session.scalar("select '|' || COMPTE || '|' from VIREMENT where LG = 2").toString(),
+                 QStringLiteral("|STB|"));
+    }
+
     void periodsAndBalances_data()
     {
         QTest::addColumn<QDate>("du");
@@ -234,8 +307,9 @@ private slots:
         QTest::addColumn<double>("report");
         QTest::addColumn<double>("comptable");
         QTest::addColumn<double>("pointe");
-        QTest::addColumn<int>("reconciled"); // a line with its value date
-        // Reconciled: the cash deposit on 02/03 and the fee on 10/03.
+        QTest::addColumn<int>("reconciled"); // a line the bank confirmed
+        // Reconciled: the cash deposit on 02/03 and the fee on 10/03. The withdrawal carries
+        // the value date its screen gave it, which the bank has not confirmed.
         QTest::newRow("whole month") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << 9 << 0.0 << 967.5 << 487.5 << 4;
         QTest::newRow("on both bounds") << QDate(2026, 3, 2) << QDate(2026, 3, 3) << 3 << 0.0 << 1000.0 << 500.0 << 0;
         QTest::newRow("after the first day")
@@ -251,8 +325,9 @@ private slots:
         QFETCH(double, comptable);
         QFETCH(double, pointe);
         QFETCH(int, reconciled);
-        base->exec("update VERSEMENT set DATE_VALEUR = '2026-03-02'");
-        base->exec("update IMPUTATION_FRAIS set DATE_VALEUR = '2026-03-10'");
+        base->exec("update VERSEMENT set DATE_VALEUR = '2026-03-02', DATEPOINTAGE = '2026-03-12'");
+        base->exec("update IMPUTATION_FRAIS set DATE_VALEUR = '2026-03-10', DATEPOINTAGE = '2026-03-12'");
+        base->exec("update RETRET set DATE_VALEUR = '2026-03-08'");
         auto pointage = screen(du, au);
         pointage->lignes().fetchAll();
         QCOMPARE(pointage->lignes().rowCount(), lines);
@@ -271,6 +346,8 @@ private slots:
         const QAbstractItemModel *model = pointage->grid()->model();
         const int last = lines - 1; // the transfer, not reconciled
         QVERIFY(model->index(reconciled, 0).data(Qt::BackgroundRole) != model->index(last, 0).data(Qt::BackgroundRole));
+        const int withdrawal = lines - 2;
+        QCOMPARE(model->index(withdrawal, 0).data(Qt::BackgroundRole), model->index(last, 0).data(Qt::BackgroundRole));
     }
 };
 

@@ -48,6 +48,13 @@ class TestRapprochement : public QObject {
     static Operation reconciled(Operation o)
     {
         o.valeur = o.date;
+        o.pointe = true;
+        return o;
+    }
+    // The value date its screen gave it, which the bank has not confirmed.
+    static Operation defaulted(Operation o)
+    {
+        o.valeur = o.date;
         return o;
     }
 
@@ -55,7 +62,7 @@ class TestRapprochement : public QObject {
     static std::vector<Operation> book()
     {
         return {operation(1, {2026, 3, 2}, 500, 0),         // 0 a cash deposit
-                operation(7, {2026, 3, 7}, 0, 100),         // 1 and 2: two withdrawals alike
+                defaulted(operation(7, {2026, 3, 7}, 0, 100)), // 1 and 2: two withdrawals alike
                 operation(7, {2026, 3, 9}, 0, 100),         //
                 operation(5, {2026, 3, 6}, 0, 250, "7001"), // 3 and 4: two cheques of one amount
                 operation(5, {2026, 3, 19}, 0, 250, "7002"),
@@ -246,10 +253,11 @@ private slots:
         // The deposit is proposed and ticked; the withdrawal has two candidates, left alone.
         QCOMPARE(proposals, (QStringList{"02/03/2026  Espèces  500.000 2", "— 2 opérations possibles : choisir — 0"}));
         QCOMPARE(base->value("select DATE_VALEUR from VERSEMENT where LG = 1").toDate(), QDate(2026, 3, 4));
+        QVERIFY(!base->value("select DATEPOINTAGE from VERSEMENT where LG = 1").isNull());
         QCOMPARE(base->value("select count(*) from RETRET where DATE_VALEUR is not null").toInt(), 0);
 
         // The profile is the bank's, kept in the database; cancelling writes nothing.
-        base->exec("update VERSEMENT set DATE_VALEUR = null");
+        base->exec("update VERSEMENT set DATE_VALEUR = null, DATEPOINTAGE = null");
         QString first;
         onNextModal([&](QWidget *dialog) {
             first = dialog->objectName();
@@ -413,8 +421,10 @@ private slots:
         // The fee was deleted in the meantime: the deposit is not reconciled either.
         QVERIFY_THROWS_EXCEPTION(StoreError, r.pointer(base->module().session(), {{0, 0}, {1, 1}}));
         QVERIFY(base->value("select DATE_VALEUR from VERSEMENT").isNull());
+        QVERIFY(base->value("select DATEPOINTAGE from VERSEMENT").isNull());
         r.pointer(base->module().session(), {{0, 0}});
         QCOMPARE(base->value("select DATE_VALEUR from VERSEMENT").toDate(), QDate(2026, 3, 4));
+        QVERIFY(!base->value("select DATEPOINTAGE from VERSEMENT").isNull());
     }
 };
 

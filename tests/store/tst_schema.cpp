@@ -160,7 +160,7 @@ private slots:
         QTest::newRow("RELEVE_COMPTE")
             << "select * from RELEVE_COMPTE('BQ1')"
             << QStringList{"TYPEE", "NREGLEMENT", "LGDETAIL", "DATELE", "PIECE", "NUMEROPIECE", "DEBIT", "CREDIT",
-                           "SOLDE", "COMPTE", "DATEVALEUR", "DATE_PREAVIS", "DATE_REGULARISATION"};
+                           "SOLDE", "COMPTE", "DATEVALEUR", "DATE_PREAVIS", "DATE_REGULARISATION", "DATEPOINTAGE"};
         QTest::newRow("RELEVE_CAISSE") << "select * from RELEVE_CAISSE('Caisse')"
                                        << QStringList{"TYPEE", "DATELE", "LIBELLE", "DEBIT", "CREDIT", "SOLDE"};
         QTest::newRow("REGIMPAYE")
