@@ -61,7 +61,7 @@ std::vector<Droit> declare()
          {modification("VERSEMENT"), modification("VERSEMENTCHEQUEDETAIL"), modification("VERSEMENTEFFETDETAIL"),
           modification("IMPUTATION_FRAIS"), modification("EMISSION_CHEQUE"), modification("EMISSION_EFFET"),
           modification("RETRET"), modification("VIREMENT"), {QStringLiteral("CLIENTREG"), QStringLiteral("IU")},
-          {QStringLiteral("CLIENTREGDETAIL"), QStringLiteral("IU")}}},
+          {QStringLiteral("CLIENTREGDETAIL"), QStringLiteral("IU")}, ligne("RELEVE_PROFIL")}},
         {QStringLiteral("Gestion des Autorisations"), {ligne("AUTORISATION")}},
         {QStringLiteral("Cautions Bancaires"), {ligne("CAUTION")}},
         {QStringLiteral("Liste des Caisses"), {ligne("CAISSE")}},
