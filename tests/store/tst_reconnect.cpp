@@ -222,6 +222,8 @@ private slots:
         Relay network;
         TdataGestion gestion;
         workstation->gestion = &gestion;
+        // The commercial program's account on that server, as the configuration file gives it.
+        workstation->compteGestion = ConnectionSettings::forDatabase(QString());
         // The company settings hold a short path: the server database under another name.
         const QString shortPath = QStringLiteral("/tmp/gestion-%1.fdb").arg(QCoreApplication::applicationPid());
         QFile::remove(shortPath);
