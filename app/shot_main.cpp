@@ -53,14 +53,19 @@ int main(int argc, char *argv[])
 
     TdataGestion gestion;
     TDataFinance finance;
-    if (!finance.connect(ConnectionSettings::forDatabase(parser.value("db")))) {
+    const ConnectionSettings settings = ConnectionSettings::forDatabase(parser.value("db"));
+    finance.gestion = &gestion;
+    // On a server the user's own account opens the connection at the sign-in, as in the
+    // application.
+    if (settings.onServer() && parser.isSet("user")) {
+        finance.designer(settings);
+    } else if (!finance.connect(settings)) {
         std::fprintf(stderr, "%s\n", qPrintable(finance.lastError()));
         return 1;
-    }
-    // As at start-up: an integrated company's screens read its commercial database.
-    finance.gestion = &gestion;
-    if (QString error; !finance.ouvrirGestion(&error))
+    } else if (QString error; !finance.ouvrirGestion(&error)) {
+        // As at start-up: an integrated company's screens read its commercial database.
         std::fprintf(stderr, "%s\n", qPrintable(error));
+    }
     Tfrmmain window(finance);
     window.splashMilliseconds = 0;
     // Without a user, the sign-in dialog itself is what is pictured.

@@ -52,6 +52,15 @@ class TestServerRights : public QObject {
         return db;
     }
 
+
+    // The database as a workstation's configuration names it: no account, no password.
+    ConnectionSettings serverDatabase() const
+    {
+        ConnectionSettings settings;
+        settings.database = database;
+        return settings;
+    }
+
     QString admin, clerk;
 
 private slots:
@@ -210,10 +219,8 @@ private slots:
     {
         if (!owner)
             QSKIP("FINANCE_SERVER_DIR names no server folder");
-        ConnectionSettings settings;
-        settings.database = database;
         TDataFinance workstation(QStringLiteral("poste"));
-        workstation.designer(settings);
+        workstation.designer(serverDatabase());
         SignInGuard guard(workstation);
         guard.sleeper = [](std::chrono::seconds) {};
         QVERIFY(!guard.signIn(clerk.toLower(), "faux"));
@@ -245,10 +252,8 @@ private slots:
     {
         if (!owner)
             QSKIP("FINANCE_SERVER_DIR names no server folder");
-        ConnectionSettings settings;
-        settings.database = database;
         TDataFinance workstation(QStringLiteral("administration"));
-        workstation.designer(settings);
+        workstation.designer(serverDatabase());
         QCOMPARE(workstation.connecterPersonne(ComptesServeur::nom(admin), "gerant-secret"),
                  TDataFinance::Ouverture::Ouverte);
         const QString caissier = person("CAISSIER");
