@@ -1,5 +1,6 @@
 #include "ComptesServeur.h"
 #include "Dataset.h"
+#include "FirebirdAdmin.h"
 #include "PrivilegesServeur.h"
 #include "RightsList.h"
 #include "Schema.h"
@@ -244,6 +245,30 @@ private slots:
                  QStringLiteral("RDB$ADMIN"));
         QCOMPARE(workstation.session().scalar("select count(*) from CONNEXION_ECHOUEE").toInt(), 1);
         QVERIFY(invoices.isOpen());
+    }
+
+    // "Sauvegarde" with the administrator's own account writes and checks the backup on
+    // the server; a clerk's account may not read the whole database out.
+    void backupNeedsTheAdministration()
+    {
+        if (!owner)
+            QSKIP("FINANCE_SERVER_DIR names no server folder");
+        for (const auto &[identite, password, may] :
+             {std::tuple{clerk, QStringLiteral("commis-secret"), false},
+              std::tuple{admin, QStringLiteral("gerant-secret"), true}}) {
+            TDataFinance workstation(QStringLiteral("sauvegarde"));
+            workstation.designer(serverDatabase());
+            QCOMPARE(workstation.connecterPersonne(ComptesServeur::nom(identite), password),
+                     TDataFinance::Ouverture::Ouverte);
+            const QString file = database.section(u':', 1) + "-" + ComptesServeur::nom(identite) + ".fbk";
+            QString refusal;
+            try {
+                FirebirdAdmin::backup(workstation.settings(), file);
+            } catch (const StoreError &error) {
+                refusal = error.message();
+            }
+            QVERIFY2(refusal.isEmpty() == may, qPrintable(identite + " : " + refusal));
+        }
     }
 
     // The users screen's saving gives a new user an account with the privileges of the
