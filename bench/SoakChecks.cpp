@@ -30,6 +30,12 @@ const Invariant invariants[] = {
      "    or abs(coalesce(R.TOTALREMISE, 0)"
      "           - coalesce((select sum(D.REMISE) from CLIENTREGDETAIL D where D.NREGLEMENT = R.NREGLEMENT), 0)) > "
      "0.0005"},
+    {"a payment's kept movements differ from its lines (or are kept for a payment without lines)",
+     "select count(*) from CLIENTREG R left join CLIENTREGMVT M on M.NREGLEMENT = R.NREGLEMENT"
+     " where (M.NREGLEMENT is null) <> not exists (select 1 from CLIENTREGDETAIL D where D.NREGLEMENT = R.NREGLEMENT)"
+     "    or abs(coalesce(M.CREDIT, 0) - coalesce((select sum(iif(D.NATURE in ('Avoir', 'Impayé'), 0, D.MOTANT)"
+     "                                                    + coalesce(D.REMISE, 0))"
+     "                                          from CLIENTREGDETAIL D where D.NREGLEMENT = R.NREGLEMENT), 0)) > 0.0005"},
     {"REGLE of an invoice differs from the sum of its allocations",
      "select count(*) from CLIFACTURE F"
      " where abs(coalesce(F.REGLE, 0)"

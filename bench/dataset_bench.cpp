@@ -144,6 +144,21 @@ int main(int argc, char *argv[])
     std::printf("posts of payment lines with their cascade: %.0f per second; bare inserts, each committed: %.0f per "
                 "second; ratio %.2f\n",
                 perSecond, barePerSecond, barePerSecond / perSecond);
+    // The write rules alone, without a commit's wait for the disk: what a line costs them
+    // at this size of payment.
+    timer.restart();
+    {
+        Session::Write write(session);
+        for (int i = 0; i < posts; ++i)
+            session.exec(QStringLiteral("insert into CLIENTREGDETAIL (NREGLEMENT, LG, MOTANT, REMISE, NATURE) "
+                                        "values (?, (select max(LG) + 1 from CLIENTREGDETAIL), 10.5, 0, 'Espèce')"),
+                         {payment});
+        write.commit();
+    }
+    std::printf("  bare inserts in one transaction, at %d lines in the payment: %.0f per second\n",
+                session.scalar(QStringLiteral("select count(*) from CLIENTREGDETAIL where NREGLEMENT = ?"), {payment})
+                    .toInt(),
+                posts / (milliseconds(timer) / 1000.0));
     // As the payment screen has it: the cascade re-reads the list of every payment.
     payments.setSql(QStringLiteral("select * from CLIENTREG Order by nreglement"));
     payments.open();

@@ -316,11 +316,12 @@ public:
     }
 
     // After the commit the screens see the new totals; a payment whose stored amount
-    // still differs (one the update above could not name) is posted as before.
-    void recomputeAllocation(Dataset &lines, const QString &paymentsName) const
+    // still differs (one the update above could not name) is posted as before. The lines
+    // are not read again: the write rules change no line but the one written, which the
+    // post has read back, so a post costs the same whatever the number of lines.
+    void recomputeAllocation(const QString &paymentsName) const
     {
         Dataset &payments = sets[paymentsName];
-        refresh({lines.name()});
         // Only the payment of the lines: the list of every payment is not read again.
         if (!payments.isOpen() || payments.currentRow() < 0) {
             refresh({paymentsName});
@@ -424,7 +425,7 @@ void DatasetRules::install(const FinanceDatasets &sets)
                           [rules, paymentsName](Dataset &) { rules->storeAllocation(paymentsName); });
         for (Event event : {Event::AfterPost, Event::AfterDelete})
             on(lines).addRule(event,
-                              [rules, paymentsName](Dataset &d) { rules->recomputeAllocation(d, paymentsName); });
+                              [rules, paymentsName](Dataset &) { rules->recomputeAllocation(paymentsName); });
     }
 
     for (const DeleteGuard &guard : deleteGuards)

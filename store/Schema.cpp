@@ -69,9 +69,8 @@ const Step steps[] = {
      {}},
     {"select count(*) from rdb$relations where rdb$relation_name = 'CLIENTREGMVT'",
      {},
-     {"CLIENTREGMVT", "FRSREGMVT", "MOUVEMENTS_CLIENTREG", "MOUVEMENTS_FRSREG", "CLIENTREGIMPAYE_ENCOURS",
-      "SOLDES_CLIENT", "SOLDES_FOURNIS"},
-     {"CLIENTREGDETAIL_TOTAUX", "FRSREGDETAIL_TOTAUX"},
+     {"CLIENTREGMVT", "FRSREGMVT", "MOUVEMENTS_CLIENTREG", "MOUVEMENTS_FRSREG", "SOLDES_CLIENT", "SOLDES_FOURNIS"},
+     {},
      {"EXECUTE BLOCK AS DECLARE VARIABLE N INTEGER; BEGIN "
       "FOR SELECT DISTINCT NREGLEMENT FROM CLIENTREGDETAIL INTO :N DO EXECUTE PROCEDURE MOUVEMENTS_CLIENTREG(:N); "
       "FOR SELECT DISTINCT NREGLEMENT FROM FRSREGDETAIL INTO :N DO EXECUTE PROCEDURE MOUVEMENTS_FRSREG(:N); END"}},
@@ -83,12 +82,19 @@ const Step steps[] = {
      {},
      {},
      {}},
-    // Deposit totals kept by the database; the deposits' own triggers sum their lines once.
+    // Deposit totals kept by the database: summed once here, then moved by their lines.
     {"select count(*) from rdb$triggers where rdb$trigger_name = 'VERSEMENTCHEQUE_TOTAL'",
      {},
-     {"VERSEMENTCHEQUE_TOTAL", "VERSEMENTEFFET_TOTAL", "VERSEMENTCHEQUEDETAIL_TOTAL", "VERSEMENTEFFETDETAIL_TOTAL"},
      {},
-     {"UPDATE VERSEMENTCHEQUE SET TOTAL = 0", "UPDATE VERSEMENTEFFET SET TOTAL = 0"}},
+     {"PORTER_VERSEMENT", "VERSEMENTCHEQUE_TOTAL", "VERSEMENTEFFET_TOTAL", "VERSEMENTCHEQUEDETAIL_TOTAL",
+      "VERSEMENTEFFETDETAIL_TOTAL"},
+     {"EXECUTE BLOCK AS DECLARE VARIABLE DIT INTEGER; BEGIN "
+      "DIT = RDB$SET_CONTEXT('USER_TRANSACTION', 'TOTAL_VERSEMENT', '1'); "
+      "UPDATE VERSEMENTCHEQUE V SET TOTAL = (SELECT ROUND(COALESCE(SUM(D.MONTANT), 0), 3) "
+      "FROM VERSEMENTCHEQUEDETAIL D WHERE D.LGVERSEMENT = V.LG); "
+      "UPDATE VERSEMENTEFFET V SET TOTAL = (SELECT ROUND(COALESCE(SUM(D.MONTANT), 0), 3) "
+      "FROM VERSEMENTEFFETDETAIL D WHERE D.LGVERSEMENT = V.LG); "
+      "DIT = RDB$SET_CONTEXT('USER_TRANSACTION', 'TOTAL_VERSEMENT', NULL); END"}},
     {"select count(*) from rdb$procedures where rdb$procedure_name = 'SOLDES_FOURNIS' "
      "and rdb$procedure_source containing 'SUM(M.DEBIT + M.CREDIT + M.ENCOURS)'",
      {},
@@ -144,6 +150,21 @@ const Step steps[] = {
       "UPDATE IMPUTATION_FRAIS SET DATEPOINTAGE = DATE_VALEUR WHERE DATE_VALEUR <> DATE_IMPUTATION",
       "UPDATE RETRET SET DATEPOINTAGE = DATE_VALEUR WHERE DATE_VALEUR <> DATE_RETRET",
       "UPDATE VIREMENT SET DATEPOINTAGE = DATEVALEUR WHERE DATEVALEUR <> DATELE"}},
+    // A line's write moves its payment's or deposit's figures by the difference it makes,
+    // instead of summing every line again; the figures keep their meaning, so they stand.
+    // The line rules of a database without kept movements come from here too; each object
+    // is created or replaced, as the deposits' step may have made one.
+    {"select count(*) from rdb$procedures where rdb$procedure_name = 'PORTER_CLIENTREG'",
+     {},
+     {},
+     {"LIGNE_CLIENTREG", "LIGNE_FRSREG", "PORTER_CLIENTREG", "PORTER_FRSREG", "REGULARISER_CLIENTREG",
+      "PORTER_VERSEMENT", "MOUVEMENTS_CLIENTREG", "MOUVEMENTS_FRSREG", "CLIENTREGDETAIL_TOTAUX", "FRSREGDETAIL_TOTAUX",
+      "CLIENTREGIMPAYE_ENCOURS", "VERSEMENTCHEQUE_TOTAL", "VERSEMENTEFFET_TOTAL", "VERSEMENTCHEQUEDETAIL_TOTAL",
+      "VERSEMENTEFFETDETAIL_TOTAL"},
+     {"EXECUTE BLOCK AS DECLARE VARIABLE P VARCHAR(31); BEGIN "
+      "FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+      "WHERE RDB$PROCEDURE_NAME IN ('TOTALISER_CLIENTREG', 'TOTALISER_FRSREG') INTO :P "
+      "DO EXECUTE STATEMENT 'DROP PROCEDURE ' || :P; END"}},
 };
 
 // The statement of the scripts that creates the object of that name.

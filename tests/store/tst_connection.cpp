@@ -188,22 +188,42 @@ private slots:
         QVERIFY(Users::signIn(finance, "ALI", "secret"));
     }
 
-    // A database made before the balances were kept per payment, before line numbers were
-    // unique, before parties were found by an upper-case name, before cancellations kept
-    // their cheque's state, before regularisations were dated and before refused sign-ins
-    // were recorded, with a payment in it: the missing structure is made when it is first
-    // opened, and the figures computed.
+    // The line rules of a database made before payments' figures moved by difference: each
+    // line's write summed its payment's lines again.
+    static QStringList summedAtEveryLine()
+    {
+        const char *summed = "CREATE PROCEDURE TOTALISER_%1 (ANREGLEMENT INTEGER) AS BEGIN UPDATE %1 R SET "
+                             "TOTALREG = (SELECT SUM(D.%2) FROM %1DETAIL D WHERE D.NREGLEMENT = :ANREGLEMENT), "
+                             "TOTALREMISE = (SELECT SUM(D.REMISE) FROM %1DETAIL D WHERE D.NREGLEMENT = :ANREGLEMENT) "
+                             "WHERE R.NREGLEMENT = :ANREGLEMENT; END";
+        const char *older = "CREATE OR ALTER TRIGGER %1DETAIL_TOTAUX FOR %1DETAIL AFTER INSERT OR UPDATE OR DELETE AS "
+                            "BEGIN IF (INSERTING OR UPDATING) THEN EXECUTE PROCEDURE TOTALISER_%1(NEW.NREGLEMENT); "
+                            "IF (DELETING) THEN EXECUTE PROCEDURE TOTALISER_%1(OLD.NREGLEMENT); END";
+        return {QString(summed).arg("CLIENTREG", "MOTANT"),
+                QString(summed).arg("FRSREG", "MONTANT"),
+                QString(older).arg("CLIENTREG"),
+                QString(older).arg("FRSREG"),
+                "DROP TRIGGER CLIENTREGIMPAYE_ENCOURS",
+                "DROP PROCEDURE PORTER_CLIENTREG",
+                "DROP PROCEDURE PORTER_FRSREG",
+                "DROP PROCEDURE LIGNE_CLIENTREG",
+                "DROP PROCEDURE LIGNE_FRSREG",
+                "DROP PROCEDURE REGULARISER_CLIENTREG"};
+    }
+
+    // A database made before the balances were kept per payment (its totals summed again at
+    // each line), before line numbers were unique, before parties were found by an upper-case
+    // name, before cancellations kept their cheque's state, before regularisations were dated
+    // and before refused sign-ins were recorded, with a payment in it: the missing structure
+    // is made when it is first opened, and the figures computed.
     void olderStructureIsUpgraded()
     {
         TestDatabase base;
         base.exec("insert into CLIENT (CLIENT, IDENTITE, REPORT) values (1, 'Dar d''Or', 100)");
         base.module().database().close();
-        const char *older = "CREATE OR ALTER TRIGGER %1DETAIL_TOTAUX FOR %1DETAIL AFTER INSERT OR UPDATE OR DELETE AS "
-                            "BEGIN IF (INSERTING OR UPDATING) THEN EXECUTE PROCEDURE TOTALISER_%1(NEW.NREGLEMENT); "
-                            "IF (DELETING) THEN EXECUTE PROCEDURE TOTALISER_%1(OLD.NREGLEMENT); END";
         FirebirdAdmin::execute(
             base.settings(),
-            {QString(older).arg("CLIENTREG"), QString(older).arg("FRSREG"), "DROP TRIGGER CLIENTREGIMPAYE_ENCOURS",
+            summedAtEveryLine() + QStringList{
              "DROP PROCEDURE SOLDES_CLIENT", "DROP PROCEDURE SOLDES_FOURNIS", "DROP PROCEDURE MOUVEMENTS_CLIENTREG",
              "DROP PROCEDURE MOUVEMENTS_FRSREG", "DROP TABLE CLIENTREGMVT", "DROP TABLE FRSREGMVT",
              "DROP INDEX IX_CLIENTREGDETAIL_LG",
@@ -239,6 +259,10 @@ private slots:
         session.exec(
             "insert into CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) values (1, 2, 'Espèce', 15, 0)");
         QCOMPARE_MONEY(session.scalar("select SOLDE from SOLDES_CLIENT('2026-12-31')").toDouble(), 50);
+        QCOMPARE_MONEY(session.scalar("select TOTALREG from CLIENTREG where NREGLEMENT = 1").toDouble(), 45);
+        QCOMPARE(session.scalar("select count(*) from rdb$procedures where rdb$procedure_name starting 'TOTALISER'")
+                     .toInt(),
+                 0);
     }
 
     // A database made before cheques kept their deposit's dates, with a cheque deposited
@@ -251,7 +275,7 @@ private slots:
         base.module().database().close();
         FirebirdAdmin::execute(
             base.settings(),
-            {"DROP TRIGGER CLIENTREGDETAIL_PIECE", "DROP TRIGGER VERSEMENTCHEQUEDETAIL_PIECE",
+            summedAtEveryLine() + QStringList{"DROP TRIGGER CLIENTREGDETAIL_PIECE", "DROP TRIGGER VERSEMENTCHEQUEDETAIL_PIECE",
              "DROP TRIGGER VERSEMENTEFFETDETAIL_PIECE", "DROP TRIGGER VERSEMENTCHEQUE_PIECES",
              "DROP TRIGGER VERSEMENTEFFET_PIECES", "DROP PROCEDURE RELIRE_PIECE",
              "DROP INDEX IX_VCHEQUEDETAIL_REGLEMENT", "DROP INDEX IX_VEFFETDETAIL_REGLEMENT",
