@@ -141,11 +141,16 @@ void IssueRules::emettre(const Session &session, const QString &compte, const QS
                   dateOrNull(values.echeance), compte, numero});
 }
 
-void IssueRules::rendre(const Session &session, const QString &compte, const QString &numero)
+void IssueRules::rendre(const Session &session, const QString &compte, const QString &numero,
+                        const QVariantList &ligneExclue)
 {
-    session.exec(QStringLiteral("update CHEQUE set ETAT = ?, DATELE = null, MONTANT = null, LIBELLE = null,"
-                                " ECHEANCE = null where NUMEROCOMPTE = ? and NUMERO = ? and ETAT in (?, ?)"),
-                 {valable, compte, numero, enCirculation, valable});
+    session.exec(
+        QStringLiteral("update CHEQUE set ETAT = ?, DATELE = null, MONTANT = null, LIBELLE = null,"
+                       " ECHEANCE = null where NUMEROCOMPTE = ? and NUMERO = ? and ETAT in (?, ?)"
+                       " and not exists (select 1 from FRSREGDETAIL D where D.COMPTE = ?"
+                       " and D.NUMEROPIECE = ? and D.NATURE = ? and not (D.NREGLEMENT = ? and D.LG = ?))"),
+        QVariantList{valable, compte, numero, enCirculation, valable, compte, numero, QStringLiteral("Chèque")} +
+            ligneExclue);
 }
 
 void IssueRules::annuler(const Session &session, const QString &compte, const QString &numero)
