@@ -53,9 +53,9 @@ bool dansUnCarnet(const Session &session, const Feuille &f)
 // a cancellation, or a later state; nothing when it is free.
 std::optional<QString> usage(const Session &session, const Feuille &f)
 {
-    const QString cheque = QStringLiteral("Le chèque N° %1 du compte %2 ").arg(f.numero, f.compte);
     if (const auto issue = IssueRules::emission(session, f.compte, f.numero))
-        return cheque + QStringLiteral("est déjà émis (émission N° %1).").arg(issue->lg);
+        return IssueRules::dejaEmis(f.compte, f.numero, issue->lg);
+    const QString cheque = QStringLiteral("Le chèque N° %1 du compte %2 ").arg(f.numero, f.compte);
     const QVariant reglement =
         session.scalar(QStringLiteral("select first 1 NREGLEMENT from FRSREGDETAIL where COMPTE = ? and NUMEROPIECE = ?"
                                       " and NATURE = ? and not (NREGLEMENT = ? and LG = ?) order by NREGLEMENT"),
@@ -130,6 +130,25 @@ void rendreFeuille(Dataset &line)
     rendre(line.session(), feuille(line, false));
 }
 
+// The issue that already records what the line stands for: the cheque's, or a bill of the
+// same number on the account (one without a number is known by its amount and due date).
+std::optional<int> existante(const Session &session, const EmissionFournisseur::Emission &e)
+{
+    if (e.nature == EmissionFournisseur::cheque) {
+        const auto issue = IssueRules::emission(session, e.compte, e.numero);
+        return issue ? std::optional<int>(issue->lg) : std::nullopt;
+    }
+    const QVariant lg =
+        e.numero.isEmpty()
+            ? session.scalar(QStringLiteral("select first 1 LG from EMISSION_EFFET where CODE_COMPTE = ?"
+                                            " and abs(MONTANT - ?) < 0.0005 and ECHEANCE is not distinct from ?"),
+                             {e.compte, e.montant, dateOrNull(e.echeance)})
+            : session.scalar(QStringLiteral("select first 1 LG from EMISSION_EFFET where CODE_COMPTE = ?"
+                                            " and NUMEROEFFET = ?"),
+                             {e.compte, e.numero});
+    return lg.isValid() ? std::optional<int>(lg.toInt()) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<EmissionFournisseur::Emission> EmissionFournisseur::aEmettre(const Session &session, int reglement,
@@ -159,24 +178,11 @@ std::optional<EmissionFournisseur::Emission> EmissionFournisseur::aEmettre(const
                .date = line.value(5).toDate(),
                .echeance = line.value(4).toDate()};
     line.finish();
-    if (e.nature == cheque) {
-        const Feuille f{e.compte, e.numero, {}};
-        if (!f.nommee() || !dansUnCarnet(session, f) || IssueRules::emission(session, e.compte, e.numero))
-            return std::nullopt;
-        return e;
-    }
-    if (e.nature != effet)
+    const bool aTirer =
+        e.nature == cheque ? dansUnCarnet(session, {e.compte, e.numero, {}}) && !e.numero.isEmpty() : e.nature == effet;
+    if (!aTirer || existante(session, e))
         return std::nullopt;
-    // A bill without a number is known by its amount and due date.
-    const QVariant existant =
-        e.numero.isEmpty()
-            ? session.scalar(QStringLiteral("select first 1 LG from EMISSION_EFFET where CODE_COMPTE = ?"
-                                            " and abs(MONTANT - ?) < 0.0005 and ECHEANCE is not distinct from ?"),
-                             {e.compte, e.montant, dateOrNull(e.echeance)})
-            : session.scalar(QStringLiteral("select first 1 LG from EMISSION_EFFET where CODE_COMPTE = ?"
-                                            " and NUMEROEFFET = ?"),
-                             {e.compte, e.numero});
-    return existant.isValid() ? std::nullopt : std::optional<Emission>(e);
+    return e;
 }
 
 int EmissionFournisseur::enregistrer(Session &session, const Emission &e)
@@ -184,14 +190,11 @@ int EmissionFournisseur::enregistrer(Session &session, const Emission &e)
     Session::Write write(session);
     const bool estCheque = e.nature == cheque;
     const QString table = estCheque ? QStringLiteral("EMISSION_CHEQUE") : QStringLiteral("EMISSION_EFFET");
-    const QVariant existant =
-        estCheque ? session.scalar(QStringLiteral("select first 1 LG from EMISSION_CHEQUE where CODE_COMPTE = ?"
-                                                  " and NUMERO_CHEQUE = ?"),
-                                   {e.compte, e.numero})
-                  : QVariant();
-    if (existant.isValid())
-        throw StoreError(QStringLiteral("Le chèque N° %1 du compte %2 est déjà émis (émission N° %3).")
-                             .arg(e.numero, e.compte, existant.toString()));
+    if (const std::optional<int> issue = existante(session, e))
+        throw StoreError(estCheque ? IssueRules::dejaEmis(e.compte, e.numero, *issue)
+                                   : QStringLiteral("L'effet %1 du compte %2 est déjà émis (émission N° %3).")
+                                         .arg(e.numero, e.compte)
+                                         .arg(*issue));
     // Numbered as the issue screens number: one past the highest, in this transaction.
     const int lg = session.scalar(QStringLiteral("select coalesce(max(LG), 0) + 1 from %1").arg(table)).toInt();
     if (estCheque) {

@@ -49,6 +49,8 @@ struct Emission {
     QString libelle;
 };
 std::optional<Emission> emission(const Session &session, const QString &compte, const QString &numero);
+// Why a cheque that issue `lg` holds cannot be issued again.
+QString dejaEmis(const QString &compte, const QString &numero, int lg);
 
 // Marks the commitment as paid; throws StoreError when it is unknown or already settled.
 void reglerEngagement(const Session &session, int lg);

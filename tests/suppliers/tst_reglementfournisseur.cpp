@@ -4,6 +4,7 @@
 #include "EmissionOffre.h"
 #include "MessageRecorder.h"
 #include "Money.h"
+#include "StoreError.h"
 #include "SupplierPayments.h"
 #include "TestDatabase.h"
 
@@ -373,6 +374,9 @@ private slots:
         const auto emission = EmissionFournisseur::aEmettre(base->module().session(), payment->number(), lg);
         QVERIFY(emission);
         QCOMPARE(EmissionFournisseur::enregistrer(base->module().session(), *emission), 1);
+        // Recorded meanwhile by another workstation: not twice.
+        QVERIFY_THROWS_EXCEPTION(StoreError, EmissionFournisseur::enregistrer(base->module().session(), *emission));
+        QCOMPARE(value("select count(*) from EMISSION_CHEQUE").toInt(), 1);
         Dataset &issues = base->module().datasets()["IEmissionCheque"];
         QVERIFY(issues.open());
         QVERIFY(issues.locate({"LG"}, {1}));
