@@ -57,8 +57,10 @@ std::optional<QString> usage(const Session &session, const Feuille &f)
         return IssueRules::dejaEmis(f.compte, f.numero, issue->lg);
     const QString cheque = QStringLiteral("Le chèque N° %1 du compte %2 ").arg(f.numero, f.compte);
     const QVariant reglement =
-        session.scalar(QStringLiteral("select first 1 NREGLEMENT from FRSREGDETAIL where COMPTE = ? and NUMEROPIECE = ?"
-                                      " and NATURE = ? and not (NREGLEMENT = ? and LG = ?) order by NREGLEMENT"),
+        session.scalar(QStringLiteral("select first 1 D.NREGLEMENT from FRSREGDETAIL D"
+                                      "  join FRSREG R on R.NREGLEMENT = D.NREGLEMENT"
+                                      " where D.COMPTE = ? and D.NUMEROPIECE = ? and D.NATURE = ?"
+                                      "   and not (D.NREGLEMENT = ? and D.LG = ?) order by D.NREGLEMENT"),
                        QVariantList{f.compte, f.numero, EmissionFournisseur::cheque} + f.ligne);
     if (reglement.isValid())
         return cheque + QStringLiteral("est déjà remis au règlement fournisseur N° %1.").arg(reglement.toInt());
@@ -128,6 +130,24 @@ void suivreFeuille(Dataset &line)
 void rendreFeuille(Dataset &line)
 {
     rendre(line.session(), feuille(line, false));
+}
+
+// A payment deleted from its list gives back the leaves of its lines; lines of a payment
+// that no longer exists hold no leaf.
+void rendreFeuillesDuReglement(Dataset &payment)
+{
+    const Session &session = payment.session();
+    const QVariant numero = payment.value(QStringLiteral("NREGLEMENT"));
+    QSqlQuery lines = session.exec(QStringLiteral("select COMPTE, NUMEROPIECE, LG from FRSREGDETAIL"
+                                                  " where NREGLEMENT = ? and NATURE = ?"),
+                                   {numero, EmissionFournisseur::cheque});
+    std::vector<Feuille> feuilles;
+    while (lines.next())
+        feuilles.push_back({trimmed(lines.value(0)), trimmed(lines.value(1)), {numero, lines.value(2)}});
+    lines.finish();
+    for (const Feuille &f : feuilles)
+        if (!f.compte.isEmpty())
+            rendre(session, f);
 }
 
 // The issue that already records what the line stands for: the cheque's, or a bill of the
@@ -222,4 +242,5 @@ void EmissionFournisseur::install(const FinanceDatasets &sets)
     Dataset &lines = sets[QStringLiteral("IFrsRegDETAIL")];
     lines.addRule(Dataset::Event::BeforePost, suivreFeuille);
     lines.addRule(Dataset::Event::BeforeDelete, rendreFeuille);
+    sets[QStringLiteral("Ifrsreg")].addRule(Dataset::Event::BeforeDelete, rendreFeuillesDuReglement);
 }

@@ -146,7 +146,8 @@ void IssueRules::rendre(const Session &session, const QString &compte, const QSt
     session.exec(
         QStringLiteral("update CHEQUE set ETAT = ?, DATELE = null, MONTANT = null, LIBELLE = null,"
                        " ECHEANCE = null where NUMEROCOMPTE = ? and NUMERO = ? and ETAT in (?, ?)"
-                       " and not exists (select 1 from FRSREGDETAIL D where D.COMPTE = ?"
+                       " and not exists (select 1 from FRSREGDETAIL D join FRSREG R on R.NREGLEMENT = D.NREGLEMENT"
+                       " where D.COMPTE = ?"
                        " and D.NUMEROPIECE = ? and D.NATURE = ? and not (D.NREGLEMENT = ? and D.LG = ?))"),
         QVariantList{valable, compte, numero, enCirculation, valable, compte, numero, QStringLiteral("Chèque")} +
             ligneExclue);
