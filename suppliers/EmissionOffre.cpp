@@ -13,9 +13,10 @@ namespace {
 QString question(const EmissionFournisseur::Emission &e)
 {
     const bool cheque = e.nature == EmissionFournisseur::cheque;
-    QString quoi = QStringLiteral("%1 %2 du compte %3 (%4), de %5, remis à %6 le %7")
+    const QString compte = e.banque.isEmpty() ? e.compte : QStringLiteral("%1 (%2)").arg(e.compte, e.banque);
+    QString quoi = QStringLiteral("%1 %2 du compte %3, de %4, remis à %5 le %6")
                        .arg(cheque ? QStringLiteral("Le chèque") : QStringLiteral("L'effet"),
-                            e.numero.isEmpty() ? QString() : QStringLiteral("N° %1").arg(e.numero), e.compte, e.banque,
+                            e.numero.isEmpty() ? QString() : QStringLiteral("N° %1").arg(e.numero), compte,
                             Money::format(e.montant), e.beneficiaire, e.date.toString(QStringLiteral("dd/MM/yyyy")));
     if (e.echeance.isValid() && e.echeance != e.date)
         quoi += QStringLiteral(", échéance le %1").arg(e.echeance.toString(QStringLiteral("dd/MM/yyyy")));

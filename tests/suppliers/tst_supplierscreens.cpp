@@ -148,7 +148,8 @@ private slots:
             type(cell);
         QTRY_COMPARE(lines().state(), Dataset::State::Insert);
         QCOMPARE(messages.texts.size(), 1);
-        QVERIFY2(messages.texts.first().endsWith("Enregistrer l'émission de ce chèque ?"),
+        // The account has no bank recorded: none is named.
+        QVERIFY2(messages.texts.first().startsWith("Le chèque N° 4505 du compte BT1, de "),
                  qPrintable(messages.texts.first()));
         QCOMPARE(base->value("select count(*) from EMISSION_CHEQUE where CODE_COMPTE = 'BT1' and NUMERO_CHEQUE = "
                              "'4505' and MONTANT = 900")
