@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Dataset.h"
 #include "DepositRules.h"
+#include "EmissionFournisseur.h"
 #include "FinanceDatasets.h"
 #include "IssueRules.h"
 #include "NamedReferences.h"
@@ -438,6 +439,7 @@ void DatasetRules::install(const FinanceDatasets &sets)
         books.addRule(event, [rules](Dataset &) { rules->refresh({QStringLiteral("icheques")}); });
 
     IssueRules::install(sets);
+    EmissionFournisseur::install(sets);
     DepositRules::install(sets);
     NamedReferences::install(sets);
 

@@ -77,8 +77,7 @@ void followCheque(Dataset &issue)
     if (cheque.numero.isEmpty())
         return;
     if (const QVariant other = otherHolder(issue, cheque, field); other.isValid())
-        throw StoreError(QStringLiteral("Le chèque N° %1 du compte %2 est déjà émis (émission N° %3).")
-                             .arg(cheque.numero, cheque.compte, other.toString()));
+        throw StoreError(IssueRules::dejaEmis(cheque.compte, cheque.numero, other.toInt()));
     IssueRules::emettre(session, cheque.compte, cheque.numero,
                         {.date = issue.value(QStringLiteral("DATE_EMISSION")).toDate(),
                          .montant = issue.value(QStringLiteral("MONTANT")).toDouble(),
@@ -141,11 +140,17 @@ void IssueRules::emettre(const Session &session, const QString &compte, const QS
                   dateOrNull(values.echeance), compte, numero});
 }
 
-void IssueRules::rendre(const Session &session, const QString &compte, const QString &numero)
+void IssueRules::rendre(const Session &session, const QString &compte, const QString &numero,
+                        const QVariantList &ligneExclue)
 {
-    session.exec(QStringLiteral("update CHEQUE set ETAT = ?, DATELE = null, MONTANT = null, LIBELLE = null,"
-                                " ECHEANCE = null where NUMEROCOMPTE = ? and NUMERO = ? and ETAT in (?, ?)"),
-                 {valable, compte, numero, enCirculation, valable});
+    session.exec(
+        QStringLiteral("update CHEQUE set ETAT = ?, DATELE = null, MONTANT = null, LIBELLE = null,"
+                       " ECHEANCE = null where NUMEROCOMPTE = ? and NUMERO = ? and ETAT in (?, ?)"
+                       " and not exists (select 1 from FRSREGDETAIL D join FRSREG R on R.NREGLEMENT = D.NREGLEMENT"
+                       " where D.COMPTE = ?"
+                       " and D.NUMEROPIECE = ? and D.NATURE = ? and not (D.NREGLEMENT = ? and D.LG = ?))"),
+        QVariantList{valable, compte, numero, enCirculation, valable, compte, numero, QStringLiteral("Chèque")} +
+            ligneExclue);
 }
 
 void IssueRules::annuler(const Session &session, const QString &compte, const QString &numero)
@@ -181,6 +186,11 @@ std::optional<IssueRules::Emission> IssueRules::emission(const Session &session,
                     .date = found.value(1).toDate(),
                     .montant = found.value(2).toDouble(),
                     .libelle = trimmed(found.value(3))};
+}
+
+QString IssueRules::dejaEmis(const QString &compte, const QString &numero, int lg)
+{
+    return QStringLiteral("Le chèque N° %1 du compte %2 est déjà émis (émission N° %3).").arg(numero, compte).arg(lg);
 }
 
 void IssueRules::reglerEngagement(const Session &session, int lg)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 class FinanceDatasets;
@@ -30,8 +31,10 @@ struct ChequeValues {
 // into circulation, one in a later state keeps it. Throws StoreError.
 void emettre(const Session &session, const QString &compte, const QString &numero, const ChequeValues &values);
 // An issued cheque no longer issued: back to "Valable" with its values emptied, unless it
-// has since moved on from "En circulation" (cancelled, unpaid...).
-void rendre(const Session &session, const QString &compte, const QString &numero);
+// has since moved on from "En circulation" (cancelled, unpaid...) or a supplier payment
+// line other than `ligneExclue` (NREGLEMENT, LG) still pays with it.
+void rendre(const Session &session, const QString &compte, const QString &numero,
+            const QVariantList &ligneExclue = {0, 0});
 // A cancellation recorded for the cheque; refused when the cheque is already cancelled.
 void annuler(const Session &session, const QString &compte, const QString &numero);
 // A cancellation deleted: the cheque takes back `etat`, the state it had before; a cheque
@@ -46,6 +49,8 @@ struct Emission {
     QString libelle;
 };
 std::optional<Emission> emission(const Session &session, const QString &compte, const QString &numero);
+// Why a cheque that issue `lg` holds cannot be issued again.
+QString dejaEmis(const QString &compte, const QString &numero, int lg);
 
 // Marks the commitment as paid; throws StoreError when it is unknown or already settled.
 void reglerEngagement(const Session &session, int lg);

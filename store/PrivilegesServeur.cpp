@@ -28,8 +28,9 @@ std::vector<Droit> declare()
     // What each screen writes besides what the write rules of the database write
     // themselves: a payment allocates invoices and credit notes, a deposit moves the
     // customer's instruments, an issue takes a leaf of a cheque book and settles a
-    // commitment, the reconciliation dates the operations and records a returned
-    // instrument as a payment of the customer.
+    // commitment, a supplier paid by cheque takes the leaf and records the issue it stands
+    // for, the reconciliation dates the operations and records a returned instrument as a
+    // payment of the customer.
     std::vector<Droit> all = {
         {QStringLiteral("Utilisateurs && Droits"), {ligne("UTILISATEUR"), ligne("UTILISATEURAUTORISATION")}, true, true},
         {QStringLiteral("Société"), {ligne("SOCIETE")}},
@@ -43,7 +44,10 @@ std::vector<Droit> declare()
         {QStringLiteral("Factures Fournisseurs"), {ligne("FRSFACTURE")}},
         {QStringLiteral("Avoirs Fournisseurs"), {ligne("FRSAVOIR")}},
         {QStringLiteral("Règlements Fournisseurs"),
-         {ligne("FRSREG"), ligne("FRSREGDETAIL"), ligne("FRSREGFACT"), modification("FRSFACTURE", {"IMPUTATION"})}},
+         {ligne("FRSREG"), ligne("FRSREGDETAIL"), ligne("FRSREGFACT"), modification("FRSFACTURE", {"IMPUTATION"}),
+          modification("CHEQUE", {"ETAT", "DATELE", "MONTANT", "LIBELLE", "ECHEANCE"}),
+          {QStringLiteral("EMISSION_CHEQUE"), QStringLiteral("I")},
+          {QStringLiteral("EMISSION_EFFET"), QStringLiteral("I")}}},
         {QStringLiteral("Engagements Fournisseurs"), {ligne("ENGAGEMENTS")}},
         {QStringLiteral("Liste des Comptes"), {ligne("COMPTE_BANCAIRE")}},
         {QStringLiteral("Carnet de Chèques"), {ligne("CARNET_CHEQUE"), ligne("CHEQUE")}},

@@ -1,6 +1,7 @@
 #include "SupplierPayments.h"
 
 #include "Dataset.h"
+#include "EmissionOffre.h"
 #include "SupplierScreens.h"
 #include "TDataFinance.h"
 
@@ -137,4 +138,7 @@ TfrmregFournisseurMAJ::TfrmregFournisseurMAJ(TDataFinance &finance, QWidget *par
     : ReglementScreen(finance, screenDeclaration(), new ReglementFournisseur(finance), parent)
 {
     build();
+    connect(&reglement(), &Reglement::lineSaved, this, [this, &finance](int lg, const QStringList &changed) {
+        EmissionOffre::proposer(finance, reglement().number(), lg, changed, this);
+    });
 }

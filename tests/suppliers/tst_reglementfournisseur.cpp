@@ -1,8 +1,14 @@
 #include "Clock.h"
 #include "Dataset.h"
+#include "EmissionFournisseur.h"
+#include "EmissionOffre.h"
+#include "MessageRecorder.h"
+#include "Money.h"
+#include "StoreError.h"
 #include "SupplierPayments.h"
 #include "TestDatabase.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 // A supplier payment worked without its screen, on a supplier whose every figure is
@@ -47,6 +53,16 @@ class TestReglementFournisseur : public QObject {
         QVERIFY2(payment->saveLine(), qPrintable(payment->lastError()));
     }
 
+    // A cheque of 900,000 on account BT1, leaf `numero` of its book.
+    void payByCheque(const QString &numero)
+    {
+        saveLine("Chèque", 900, {{"COMPTE", "BT1"}, {"NUMEROPIECE", numero}, {"ECHEANCE", QDate(2026, 4, 15)}});
+    }
+    QString leafState(const QString &numero)
+    {
+        return value("select ETAT from CHEQUE where NUMEROCOMPTE = 'BT1' and NUMERO = ?", {numero}).toString();
+    }
+
     void mark(int invoice)
     {
         const int row = payment->openInvoices().find({"NFACTURE"}, {invoice});
@@ -80,6 +96,11 @@ private slots:
         base->exec("insert into FRSAVOIR (NUMERO, FOURNIS, DATELE, TOTAL, IDENTITE) values "
                    "(1, 3, '2026-02-15', 200, 'Sotrapil')");
         base->exec("insert into COMPTE_BANCAIRE (CODE_COMPTE, BANQUE, NUMERO_COMPTE) values ('BT1', 'BT', '0401-22')");
+        base->exec("insert into CARNET_CHEQUE (NUMERO, CODE_COMPTE, CHEQUE_DEBUT, CHEQUE_FIN) values (1, 'BT1', "
+                   "'4505', '4506')");
+        for (const char *n : {"4505", "4506"})
+            base->exec("insert into CHEQUE (NUMEROCOMPTE, CODE_CARNET, NUMERO, ETAT) values ('BT1', 1, ?, 'Valable')",
+                       {n});
     }
     void cleanup()
     {
@@ -190,6 +211,196 @@ private slots:
         QVERIFY(suppliers.locate({"FOURNIS"}, {4}));
         QVERIFY2(suppliers.remove(), qPrintable(suppliers.lastError()));
         QCOMPARE(value("select count(*) from FOURNIS where FOURNIS = 4").toInt(), 0);
+    }
+
+    // The leaf a cheque line names leaves "Valable" with the line and comes back without it.
+    void chequeLineHoldsItsLeaf_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("etat4505");
+        QTest::addColumn<QString>("etat4506");
+
+        QTest::newRow("saved") << ""
+                               << "En circulation"
+                               << "Valable";
+        QTest::newRow("renumbered") << "renumber"
+                                    << "Valable"
+                                    << "En circulation";
+        QTest::newRow("made cash") << "cash"
+                                   << "Valable"
+                                   << "Valable";
+        QTest::newRow("deleted") << "delete"
+                                 << "Valable"
+                                 << "Valable";
+    }
+    void chequeLineHoldsItsLeaf()
+    {
+        QFETCH(QString, operation);
+        startPayment(3);
+        payByCheque("4505");
+        if (!operation.isEmpty()) {
+            QVERIFY(payment->editLine());
+            if (operation == "renumber")
+                lines().setValue("NUMEROPIECE", "4506");
+            if (operation == "cash")
+                lines().setValue("NATURE", "Espèce");
+            QVERIFY2(operation == "delete" ? payment->deleteLine() : payment->saveLine(),
+                     qPrintable(payment->lastError()));
+        }
+        QTEST(leafState("4505"), "etat4505");
+        QTEST(leafState("4506"), "etat4506");
+        QSqlQuery leaf = base->exec("select DATELE, MONTANT, LIBELLE, ECHEANCE from CHEQUE where ETAT <> 'Valable'");
+        if (leaf.next()) {
+            QCOMPARE(leaf.value(0).toDate(), today);
+            QCOMPARE_MONEY(leaf.value(1).toDouble(), 900);
+            QCOMPARE(leaf.value(2).toString(), QStringLiteral("Règl. Sotrapil"));
+            QCOMPARE(leaf.value(3).toDate(), QDate(2026, 4, 15));
+        }
+        QCOMPARE(value("select count(*) from CHEQUE where ETAT = 'Valable' and MONTANT is not null").toInt(), 0);
+    }
+
+    // A leaf already used is refused, and the line is not written.
+    void usedLeafIsRefused_data()
+    {
+        QTest::addColumn<QString>("use");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("issued") << "insert into EMISSION_CHEQUE (LG, CODE_COMPTE, MONTANT, NUMERO_CHEQUE, "
+                                   "DATE_EMISSION) values (7, 'BT1', 50, '4505', '2026-03-01')"
+                                << "Le chèque N° 4505 du compte BT1 est déjà émis (émission N° 7).";
+        QTest::newRow("cancelled") << "insert into CHEQUE_ANNULER (LG, CODE_COMPTE, NUMEROCHEQUE) values (2, 'BT1', "
+                                      "'4505')"
+                                   << "Le chèque N° 4505 du compte BT1 est annulé (annulation N° 2).";
+        QTest::newRow("returned") << "update CHEQUE set ETAT = 'Impayé' where NUMERO = '4505'"
+                                  << "Le chèque N° 4505 du compte BT1 est à l'état « Impayé ».";
+        QTest::newRow("paid to another supplier") << ""
+                                                  << "Le chèque N° 4505 du compte BT1 est déjà remis au règlement "
+                                                     "fournisseur N° 1.";
+    }
+    void usedLeafIsRefused()
+    {
+        QFETCH(QString, use);
+        QFETCH(QString, message);
+        if (use.isEmpty()) {
+            startPayment(4);
+            payByCheque("4505");
+        } else {
+            base->exec(use);
+        }
+        const QString before = leafState("4505");
+        startPayment(3);
+        QVERIFY(payment->addLine());
+        lines().setValue("PIECE", "Chèque");
+        payment->lineStarted();
+        lines().setValue("NATURE", "Chèque");
+        lines().setValue("MONTANT", 900.0);
+        lines().setValue("COMPTE", "BT1");
+        lines().setValue("NUMEROPIECE", "4505");
+        QVERIFY(!payment->saveLine());
+        QCOMPARE(payment->lastError(), message);
+        QCOMPARE(leafState("4505"), before);
+        QCOMPARE(value("select count(*) from FRSREGDETAIL where NREGLEMENT = ?", {payment->number()}).toInt(), 0);
+    }
+
+    // A payment deleted from its list gives its leaf back.
+    void deletedPaymentGivesItsLeafBack()
+    {
+        startPayment(3);
+        payByCheque("4505");
+        QVERIFY(header().locate({"NREGLEMENT"}, {payment->number()}));
+        QVERIFY2(header().remove(), qPrintable(header().lastError()));
+        QCOMPARE(leafState("4505"), QStringLiteral("Valable"));
+        QVERIFY(value("select MONTANT from CHEQUE where NUMERO = '4505'").isNull());
+    }
+
+    // Saved, the line offers once the issue it stands for; the issue then holds the leaf.
+    void lineOffersItsIssueOnce_data()
+    {
+        QTest::addColumn<QString>("nature");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("issue");
+
+        QTest::newRow("cheque") << "Chèque"
+                                << "4505"
+                                << "Le chèque N° 4505 du compte BT1 (BT), de %1, remis à Sotrapil le 10/03/2026, "
+                                   "échéance le 15/04/2026, n'est pas encore émis.\n\n"
+                                   "Enregistrer l'émission de ce chèque ?"
+                                << "select LG, CODE_COMPTE, NUMERO_CHEQUE, MONTANT, DATE_EMISSION, DATE_ECHEANCE, "
+                                   "LIBELLE_OPERATION, NCOMPTE, BANQUE from EMISSION_CHEQUE";
+        QTest::newRow("bill") << "Effet"
+                              << "EF-9"
+                              << "L'effet N° EF-9 du compte BT1 (BT), de %1, remis à Sotrapil le 10/03/2026, "
+                                 "échéance le 15/04/2026, n'est pas encore émis.\n\n"
+                                 "Enregistrer l'émission de cet effet ?"
+                              << "select LG, CODE_COMPTE, NUMEROEFFET, MONTANT, DATE_EMISSION, ECHEANCE, "
+                                 "LIBELLE_OPERATION, NCOMPTE, BANQUE, ALORDREDE from EMISSION_EFFET";
+    }
+    void lineOffersItsIssueOnce()
+    {
+        QFETCH(QString, nature);
+        QFETCH(QString, numero);
+        startPayment(3);
+        QSignalSpy saved(payment.get(), &Reglement::lineSaved);
+        MessageRecorder messages;
+        messages.start(true);
+        connect(payment.get(), &Reglement::lineSaved, [this](int lg, const QStringList &changed) {
+            EmissionOffre::proposer(base->module(), payment->number(), lg, changed, nullptr);
+        });
+        saveLine(nature, 900, {{"COMPTE", "BT1"}, {"NUMEROPIECE", numero}, {"ECHEANCE", QDate(2026, 4, 15)}});
+        QFETCH(QString, question);
+        QCOMPARE(messages.texts.value(0), question.arg(Money::format(900)));
+        QCOMPARE(messages.texts.size(), 1);
+        QFETCH(QString, issue);
+        QSqlQuery row = base->exec(issue);
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toInt(), 1);
+        QCOMPARE(row.value(1).toString().trimmed(), QStringLiteral("BT1"));
+        QCOMPARE(row.value(2).toString().trimmed(), numero);
+        QCOMPARE_MONEY(row.value(3).toDouble(), 900);
+        QCOMPARE(row.value(4).toDate(), today);
+        QCOMPARE(row.value(5).toDate(), QDate(2026, 4, 15));
+        QCOMPARE(row.value(6).toString().trimmed(), QStringLiteral("Règl. Sotrapil"));
+        QCOMPARE(row.value(7).toString().trimmed(), QStringLiteral("0401-22"));
+        QCOMPARE(row.value(8).toString().trimmed(), QStringLiteral("BT"));
+        QVERIFY(!row.next());
+
+        // Saved again, as its amount changes, or once the issue is recorded: no second offer.
+        QVERIFY(payment->editLine());
+        lines().setValue("MONTANT", 950.0);
+        QVERIFY2(payment->saveLine(), qPrintable(payment->lastError()));
+        QCOMPARE(messages.texts.size(), 1);
+        QCOMPARE(saved.size(), 2);
+        QVERIFY(!saved.at(1).at(1).toStringList().contains("NUMEROPIECE"));
+        QVERIFY(!EmissionFournisseur::aEmettre(base->module().session(), payment->number(), saved.at(0).at(0).toInt()));
+        messages.stop();
+    }
+
+    // The issue holds the leaf: deleting the line keeps it issued, deleting the issue then frees it.
+    void leafGoesBackWhenNothingHoldsIt()
+    {
+        startPayment(3);
+        payByCheque("4505");
+        const int lg = value("select max(LG) from FRSREGDETAIL").toInt();
+        const auto emission = EmissionFournisseur::aEmettre(base->module().session(), payment->number(), lg);
+        QVERIFY(emission);
+        QCOMPARE(EmissionFournisseur::enregistrer(base->module().session(), *emission), 1);
+        // Recorded meanwhile by another workstation: not twice.
+        QVERIFY_THROWS_EXCEPTION(StoreError, EmissionFournisseur::enregistrer(base->module().session(), *emission));
+        QCOMPARE(value("select count(*) from EMISSION_CHEQUE").toInt(), 1);
+        Dataset &issues = base->module().datasets()["IEmissionCheque"];
+        QVERIFY(issues.open());
+        QVERIFY(issues.locate({"LG"}, {1}));
+        QVERIFY2(issues.remove(), qPrintable(issues.lastError()));
+        QCOMPARE(leafState("4505"), QStringLiteral("En circulation")); // the line still pays with it
+        QCOMPARE(EmissionFournisseur::enregistrer(base->module().session(), *emission), 1);
+        QVERIFY(lines().locate({"LG"}, {lg}));
+        QVERIFY2(payment->deleteLine(), qPrintable(payment->lastError()));
+        QCOMPARE(leafState("4505"), QStringLiteral("En circulation")); // the issue still holds it
+        QVERIFY(issues.refresh());
+        QVERIFY(issues.locate({"LG"}, {1}));
+        QVERIFY2(issues.remove(), qPrintable(issues.lastError()));
+        QCOMPARE(leafState("4505"), QStringLiteral("Valable"));
     }
 
     void duplicateSupplierCodeIsRefused()

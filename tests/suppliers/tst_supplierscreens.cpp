@@ -137,6 +137,28 @@ private slots:
         QCOMPARE(column(), 0);
     }
 
+    // A cheque line typed on a leaf of the account's book offers its issue once, and Yes records it.
+    void chequeLineOffersItsIssue()
+    {
+        base->exec("insert into CARNET_CHEQUE (NUMERO, CODE_COMPTE, CHEQUE_DEBUT, CHEQUE_FIN) values (1, 'BT1', "
+                   "'4505', '4505')");
+        base->exec("insert into CHEQUE (NUMEROCOMPTE, CODE_CARNET, NUMERO, ETAT) values ('BT1', 1, '4505', 'Valable')");
+        openNewPaymentInGrid();
+        for (const QString &cell : QStringList{"Chèque 4505", "4505", "Chèque", "900", "", "0401-22", "15/04/26"})
+            type(cell);
+        QTRY_COMPARE(lines().state(), Dataset::State::Insert);
+        QCOMPARE(messages.texts.size(), 1);
+        // The account has no bank recorded: none is named.
+        QVERIFY2(messages.texts.first().startsWith("Le chèque N° 4505 du compte BT1, de "),
+                 qPrintable(messages.texts.first()));
+        QCOMPARE(base->value("select count(*) from EMISSION_CHEQUE where CODE_COMPTE = 'BT1' and NUMERO_CHEQUE = "
+                             "'4505' and MONTANT = 900")
+                     .toInt(),
+                 1);
+        QCOMPARE(base->value("select ETAT from CHEQUE where NUMERO = '4505'").toString(),
+                 QStringLiteral("En circulation"));
+    }
+
     // The columns the line's type shows, with its widths, and the grid's width.
     void columnLayout_data()
     {

@@ -99,6 +99,11 @@ public:
 
     static double round3(double amount);
 
+signals:
+    // A line was saved, its transaction committed; `changed` names the fields it was
+    // given (every field of a new line).
+    void lineSaved(int lg, const QStringList &changed);
+
 protected:
     // What one side adds: re-read when the party or the payment is opened, closed with
     // the screen, and kept in step within the write of a line.

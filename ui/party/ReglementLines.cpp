@@ -70,13 +70,22 @@ bool Reglement::saveLine()
         return true;
     if (!saveHeader())
         return false;
+    const int lg = details.value(QStringLiteral("LG")).toInt();
+    QStringList given;
+    for (const QString &field : details.fieldNames()) {
+        const QVariant now = details.value(field);
+        if (details.state() == Dataset::State::Insert ? !now.isNull() : now != details.oldValue(field))
+            given << field;
+    }
     if (!writeLine(false))
         return false;
     changed = false;
-    return attempt([this] {
+    const bool ok = attempt([this] {
         keepOnPayment();
         cancelAllocationRows(true);
     });
+    emit lineSaved(lg, given);
+    return ok;
 }
 
 bool Reglement::leaveLine()
