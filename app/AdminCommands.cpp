@@ -7,6 +7,7 @@
 #include "DataImport.h"
 #include "DemoCompany.h"
 #include "FirebirdAdmin.h"
+#include "Journal.h"
 #include "PrivateFile.h"
 #include "PrivilegesServeur.h"
 #include "ProfilsReleve.h"
@@ -45,7 +46,8 @@ const QString usage = QStringLiteral(
     "                                 déjà des utilisateurs, seulement avec --ajouter\n"
     "  words MONTANT                  écrit un montant en dinars en toutes lettres, comme sur un effet\n"
     "  report TITRE [--db CHEMIN] [--client N] [--fournisseur N] [--compte CODE] [--caisse NOM]\n"
-    "         [--du jj/mm/aaaa] [--au jj/mm/aaaa] [--solde-nul] [--numero N] (--pdf FICHIER | --png FICHIER)\n"
+    "         [--du jj/mm/aaaa] [--au jj/mm/aaaa] [--solde-nul] [--numero N]\n"
+    "         [--utilisateur NOM] [--table TABLE] [--cle CLE] (--pdf FICHIER | --png FICHIER)\n"
     "                                 écrit en PDF ou en PNG un état de la fenêtre principale ; la\n"
     "                                 base est celle de ../CheminBase.ini sauf si --db en nomme une\n"
     "  backup CHEMIN FICHIER          sauvegarde la base dans FICHIER au format du serveur\n"
@@ -73,6 +75,9 @@ const QString usage = QStringLiteral(
     "  server-account CHEMIN MATRICULE\n"
     "                                 crée sur le serveur le compte d'un utilisateur existant, avec le\n"
     "                                 mot de passe lu sur l'entrée standard, et lui accorde ses droits\n"
+    "  journal-archive CHEMIN --avant jj/mm/aaaa FICHIER\n"
+    "                                 déplace dans FICHIER (CSV) les entrées du journal des\n"
+    "                                 modifications antérieures à la date, et le note au journal\n"
     "L'utilisateur et le mot de passe de la base sont ceux de ISC_USER et ISC_PASSWORD ; sur un\n"
     "serveur, ISC_PASSWORD est obligatoire (aucun mot de passe n'est connu du programme).\n");
 
@@ -292,7 +297,8 @@ void checkNamed(TDataFinance &finance, const ReportCriteria &criteria)
 int report(Context &c)
 {
     QCommandLineParser parser;
-    for (const char *name : {"db", "client", "fournisseur", "compte", "caisse", "du", "au", "numero", "pdf", "png"})
+    for (const char *name : {"db", "client", "fournisseur", "compte", "caisse", "du", "au", "numero", "utilisateur",
+                             "table", "cle", "pdf", "png"})
         parser.addOption({QString::fromLatin1(name), QString::fromLatin1(name), QStringLiteral("VALUE")});
     parser.addOption({QStringLiteral("solde-nul"), QStringLiteral("list zero balances too")});
     if (!parser.parse(QStringList{QStringLiteral("report")} + c.args) || parser.positionalArguments().size() != 1 ||
@@ -312,6 +318,9 @@ int report(Context &c)
         .au = dateOption(parser, QStringLiteral("au")),
         .soldeNul = parser.isSet(QStringLiteral("solde-nul")),
         .numero = numberOption(parser, QStringLiteral("numero")),
+        .utilisateur = parser.value(QStringLiteral("utilisateur")),
+        .table = parser.value(QStringLiteral("table")),
+        .cle = parser.value(QStringLiteral("cle")),
     };
     // A report of one date only reads --du: a default --au is no period to check.
     if (criteria.au.isValid() && criteria.du > criteria.au)
@@ -357,7 +366,24 @@ int restore(Context &c)
     if (args.size() != 2)
         throw StoreError(usage);
     FirebirdAdmin::restore(args[0], administrator(args[1]), replace);
+    Session session(args[1]);
+    Journal::evenement(session.finance.session(), QStringLiteral("Restauration"),
+                       QStringLiteral("Base restaurée depuis la sauvegarde %1").arg(args[0]));
     c.out << "Base restaurée : " << args[1] << Qt::endl;
+    return 0;
+}
+
+int journalArchive(Context &c)
+{
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("avant"), QStringLiteral("avant"), QStringLiteral("DATE")});
+    if (!parser.parse(QStringList{QStringLiteral("journal-archive")} + c.args) ||
+        parser.positionalArguments().size() != 2 || !parser.isSet(QStringLiteral("avant")))
+        throw StoreError(parser.errorText().isEmpty() ? usage : parser.errorText());
+    const QDate avant = dateOption(parser, QStringLiteral("avant"));
+    Session session(parser.positionalArguments()[0]);
+    const int moved = Journal::archiver(session.finance.session(), avant, parser.positionalArguments()[1]);
+    c.out << moved << " entrée(s) du journal archivée(s) dans " << parser.positionalArguments()[1] << Qt::endl;
     return 0;
 }
 
@@ -491,6 +517,7 @@ int AdminCommands::run(const QStringList &arguments, QTextStream &in, QTextStrea
         {QStringLiteral("backup"), backup},      {QStringLiteral("restore"), restore},
         {QStringLiteral("import"), import},      {QStringLiteral("releve"), releve},
         {QStringLiteral("server-setup"), serverSetup}, {QStringLiteral("server-account"), serverAccount},
+        {QStringLiteral("journal-archive"), journalArchive},
     };
     const auto command = commands.find(arguments.value(0));
     if (command == commands.end() || arguments.size() < 2) {

@@ -81,6 +81,7 @@ std::vector<MenuCommand> buildMenu()
         {f, "Ouvrir"},
         {f, "Utilisateurs && Droits", openDialog(&UserScreens::createUsers)},
         {f, "Société", openNew<TFrmSociete>()},
+        {f, "Journal des Modifications"},
         {f, "Quitter", [](Tfrmmain &m) { m.quitter(); }, {}, true, true},
 
         {c, "Liste des Clients", openList("TFrmClient", &ClientScreens::createList)},

@@ -374,6 +374,11 @@ bool Tfrmmain::signIn()
     }
     data.matricule = user->matricule;
     data.signedIn = true;
+    try {
+        data.nommerPersonne(user->identite);
+    } catch (const StoreError &error) {
+        Dialogs::showError(this, error.message());
+    }
     Dataset &societe = data.datasets()[QStringLiteral("Isociete")];
     societe.close();
     societe.open();

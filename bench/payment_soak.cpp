@@ -186,6 +186,11 @@ int main(int argc, char *argv[])
         for (const auto &[invariant, count] : result.failures)
             std::printf("  broken: %s (%d)\n", qPrintable(invariant), count);
         std::printf("invariants broken: %d\n", int(result.failures.size()));
+        QSqlQuery journal = finance.session().exec(
+            QStringLiteral("select count(*), sum(char_length(CHANGEMENTS)) from JOURNAL"));
+        journal.next();
+        std::printf("journal of changes: %d entries, %.1f kB of changes\n", journal.value(0).toInt(),
+                    journal.value(1).toDouble() / 1024.0);
         if (!result.failures.empty() || committed.posts() == 0) {
             std::printf("database kept: %s\n", qPrintable(database));
             return 1;

@@ -1,6 +1,7 @@
 #include "Initialisation.h"
 
 #include "FirebirdAdmin.h"
+#include "Journal.h"
 #include "PasswordHash.h"
 #include "Session.h"
 #include "StoreError.h"
@@ -47,8 +48,16 @@ QString Initialisation::run(TDataFinance &finance, Kind kind)
     }
     Session &session = finance.session();
     Session::Write write(session);
+    Journal::taireInitialisation(session);
     session.exec(kind == Kind::Mouvements ? QStringLiteral("execute procedure INITIALISATIONMVT")
                                           : QStringLiteral("execute procedure INITIALISATION"));
+    Journal::evenement(session,
+                       kind == Kind::Mouvements ? QStringLiteral("Initialisation des mouvements")
+                                                : QStringLiteral("Initialisation complète"),
+                       QStringLiteral("Documents, règlements et opérations effacés%1 ; sauvegarde préalable : %2")
+                           .arg(kind == Kind::Mouvements ? QString()
+                                                         : QStringLiteral(", avec les tiers, comptes, carnets et caisses"),
+                                file));
     write.commit();
     return file;
 }

@@ -75,6 +75,9 @@ std::vector<Droit> declare()
         {QStringLiteral("Répertoire Téléphonique"), {ligne("REPERTOIRETELEPHONE")}},
         {QStringLiteral("Agenda"), {ligne("AGENDA"), ligne("TYPEAGENDA")}},
         {QStringLiteral("Importation de données"), {}},
+        // The journal is read by those it is shown to, and written by the database alone.
+        {QStringLiteral("Historique"), {{QStringLiteral("JOURNAL"), QStringLiteral("S")}}},
+        {QStringLiteral("Journal des Modifications"), {{QStringLiteral("JOURNAL"), QStringLiteral("S")}}},
         {QStringLiteral("Initialisation"), {ligne("PARAMETRE")}, true},
     };
     // The import loads and empties the tables of its entries.
@@ -91,7 +94,9 @@ QString sqlPrivileges(const Ecriture &e)
 {
     QStringList words;
     for (const QChar letter : e.privileges) {
-        if (letter == u'I')
+        if (letter == u'S')
+            words << QStringLiteral("SELECT");
+        else if (letter == u'I')
             words << QStringLiteral("INSERT");
         else if (letter == u'D')
             words << QStringLiteral("DELETE");
@@ -189,7 +194,7 @@ void preparer(TDataFinance &finance)
 
     QStringList statements;
     for (const QString &table : tables)
-        if (table != QStringLiteral("CONNEXION_ECHOUEE"))
+        if (table != QStringLiteral("CONNEXION_ECHOUEE") && table != QStringLiteral("JOURNAL"))
             statements << QStringLiteral("GRANT SELECT ON %1 TO PUBLIC").arg(table);
     for (const QString &view : views)
         statements << QStringLiteral("GRANT SELECT ON %1 TO PUBLIC").arg(view);

@@ -13,7 +13,8 @@ class TDataFinance;
 namespace PrivilegesServeur {
 
 // What a right lets its holder write in one table: "IUD" (insert, update, delete) or a
-// part of it; an update limited to `colonnes` when they are named.
+// part of it; an update limited to `colonnes` when they are named. "S" reads a table that
+// not everyone reads.
 struct Ecriture {
     QString table;
     QString privileges;

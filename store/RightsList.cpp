@@ -5,7 +5,8 @@ namespace {
 std::vector<RightsEntry> build()
 {
     const std::vector<std::pair<QString, QStringList>> groups = {
-        {"Fichiers", {"Ouvrir", "Utilisateurs && Droits", "Société", "Quitter"}},
+        {"Fichiers",
+         {"Ouvrir", "Utilisateurs && Droits", "Société", "Historique", "Journal des Modifications", "Quitter"}},
         {"Clients",
          {"Liste des Clients", "Factures Clients", "Avoirs Clients", "Règlements Clients", "Relevé Client",
           "Soldes Clients", "Factures Non Règlées", "Echéances Clients", "Echéances d'un Client",

@@ -2,6 +2,7 @@
 
 #include "EngineRefusal.h"
 #include "FirebirdAdmin.h"
+#include "JournalRules.h"
 #include "Session.h"
 #include "SqlScript.h"
 #include "StoreError.h"
@@ -165,6 +166,13 @@ const Step steps[] = {
       "FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
       "WHERE RDB$PROCEDURE_NAME IN ('TOTALISER_CLIENTREG', 'TOTALISER_FRSREG') INTO :P "
       "DO EXECUTE STATEMENT 'DROP PROCEDURE ' || :P; END"}},
+    // The journal of changes; the rules of each table that write it follow every upgrade.
+    {"select count(*) from rdb$relations where rdb$relation_name = 'JOURNAL'",
+     {},
+     {"JOURNAL", "GEN_JOURNAL", "JOURNAL_INALTERABLE", "IX_JOURNAL_ENREGISTREMENT", "IX_JOURNAL_MOMENT", "JOURNALISER",
+      "JOURNAL_PROTEGE"},
+     {},
+     {}},
 };
 
 // The statement of the scripts that creates the object of that name.
@@ -172,7 +180,7 @@ QString creation(const QStringList &statements, const QString &name)
 {
     static const QRegularExpression head(
         QStringLiteral(
-            R"(^CREATE\s+(?:UNIQUE\s+)?(?:DESCENDING\s+)?(?:TABLE|VIEW|INDEX|PROCEDURE|TRIGGER|GENERATOR)\s+(\w+))"),
+            R"(^CREATE\s+(?:UNIQUE\s+)?(?:DESCENDING\s+)?(?:TABLE|VIEW|INDEX|PROCEDURE|TRIGGER|GENERATOR|EXCEPTION)\s+(\w+))"),
         QRegularExpression::CaseInsensitiveOption);
     for (const QString &statement : statements)
         if (const auto match = head.match(statement); match.hasMatch() && match.captured(1) == name)
@@ -201,6 +209,19 @@ void Schema::createDatabase(const ConnectionSettings &settings)
 {
     FirebirdAdmin::createDatabase(settings);
     FirebirdAdmin::execute(settings, statements());
+    QStringList journal;
+    {
+        const QString name = QStringLiteral("schema-journal");
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        settings.applyTo(db);
+        if (!db.open())
+            throw StoreError(EngineRefusal::explain(db.lastError(), db));
+        journal = JournalRules::statements(db);
+        db.close();
+        db = {};
+        QSqlDatabase::removeDatabase(name);
+    }
+    FirebirdAdmin::execute(settings, journal);
 }
 
 void Schema::upgrade(const Session &session, const ConnectionSettings &settings)
@@ -217,10 +238,13 @@ void Schema::upgrade(const Session &session, const ConnectionSettings &settings)
             wanted << creation(all, name).replace(0, 6, QStringLiteral("CREATE OR ALTER"));
         wanted << step.after;
     }
-    if (wanted.isEmpty())
-        return;
-    FirebirdAdmin::execute(settings, wanted);
-    refreshStatistics(session.database());
+    if (!wanted.isEmpty()) {
+        FirebirdAdmin::execute(settings, wanted);
+        refreshStatistics(session.database());
+    }
+    // After the steps, whose columns the journal's rules take.
+    if (const QStringList journal = JournalRules::statements(session.database()); !journal.isEmpty())
+        FirebirdAdmin::execute(settings, journal);
 }
 
 void Schema::refreshStatistics(QSqlDatabase db)

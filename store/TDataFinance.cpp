@@ -9,6 +9,7 @@
 #include "Users.h"
 
 #include <QSqlError>
+#include <QSysInfo>
 
 namespace {
 
@@ -54,6 +55,7 @@ bool TDataFinance::connect(const ConnectionSettings &settings)
     if (db.open()) {
         failure.clear();
         try {
+            presenter();
             Users::widenPasswordColumn(*this, settings);
             Initialisation::addSettingsTable(*this, settings);
             Schema::upgrade(session(), settings);
@@ -109,6 +111,11 @@ bool TDataFinance::reconnect()
         return false;
     }
     sessionOfModule.restored();
+    try {
+        presenter();
+    } catch (const StoreError &) {
+        // The loss is met again by the datasets below, and said there.
+    }
     // A dataset that cannot read for another reason keeps its own error, and says it.
     notes = sharedDatasets.resumeAll();
     if (sessionOfModule.isLost()) {
@@ -118,6 +125,23 @@ bool TDataFinance::reconnect()
     }
     failure.clear();
     return true;
+}
+
+void TDataFinance::nommerPersonne(const QString &identite)
+{
+    personne = identite.trimmed();
+    if (isConnected())
+        presenter();
+}
+
+void TDataFinance::presenter()
+{
+    // The engine sets them as it reads the row.
+    sessionOfModule
+        .exec(QStringLiteral("select rdb$set_context('USER_SESSION', 'FINANCE_POSTE', ?), "
+                             "rdb$set_context('USER_SESSION', 'FINANCE_PERSONNE', ?) from rdb$database"),
+              {QSysInfo::machineHostName().left(200), personne.isEmpty() ? QVariant() : personne.left(63)})
+        .next();
 }
 
 bool TDataFinance::isConnected() const

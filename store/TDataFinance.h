@@ -70,6 +70,11 @@ public:
     // The shared datasets by name: finance.datasets()["Iclient"].
     FinanceDatasets &datasets() { return sharedDatasets; }
 
+    // Names the person signed in to the connection, for the journal of changes: in
+    // embedded use the database knows no one else; a server knows its account already.
+    // Kept across reconnections.
+    void nommerPersonne(const QString &identite);
+
     // Run state, set by the sign-in.
     QString matricule;
     bool signedIn = false;
@@ -87,9 +92,13 @@ public:
     bool ouvrirGestion(QString *error = nullptr);
 
 private:
+    // Tells the connection who writes and from which workstation.
+    void presenter();
+
     QString name;
     QString failure;
     QStringList notes;
+    QString personne;
     ConnectionSettings connection;
     Session sessionOfModule{name};
     Session sessionOfGestion{TdataGestion::defaultName, ConnectionFailure::Base::Gestion};

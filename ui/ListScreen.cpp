@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DatasetUse.h"
 #include "Dialogs.h"
+#include "Historique.h"
 #include "ListQuery.h"
 #include "TDataFinance.h"
 
@@ -110,6 +111,14 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     addCommand(QStringLiteral("Ajouter"), QKeySequence(Qt::CTRL | Qt::Key_A), &ListScreen::ajouter);
     addCommand(QStringLiteral("Modifier"), QKeySequence(Qt::CTRL | Qt::Key_M), &ListScreen::modifier);
     addCommand(QStringLiteral("Supprimer"), QKeySequence(Qt::Key_Delete), &ListScreen::supprimer);
+    auto *historique = new QAction(QStringLiteral("Historique"), view);
+    historique->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    historique->setShortcutContext(Qt::WidgetShortcut);
+    const auto followRight = [historique, this] { historique->setEnabled(data.droits.accorde(historique->text())); };
+    followRight();
+    connect(&data.droits, &Droits::changed, historique, followRight);
+    connect(historique, &QAction::triggered, this, [this] { Historique::montrer(shared, declaration.caption, this); });
+    view->addAction(historique);
     auto *separator = new QAction(view);
     separator->setSeparator(true);
     view->addAction(separator);
@@ -189,6 +198,7 @@ void ListScreen::modifier()
 void ListScreen::showEditor()
 {
     std::unique_ptr<QDialog> dialog(editor(this));
+    Historique::equiper(*dialog, shared, data.droits);
     if (declaration.modelessEditor) {
         setControlsEnabled(false);
         dialog->setAttribute(Qt::WA_DeleteOnClose);

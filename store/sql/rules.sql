@@ -479,4 +479,38 @@ BEGIN
        AND ETAT IN ('En circulation', 'Validé');
 END^
 
+/* One entry of the journal, written by the journal rule of each finance table (made from the
+   table's columns when the structure is built or upgraded) and by the events. Who writes is
+   the server's word on a server; in embedded use, the person the application names at
+   sign-in. An initialisation's wiping is told by its own event: its administrator says so for
+   the transaction, and the rows it empties are not journalled one by one. */
+CREATE PROCEDURE JOURNALISER (NOMTABLE VARCHAR(31), CLE VARCHAR(250), OPERATION CHAR(1), CHANGEMENTS VARCHAR(8000))
+AS
+DECLARE VARIABLE DISTANT VARCHAR(255);
+DECLARE VARIABLE POSTE VARCHAR(255);
+BEGIN
+  DISTANT = RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL');
+  IF (OPERATION <> 'E' AND RDB$GET_CONTEXT('USER_TRANSACTION', 'JOURNAL_INITIALISATION') IS NOT NULL
+      AND (DISTANT IS NULL OR CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN')) THEN
+    EXIT;
+  POSTE = RDB$GET_CONTEXT('USER_SESSION', 'FINANCE_POSTE');
+  INSERT INTO JOURNAL (ID, MOMENT, PERSONNE, POSTE, NOMTABLE, CLE, OPERATION, CHANGEMENTS)
+  VALUES (GEN_ID(GEN_JOURNAL, 1), CURRENT_TIMESTAMP,
+          SUBSTRING(IIF(:DISTANT IS NULL, COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'FINANCE_PERSONNE'), CURRENT_USER),
+                        CURRENT_USER) FROM 1 FOR 63),
+          SUBSTRING(COALESCE(RDB$GET_CONTEXT('SYSTEM', 'CLIENT_ADDRESS') || COALESCE(' (' || :POSTE || ')', ''), :POSTE,
+                             RDB$GET_CONTEXT('SYSTEM', 'CLIENT_PROCESS')) FROM 1 FOR 255),
+          :NOMTABLE, SUBSTRING(:CLE FROM 1 FOR 100), :OPERATION, :CHANGEMENTS);
+END^
+
+/* Entries are never changed; the archival alone removes them, as an administrator. */
+CREATE TRIGGER JOURNAL_PROTEGE FOR JOURNAL ACTIVE BEFORE UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+  IF (UPDATING OR RDB$GET_CONTEXT('USER_TRANSACTION', 'JOURNAL_ARCHIVAGE') IS NULL
+      OR (RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') IS NOT NULL AND CURRENT_USER <> 'SYSDBA'
+          AND CURRENT_ROLE <> 'RDB$ADMIN')) THEN
+    EXCEPTION JOURNAL_INALTERABLE;
+END^
+
 SET TERM ; ^

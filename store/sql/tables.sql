@@ -319,6 +319,29 @@ CREATE TABLE RELEVE_PROFIL (
 );
 
 
+/* The journal of changes: one entry per row written in the finance tables, by the write
+   rules of the database, in the transaction of the write. PERSONNE is the server's account
+   on a server, the signed-in person in embedded use; POSTE the workstation. CHANGEMENTS
+   holds each column that changed: its name, a blank, then its old and its new value, each
+   written "~" when empty, or else its length, a colon and the text. An event (an
+   initialisation, a restore, an archival) is OPERATION 'E', named by CLE and told in
+   CHANGEMENTS as plain text. Nobody updates an entry; only an archival removes old ones. */
+CREATE TABLE JOURNAL (
+    ID                INTEGER NOT NULL,
+    MOMENT            DATE NOT NULL,
+    PERSONNE          VARCHAR(63),
+    POSTE             VARCHAR(255),
+    NOMTABLE          VARCHAR(31) CHARACTER SET UTF8 COLLATE UTF8,
+    CLE               VARCHAR(100) CHARACTER SET UTF8 COLLATE UTF8,
+    OPERATION         CHAR(1) NOT NULL,
+    CHANGEMENTS       VARCHAR(8000),
+    CONSTRAINT PK_JOURNAL PRIMARY KEY (ID)
+);
+
+CREATE GENERATOR GEN_JOURNAL;
+
+CREATE EXCEPTION JOURNAL_INALTERABLE 'Le journal des modifications ne se modifie pas : seul son archivage par l''administrateur en retire des entrées.';
+
 /* Cash registers, expense types, expenses and fundings */
 
 CREATE TABLE CAISSE (

@@ -192,6 +192,50 @@ private slots:
         }
     }
 
+    // The journal names the server's account of whoever writes, and no one alters it: a
+    // clerk may neither read it without its right, nor write, change or delete an entry;
+    // the administrator reads it and may not change it either.
+    void journalOutsideTheApplication()
+    {
+        if (!owner)
+            QSKIP("FINANCE_SERVER_DIR names no server folder");
+        const auto run = [this](const QString &identite, const char *password, const QString &statement) {
+            QString refusal;
+            {
+                QSqlDatabase db = outside("journal", identite, password, database);
+                if (!db.open() || !db.transaction())
+                    return db.lastError().text();
+                QSqlQuery query(db);
+                if (!query.exec(statement))
+                    refusal = query.lastError().text();
+                query.finish();
+                if (refusal.isEmpty() && !db.commit())
+                    refusal = db.lastError().text();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("journal");
+            return refusal;
+        };
+        QCOMPARE(run(clerk, "commis-secret", "update CLIENT set ADRESSE = 'Rue du Lac' where CLIENT = 1"), QString());
+        owner->database().commit();
+        QSqlQuery written = owner->session().exec(
+            "select first 1 PERSONNE, POSTE from JOURNAL where NOMTABLE = 'CLIENT' order by ID desc");
+        QVERIFY(written.next());
+        QCOMPARE(written.value(0).toString(), ComptesServeur::nom(clerk));
+        QVERIFY(!written.value(1).toString().isEmpty());
+        written.finish();
+
+        for (const char *statement :
+             {"select count(*) from JOURNAL", "update JOURNAL set PERSONNE = 'X'", "delete from JOURNAL",
+              "insert into JOURNAL (ID, MOMENT, OPERATION) values (-1, 'now', 'I')",
+              "execute procedure JOURNALISER('CLIENT', '1', 'U', 'ADRESSE ~1:x')"}) {
+            const QString refusal = run(clerk, "commis-secret", QString::fromLatin1(statement));
+            QVERIFY2(refusal.contains("permission") || refusal.contains("privilege"), statement);
+        }
+        QCOMPARE(run(admin, "gerant-secret", "select count(*) from JOURNAL"), QString());
+        QVERIFY(run(admin, "gerant-secret", "delete from JOURNAL").contains("JOURNAL_INALTERABLE"));
+    }
+
     // Nothing read with a clerk's credentials lets one sign in as someone else: the
     // finance database keeps no password, the server shows a person only their own account.
     void nothingToSignInAsSomeoneElse()

@@ -23,6 +23,10 @@ struct ReportCriteria {
     QDate au = {};
     bool soldeNul = false;
     std::optional<int> numero = {}; // one document, a bill
+    // The journal of changes: one person, one table, one record.
+    QString utilisateur = {};
+    QString table = {};
+    QString cle = {};
 };
 
 // A report ready to print: its layout and its rows, read once.
