@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmountEdit.h"
+#include "ButtonHost.h"
 #include "GridModel.h"
 
 #include <QDialog>
@@ -41,7 +42,7 @@ struct EditDeclaration {
 // A modal dialog showing the shared dataset's current record in bound fields.
 // "Valider" posts; a failed post keeps the dialog open with what was typed. Any
 // other way of closing cancels the record's changes.
-class EditScreen : public QDialog {
+class EditScreen : public QDialog, public ButtonHost {
     Q_OBJECT
 public:
     EditScreen(Dataset &dataset, EditDeclaration declaration, QWidget *parent = nullptr);
@@ -57,7 +58,7 @@ public:
                                   const QStringList &captions = {});
     // Places a button made by ScreenRights under the standard ones, or at `position` (0 is
     // "Valider").
-    QPushButton *addButton(QPushButton *button, int position = -1);
+    QPushButton *addButton(QPushButton *button, int position = -1) override;
     // A part of the screen's own below the fields and buttons, across the whole width.
     void addArea(QWidget *area);
 

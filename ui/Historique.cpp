@@ -3,7 +3,7 @@
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "Droits.h"
-#include "EditScreen.h"
+#include "ButtonHost.h"
 #include "FieldCaptions.h"
 #include "Money.h"
 #include "ScreenRights.h"
@@ -54,7 +54,7 @@ Historique::Historique(const std::vector<Journal::Entree> &entries, const QStrin
     grid->resizeColumnsToContents();
     grid->horizontalHeader()->setStretchLastSection(true);
 
-    auto *fermer = new QPushButton(QStringLiteral("Fermer"), this);
+    auto *fermer = ScreenRights::ownButton(QStringLiteral("Fermer"), this);
     fermer->setAutoDefault(false);
     connect(fermer, &QPushButton::clicked, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
@@ -111,8 +111,8 @@ void Historique::montrer(Dataset &record, const QString &caption, QWidget *paren
 void Historique::equiper(QDialog &screen, Dataset &record, const Droits &droits)
 {
     const auto show = [&screen, &record] { montrer(record, screen.windowTitle(), &screen); };
-    if (auto *edit = qobject_cast<EditScreen *>(&screen))
-        edit->addButton(ScreenRights::button(droit, ButtonRight::of(droit), droits, edit, show));
+    if (auto *host = dynamic_cast<ButtonHost *>(&screen))
+        host->addButton(ScreenRights::button(droit, ButtonRight::of(droit), droits, &screen, show));
     auto *action = new QAction(droit, &screen);
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     action->setShortcutContext(Qt::WindowShortcut);

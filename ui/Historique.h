@@ -20,8 +20,8 @@ public:
 
     // The history of the dataset's current record; a record not yet stored has none.
     static void montrer(Dataset &record, const QString &caption, QWidget *parent);
-    // Gives a screen on the dataset's current record its "Historique": a button under the
-    // others on an edit screen, and Ctrl+H on any screen, under the right of that name.
+    // Gives a screen on the dataset's current record its "Historique": a button among its
+    // own when it takes one, and Ctrl+H on any screen, under the right of that name.
     static void equiper(QDialog &screen, Dataset &record, const Droits &droits);
 
     // A value of the journal as the screens show it: amounts with three decimals, dates

@@ -112,7 +112,8 @@ ListScreen::ListScreen(TDataFinance &finance, ListDeclaration d, EditorFactory e
     addCommand(QStringLiteral("Modifier"), QKeySequence(Qt::CTRL | Qt::Key_M), &ListScreen::modifier);
     addCommand(QStringLiteral("Supprimer"), QKeySequence(Qt::Key_Delete), &ListScreen::supprimer);
     auto *historique = new QAction(QStringLiteral("Historique"), view);
-    historique->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    if (declaration.menuShortcuts)
+        historique->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     historique->setShortcutContext(Qt::WidgetShortcut);
     const auto followRight = [historique, this] { historique->setEnabled(data.droits.accorde(historique->text())); };
     followRight();

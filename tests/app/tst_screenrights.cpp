@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -187,6 +188,12 @@ private slots:
             "TFrmDepenseMAJ / Types de Dépenses → Type de Dépenses",
         };
         guarded.removeDuplicates();
+        // Every edit screen shows its record's history under the right of that name.
+        const QStringList history = guarded.filter(QRegularExpression(" / Historique → Historique$"));
+        for (const char *screen : {"TFrmClientMAJ", "TFrmRegClientMAJ", "TFrmCompteMAJ", "TFrmDepenseMAJ"})
+            QVERIFY2(history.contains(QStringLiteral("%1 / Historique → Historique").arg(screen)), screen);
+        for (const QString &entry : history)
+            guarded.removeAll(entry);
         guarded.sort();
         QStringList sorted = expected;
         sorted.sort();

@@ -261,7 +261,7 @@ private slots:
         base->module().database().close();
         // Stand-ins for the former statement and rule, which read no mark; the view over the
         // statement's goes first, so that a stand-in's types need not be the same.
-        QStringList older{
+        QStringList older = beforeTheJournal() + QStringList{
             "DROP VIEW MVTCOMPTEBANCAIRE",
             "CREATE OR ALTER PROCEDURE RELEVE_COMPTE (ACOMPTE CHAR(6)) RETURNS (TYPEE INTEGER) AS BEGIN END",
             "CREATE OR ALTER VIEW OPERATION_BANCAIRE (CODE_COMPTE, TYPEE, NREGLEMENT, LGDETAIL, DATELE, PIECE,"

@@ -54,7 +54,7 @@ private slots:
             menu << action->text();
             QVERIFY(action->shortcut().isEmpty());
         }
-        QCOMPARE(menu, (QStringList{"Ajouter", "Modifier", "Supprimer", "", "fermer"}));
+        QCOMPARE(menu, (QStringList{"Ajouter", "Modifier", "Supprimer", "Historique", "", "fermer"}));
 
         // Searches: the value in upper case, the orders of the table.
         auto *search = list->findChild<QLineEdit *>("eValChampRech");

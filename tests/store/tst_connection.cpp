@@ -199,7 +199,7 @@ private slots:
         const char *older = "CREATE OR ALTER TRIGGER %1DETAIL_TOTAUX FOR %1DETAIL AFTER INSERT OR UPDATE OR DELETE AS "
                             "BEGIN IF (INSERTING OR UPDATING) THEN EXECUTE PROCEDURE TOTALISER_%1(NEW.NREGLEMENT); "
                             "IF (DELETING) THEN EXECUTE PROCEDURE TOTALISER_%1(OLD.NREGLEMENT); END";
-        return {QString(summed).arg("CLIENTREG", "MOTANT"),
+        return beforeTheJournal() + QStringList{QString(summed).arg("CLIENTREG", "MOTANT"),
                 QString(summed).arg("FRSREG", "MONTANT"),
                 QString(older).arg("CLIENTREG"),
                 QString(older).arg("FRSREG"),
@@ -263,6 +263,8 @@ private slots:
         QCOMPARE(session.scalar("select count(*) from rdb$procedures where rdb$procedure_name starting 'TOTALISER'")
                      .toInt(),
                  0);
+        // And journalled from then on.
+        QCOMPARE(session.scalar("select count(*) from JOURNAL where NOMTABLE = 'CLIENTREGDETAIL'").toInt(), 1);
     }
 
     // A database made before cheques kept their deposit's dates, with a cheque deposited

@@ -127,8 +127,8 @@ private slots:
                     written << e.table;
             }
         }
-        // Kept by the write rules, work tables, and the trace of refused sign-ins.
-        const QStringList notTyped = {"CLIENTREGMVT", "FRSREGMVT", "ETAT", "COPIE_ETAT", "CONNEXION_ECHOUEE"};
+        // Kept by the write rules, work tables, the trace of refused sign-ins and the journal.
+        const QStringList notTyped = {"CLIENTREGMVT", "FRSREGMVT", "ETAT", "COPIE_ETAT", "CONNEXION_ECHOUEE", "JOURNAL"};
         QSqlQuery tables = base.exec("select trim(rdb$relation_name) from rdb$relations where "
                                      "coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null");
         while (tables.next()) {

@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "JournalRules.h"
+
 #include <QFile>
 #include <QSqlError>
 #include <QTest>
@@ -54,4 +56,13 @@ void TestDatabase::integrate(const QStringList &statements)
     QString error;
     if (!finance->ouvrirGestion(&error))
         qFatal("%s", qPrintable(error));
+}
+
+QStringList beforeTheJournal()
+{
+    QStringList statements;
+    for (const QString &table : JournalRules::tables())
+        statements << QStringLiteral("DROP TRIGGER JOURNAL_%1").arg(table);
+    return statements << "DROP TRIGGER JOURNAL_PROTEGE" << "DROP PROCEDURE JOURNALISER" << "DROP TABLE JOURNAL"
+                      << "DROP GENERATOR GEN_JOURNAL" << "DROP EXCEPTION JOURNAL_INALTERABLE";
 }

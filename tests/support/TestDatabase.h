@@ -33,5 +33,9 @@ private:
     std::unique_ptr<TDataFinance> finance;
 };
 
+// What makes a database as an older version left it, before the journal of changes: its
+// rules, which hold on to the columns the upgrade tests take away, and its own objects.
+QStringList beforeTheJournal();
+
 // Amounts are compared to the millime.
 #define QCOMPARE_MONEY(actual, expected) QCOMPARE(qRound64((actual) * 1000.0), qRound64((expected) * 1000.0))

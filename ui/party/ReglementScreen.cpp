@@ -97,7 +97,7 @@ ReglementScreen::~ReglementScreen()
 
 QLayout *ReglementScreen::buildButtons()
 {
-    auto *buttonRow = new QHBoxLayout;
+    buttonRow = new QHBoxLayout;
     const QString cancel = declaration.cancelCaption;
     std::vector<std::pair<QString, void (ReglementScreen::*)()>> commands = {
         {QStringLiteral("Valider"), nullptr},
@@ -229,6 +229,15 @@ QWidget *ReglementScreen::fieldWidget(const QString &field) const
 QTableView *ReglementScreen::grid() const
 {
     return lineGrid;
+}
+
+QPushButton *ReglementScreen::addButton(QPushButton *added, int position)
+{
+    added->setAutoDefault(false);
+    added->setMinimumWidth(105);
+    navigation->watch(added);
+    buttonRow->insertWidget(position < 0 ? buttonRow->indexOf(buttons[QStringLiteral("Dupliquer")]) + 1 : position, added);
+    return added;
 }
 
 QPushButton *ReglementScreen::button(const QString &text) const

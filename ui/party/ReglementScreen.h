@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ButtonHost.h"
 #include "EditScreen.h"
 #include "InstrumentLines.h"
 #include "SelectionDialog.h"
@@ -53,7 +54,7 @@ struct ReglementScreenDeclaration {
 // The edit screen of a payment: its header, its instrument lines typed in a grid, and
 // the pages where its amount is spent on open invoices and on the opening balance. The
 // work itself is the Reglement's.
-class ReglementScreen : public QDialog {
+class ReglementScreen : public QDialog, public ButtonHost {
     Q_OBJECT
 public:
     ReglementScreen(TDataFinance &finance, const ReglementScreenDeclaration &declaration, Reglement *payment,
@@ -64,6 +65,8 @@ public:
     QWidget *fieldWidget(const QString &field) const;
     QTableView *grid() const;
     QPushButton *button(const QString &caption) const;
+    // After "Dupliquer", or at `position` in the row.
+    QPushButton *addButton(QPushButton *button, int position = -1) override;
     QTabWidget *pageControl() const { return pages; }
 
     // Commands on the current instrument line.
@@ -143,6 +146,7 @@ private:
     QLineEdit *decalage = nullptr;
     QPushButton *buttonAffecter = nullptr, *buttonImputer = nullptr;
     std::map<QString, QPushButton *> buttons;
+    class QHBoxLayout *buttonRow = nullptr;
     bool busy = false;     // the screen moves the grid's cursor itself
     bool choosing = false; // a party being picked
     bool closing = false;
