@@ -302,15 +302,17 @@ private slots:
         QCOMPARE(value("select count(*) from FRSREGDETAIL where NREGLEMENT = ?", {payment->number()}).toInt(), 0);
     }
 
-    // A payment deleted from its list gives its leaf back.
+    // A payment deleted from its list gives its leaf back, and its lines go with it.
     void deletedPaymentGivesItsLeafBack()
     {
         startPayment(3);
         payByCheque("4505");
-        QVERIFY(header().locate({"NREGLEMENT"}, {payment->number()}));
+        const int number = payment->number();
+        QVERIFY(header().locate({"NREGLEMENT"}, {number}));
         QVERIFY2(header().remove(), qPrintable(header().lastError()));
         QCOMPARE(leafState("4505"), QStringLiteral("Valable"));
         QVERIFY(value("select MONTANT from CHEQUE where NUMERO = '4505'").isNull());
+        QCOMPARE(value("select count(*) from FRSREGDETAIL where NREGLEMENT = ?", {number}).toInt(), 0);
     }
 
     // Saved, the line offers once the issue it stands for; the issue then holds the leaf.
