@@ -165,6 +165,15 @@ const Step steps[] = {
       "FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
       "WHERE RDB$PROCEDURE_NAME IN ('TOTALISER_CLIENTREG', 'TOTALISER_FRSREG') INTO :P "
       "DO EXECUTE STATEMENT 'DROP PROCEDURE ' || :P; END"}},
+    // The return of a deposited instrument is valued no earlier than the deposit's credit, and
+    // its notice, which only the reconciliation writes, confirms the deposit with it.
+    {"select count(*) from rdb$relations where rdb$relation_name = 'OPERATION_BANCAIRE'"
+     " and rdb$view_source containing 'MAXVALUE'",
+     {},
+     {},
+     {"OPERATION_BANCAIRE"},
+     {"UPDATE VERSEMENTCHEQUEDETAIL SET DATEPOINTAGE = DATEPREAVIS WHERE DATEPOINTAGE IS NULL AND DATEPREAVIS IS NOT NULL",
+      "UPDATE VERSEMENTEFFETDETAIL SET DATEPOINTAGE = DATERETOUR WHERE DATEPOINTAGE IS NULL AND DATERETOUR IS NOT NULL"}},
     // Supplier cheque lines written before a line took its leaf: the leaf still "Valable"
     // leaves it with the values of the first payment that names it, as a line takes it now.
     // Counts nothing while such a leaf is left, so that the lines are mended once.
