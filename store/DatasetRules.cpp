@@ -251,8 +251,9 @@ const DeleteGuard deleteGuards[] = {
 };
 
 // What a record holds goes with it when it is deleted, whoever deletes it: a payment's
-// allocations, regularisations it made and lines (a new payment of the same number would
-// inherit them), the credit notes it consumed are free again, a book's cheques go.
+// allocations, the regularisations it made and its lines (a new payment of its number
+// would otherwise inherit them), a book's cheques; the credit notes a payment consumed are
+// free again.
 struct Held {
     const char *table;
     const char *column;    // names the record's key
