@@ -347,11 +347,12 @@ private slots:
         while (leaves.next()) {
             QStringList leaf;
             for (int i = 0; i < 6; ++i)
-                leaf << leaves.value(i).toString();
+                leaf << (leaves.value(i).isNull() ? QString() : leaves.value(i).toString());
             found << leaf.join('|');
         }
-        QCOMPARE(found, (QStringList{"4505|En circulation|2026-02-20|900|Règl. Sotrapil|2026-03-31",
-                                     "4506|Valable||||", "4507|Valable||||", "4508|Valable||||"}));
+        QCOMPARE(found,
+                 (QStringList{"4505|En circulation|2026-02-20T00:00:00.000|900|Règl. Sotrapil|2026-03-31T00:00:00.000",
+                              "4506|Valable||||", "4507|Valable||||", "4508|Valable||||"}));
     }
 
     // Saved, the line offers once the issue it stands for; the issue then holds the leaf.
