@@ -81,6 +81,7 @@ DepositScreen::DepositScreen(TDataFinance &finance, DepositDeclaration d, QWidge
         auto *delegate = new FieldDelegate(declaration.columns[column].kind, {}, view);
         delegate->afterKey = [this](int key) { lineKey(key); };
         delegate->gridMenu = true;
+        delegate->sign = declaration.columns[column].sign;
         view->setItemDelegateForColumn(column, delegate);
     }
     auto *areaLayout = new QVBoxLayout(area);

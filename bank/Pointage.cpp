@@ -1,10 +1,12 @@
 #include "Pointage.h"
 
 #include "Clock.h"
+#include "RetourImpaye.h"
 #include "Session.h"
 #include "StoreError.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -143,6 +145,13 @@ QString keyCondition(const Pointage::Kind &kind)
     return conditions.join(QStringLiteral(" and "));
 }
 
+// The dates by which the bank confirms an operation: its value date, and for a deposited
+// customer instrument its notice or return date as well.
+QStringList confirmingDates(const Pointage::Kind &kind)
+{
+    return kind.dates.mid(0, RetourImpaye::estInstrument(kind.typee) ? 2 : 1);
+}
+
 } // namespace
 
 const Pointage::Kind *Pointage::kind(int typee)
@@ -173,21 +182,23 @@ void Pointage::ecrire(Session &session, const Kind &kind, const QVariantList &ke
         set << it.key() + QStringLiteral(" = ?");
         values << (it.value().toDate().isValid() ? it.value() : QVariant(QMetaType(QMetaType::QDate)));
     }
-    // The bank confirms the operation by its value date; clearing that date withdraws it.
-    if (const auto valeur = dates.find(kind.dates.front()); valeur != dates.end()) {
-        set << QStringLiteral("DATEPOINTAGE = ?");
-        values << (valeur->toDate().isValid() ? QVariant(Clock::today()) : QVariant(QMetaType(QMetaType::QDate)));
-    }
     QStringList where;
     for (const QString &column : kind.keys)
         where << column + QStringLiteral(" = ?");
-    values += key;
+    const QString row = where.join(QStringLiteral(" and "));
     Session::Write write(session);
-    QSqlQuery update =
-        session.exec(QStringLiteral("update %1 set %2 where %3")
-                         .arg(kind.table, set.join(QStringLiteral(", ")), where.join(QStringLiteral(" and "))),
-                     values);
+    QSqlQuery update = session.exec(
+        QStringLiteral("update %1 set %2 where %3").arg(kind.table, set.join(QStringLiteral(", ")), row), values + key);
     if (update.numRowsAffected() != 1)
         throw StoreError(QStringLiteral("L'opération n'existe plus : elle a été supprimée entre-temps."));
+    // The bank confirms the operation by its value date. A deposited instrument's notice of
+    // return confirms it too, credited or not: the deposit and its return are one mark, which
+    // the bank's statement nets to nothing. Clearing the dates withdraws it.
+    const QStringList confirming = confirmingDates(kind);
+    if (std::any_of(confirming.begin(), confirming.end(), [&](const QString &c) { return dates.contains(c); }))
+        session.exec(QStringLiteral("update %1 set DATEPOINTAGE = case when coalesce(%2) is null then null else cast(? as date) end"
+                                    " where %3")
+                         .arg(kind.table, (confirming + QStringList{QStringLiteral("null")}).join(u','), row),
+                     QVariantList{Clock::today()} + key);
     write.commit();
 }

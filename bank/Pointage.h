@@ -32,9 +32,9 @@ QVariantList key(const Kind &kind, const QVariant &nreglement, const QVariant &l
 QString selectSql(const Kind &kind);
 
 // Writes `dates` (column -> date or nothing) on the operation's row, in the write under
-// way or one of its own. Writing the value date marks the operation confirmed by the bank
-// today (DATEPOINTAGE), clearing it takes the mark off; nothing else is written. Throws StoreError, also when the row is
-// no longer there.
+// way or one of its own. Writing a confirming date marks the operation confirmed by the bank
+// today (DATEPOINTAGE), clearing them all takes the mark off; nothing else is written.
+// Throws StoreError, also when the row is no longer there.
 void ecrire(Session &session, const Kind &kind, const QVariantList &key, const QVariantMap &dates);
 
 } // namespace Pointage

@@ -210,6 +210,12 @@ std::vector<Reference> atTheBank(const char *column)
             {"VERSEMENTEFFETDETAIL", column, "remise d'effet", "remises d'effets"}};
 }
 
+std::vector<Reference> withSettlements(std::vector<Reference> references)
+{
+    references.push_back({"CLIENTREGIMPAYE", "NREGLEMENT", "règlement d'impayé", "règlements d'impayés"});
+    return references;
+}
+
 const DeleteGuard deleteGuards[] = {
     {"Iclient",
      "CLIENT",
@@ -230,14 +236,43 @@ const DeleteGuard deleteGuards[] = {
      {{"FRSFACTURE", "FOURNIS", "facture", "factures"},
       {"FRSAVOIR", "FOURNIS", "avoir", "avoirs"},
       {"FRSREG", "FOURNIS", "règlement", "règlements"}}},
-    // A customer's cheque or bill taken to the bank stays with its payment.
-    {"Iregclient", "NREGLEMENT", "ce règlement", atTheBank("NUMEROREGLEMENT")},
+    // A customer's cheque or bill taken to the bank stays with its payment, and so does an
+    // unpaid item that a later payment has settled.
+    {"Iregclient",
+     "NREGLEMENT",
+     "ce règlement",
+     withSettlements(atTheBank("NUMEROREGLEMENT"))},
     {"ICLIENTREGDETAIL", "LG", "cette ligne", atTheBank("LGREGLEMENT"), true},
     // A book goes with its cheques, once none of them has been used.
     {"ICarnetCheque",
      "NUMERO",
      "ce carnet",
      {{"CHEQUE", "CODE_CARNET", "chèque utilisé", "chèques utilisés", "ETAT <> 'Valable'"}}},
+};
+
+// What a record holds goes with it when it is deleted, whoever deletes it: a payment's
+// allocations, the regularisations it made and its lines (a new payment of its number
+// would otherwise inherit them), a book's cheques; the credit notes a payment consumed are
+// free again.
+struct Held {
+    const char *table;
+    const char *column;    // names the record's key
+    bool released = false; // the column is emptied, the row stays
+};
+struct Holder {
+    const char *dataset;
+    const char *key;
+    std::vector<Held> held;
+};
+const Holder holders[] = {
+    {"Iregclient",
+     "NREGLEMENT",
+     {{"CLIENTREGFACT", "NREGLEMENT"},
+      {"CLIENTREGIMPAYE", "NREGLEMENTENCOURS"},
+      {"CLIENTREGDETAIL", "NREGLEMENT"},
+      {"CLIAVOIR", "NUMREGLEMENT", true}}},
+    {"Ifrsreg", "NREGLEMENT", {{"FRSREGFACT", "NREGLEMENT"}, {"FRSREGDETAIL", "NREGLEMENT"}}},
+    {"ICarnetCheque", "NUMERO", {{"CHEQUE", "CODE_CARNET"}}},
 };
 
 bool isEmptyValue(const QVariant &value)
@@ -378,10 +413,14 @@ public:
                                   guard.feminine ? QStringLiteral("citée") : QStringLiteral("cité"), list));
     }
 
-    void deleteCheques(Dataset &book) const
+    static void deleteHeld(const Dataset &d, const Holder &holder)
     {
-        book.session().exec(QStringLiteral("delete from CHEQUE where CODE_CARNET = ?"),
-                            {book.value(QStringLiteral("NUMERO"))});
+        const QVariant key = d.value(QString::fromLatin1(holder.key));
+        for (const Held &h : holder.held)
+            d.session().exec((h.released ? QStringLiteral("update %1 set %2 = null where %2 = ?")
+                                         : QStringLiteral("delete from %1 where %2 = ?"))
+                                 .arg(QString::fromLatin1(h.table), QString::fromLatin1(h.column)),
+                             {key});
     }
 
 private:
@@ -434,7 +473,6 @@ void DatasetRules::install(const FinanceDatasets &sets)
 
     Dataset &books = on("ICarnetCheque");
     books.addRule(Event::BeforePost, [rules](Dataset &d) { rules->generateCheques(d); });
-    books.addRule(Event::BeforeDelete, [rules](Dataset &d) { rules->deleteCheques(d); });
     for (Event event : {Event::AfterPost, Event::AfterDelete})
         books.addRule(event, [rules](Dataset &) { rules->refresh({QStringLiteral("icheques")}); });
 
@@ -442,6 +480,9 @@ void DatasetRules::install(const FinanceDatasets &sets)
     EmissionFournisseur::install(sets);
     DepositRules::install(sets);
     NamedReferences::install(sets);
+    // After the rules above: a supplier payment's lines give their leaves back before they go.
+    for (const Holder &holder : holders)
+        on(holder.dataset).addRule(Event::BeforeDelete, [&holder](Dataset &d) { Rules::deleteHeld(d, holder); });
 
     // Calculated values, never stored.
     for (const char *name : {"Iregclient", "Ifrsreg"}) {

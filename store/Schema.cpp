@@ -166,6 +166,33 @@ const Step steps[] = {
       "FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
       "WHERE RDB$PROCEDURE_NAME IN ('TOTALISER_CLIENTREG', 'TOTALISER_FRSREG') INTO :P "
       "DO EXECUTE STATEMENT 'DROP PROCEDURE ' || :P; END"}},
+    // The return of a deposited instrument is valued no earlier than the deposit's credit, and
+    // its notice, which only the reconciliation writes, confirms the deposit with it.
+    {"select count(*) from rdb$relations where rdb$relation_name = 'OPERATION_BANCAIRE'"
+     " and rdb$view_source containing 'MAXVALUE'",
+     {},
+     {},
+     {"OPERATION_BANCAIRE"},
+     {"UPDATE VERSEMENTCHEQUEDETAIL SET DATEPOINTAGE = DATEPREAVIS WHERE DATEPOINTAGE IS NULL AND DATEPREAVIS IS NOT NULL",
+      "UPDATE VERSEMENTEFFETDETAIL SET DATEPOINTAGE = DATERETOUR WHERE DATEPOINTAGE IS NULL AND DATERETOUR IS NOT NULL"}},
+    // Supplier cheque lines written before a line took its leaf: the leaf still "Valable"
+    // leaves it with the values of the first payment that names it, as a line takes it now.
+    // Counts nothing while such a leaf is left, so that the lines are mended once.
+    {"select count(*) from rdb$database where not exists (select 1 from FRSREGDETAIL D"
+     " join FRSREG R on R.NREGLEMENT = D.NREGLEMENT"
+     " join CHEQUE C on C.NUMEROCOMPTE = trim(D.COMPTE) and C.NUMERO = trim(D.NUMEROPIECE)"
+     " where D.NATURE = 'Chèque' and (C.ETAT = 'Valable' or C.ETAT is null))",
+     {},
+     {},
+     {},
+     {"EXECUTE BLOCK AS DECLARE VARIABLE C VARCHAR(20); DECLARE VARIABLE N VARCHAR(20); "
+      "DECLARE VARIABLE D DATE; DECLARE VARIABLE M DOUBLE PRECISION; DECLARE VARIABLE L VARCHAR(30); "
+      "DECLARE VARIABLE E DATE; BEGIN "
+      "FOR SELECT TRIM(D.COMPTE), TRIM(D.NUMEROPIECE), R.DATELE, D.MONTANT, LEFT('Règl. ' || TRIM(R.IDENTITE), 30), "
+      "D.ECHEANCE FROM FRSREGDETAIL D JOIN FRSREG R ON R.NREGLEMENT = D.NREGLEMENT "
+      "WHERE D.NATURE = 'Chèque' AND TRIM(D.COMPTE) <> '' ORDER BY D.NREGLEMENT, D.LG INTO :C, :N, :D, :M, :L, :E "
+      "DO UPDATE CHEQUE SET ETAT = 'En circulation', DATELE = :D, MONTANT = :M, LIBELLE = :L, ECHEANCE = :E "
+      "WHERE NUMEROCOMPTE = :C AND NUMERO = :N AND (ETAT = 'Valable' OR ETAT IS NULL); END"}},
     // The journal of changes; the rules of each table that write it follow every upgrade.
     {"select count(*) from rdb$relations where rdb$relation_name = 'JOURNAL'",
      {},
@@ -228,7 +255,7 @@ void Schema::upgrade(const Session &session, const ConnectionSettings &settings)
 {
     QStringList wanted;
     for (const Step &step : steps) {
-        if (session.scalar(QString::fromLatin1(step.missing)).toInt() > 0)
+        if (session.scalar(QString::fromUtf8(step.missing)).toInt() > 0)
             continue;
         const QStringList all = statements();
         wanted << step.before;

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "CheckedEdit.h"
+#include "ValueKind.h"
 
 #include <QVariant>
-
-// What an amount field accepts besides its sign: money that moves is more than nothing; a
-// part held back of it may be nothing.
-enum class AmountSign { any, positive, notNegative };
 
 // An amount field: three decimals grouped as "# ##0.000" while it is not being typed
 // in, and a calculator for working an amount out.

@@ -24,6 +24,8 @@ QWidget *FieldDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
         editor = box;
     } else if (kind == ValueKind::Money || kind == ValueKind::Date) {
         editor = createFieldWidget(kind, parent);
+        if (auto *amount = qobject_cast<AmountEdit *>(editor))
+            amount->setSign(sign);
     } else {
         editor = QStyledItemDelegate::createEditor(parent, option, index);
     }

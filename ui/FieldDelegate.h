@@ -21,6 +21,8 @@ public:
     std::function<void(int key)> afterKey;
     // A right-click in a cell being typed in opens the grid's menu, not the text's.
     bool gridMenu = false;
+    // What an amount typed in the cell may be; another is refused as its field refuses it.
+    AmountSign sign = AmountSign::any;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

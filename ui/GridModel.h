@@ -1,13 +1,11 @@
 #pragma once
 
 #include "DatasetModel.h"
+#include "ValueKind.h"
 
 #include <QColor>
 
 class QTableView;
-
-// How a value is shown and typed.
-enum class ValueKind { Text, Integer, Money, Date, Hour };
 
 // One column of a grid: title, field, width in pixels, the column name its searches
 // and sorts use (empty: not searchable), and how its values read.
@@ -20,6 +18,7 @@ struct GridColumn {
     QString order = {}; // what a title click orders by, when not the search column
     QString searchOrder = {}; // the order of a search on this column; empty: the search column, descending
     bool readOnly = false;    // in an editable grid, shown only
+    AmountSign sign = AmountSign::any; // what an amount typed in an editable grid may be
 };
 
 // A dataset model as the screens show it: amounts "# ##0.000" to the right, dates

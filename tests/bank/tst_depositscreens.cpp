@@ -324,6 +324,31 @@ private slots:
         QCOMPARE(base->value("select TYPEE from VERSEMENTEFFET").toString().trimmed(), QStringLiteral("1"));
     }
 
+    // An amount typed in a line that is not money that moves is refused in its cell, which
+    // keeps the clerk to correct it.
+    void lineAmountIsPositive_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("negative") << "-300";
+        QTest::newRow("zero") << "0";
+    }
+    void lineAmountIsPositive()
+    {
+        QFETCH(QString, typed);
+        auto screen = openNew("IVersementEffet", &DepositScreens::createBill, true);
+        screen->ajouterLigne();
+        for (const char *cell : {"01/03/2026", "1", "Dar", "Tunis", "STB", "0401"}) {
+            type(cell);
+            enter();
+        }
+        type(typed);
+        enter();
+        QCOMPARE(messages.texts, QStringList{"Le montant doit être supérieur à zéro."});
+        QCOMPARE(screen->grid()->currentIndex().column(), 6);
+        QVERIFY(screen->lines().value("MONTANT").isNull());
+        QCOMPARE(base->value("select count(*) from VERSEMENTEFFETDETAIL").toInt(), 0);
+    }
+
     // A right-click in a cell being typed in, or on a selected cell, opens the lines' menu:
     // not the text's, and no typing starts in the cell.
     void rightClickOpensTheLinesMenu()

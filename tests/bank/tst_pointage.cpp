@@ -4,6 +4,7 @@
 #include "EditScreen.h"
 #include "FirebirdAdmin.h"
 #include "MessageRecorder.h"
+#include "Pointage.h"
 #include "Session.h"
 #include "TDataFinance.h"
 #include "TFrmpointage.h"
@@ -297,6 +298,38 @@ private slots:
         session.exec("insert into VIREMENT (LG, COMPTE, MONTANT, EMISRECU, DATELE) values (2, 'STB   ', 5, '1', 'today')");
         QCOMPARE(session.scalar("select '|' || COMPTE || '|' from VIREMENT where LG = 2").toString(),
                  QStringLiteral("|STB|"));
+    }
+
+    // Cheque 123456 of 300,000 deposited on 03/03 and returned unpaid, its dates written in
+    // turn as the reconciliation writes them: whatever the order, the deposit and its return
+    // are confirmed together and never lower "Solde Pointé" by themselves.
+    void returnedChequeIsConfirmedWithItsDeposit_data()
+    {
+        QTest::addColumn<QList<QVariantMap>>("writes");
+        QTest::addColumn<double>("pointeLe13"); // "Solde Pointé" to 13/03
+        const QVariant none;
+        const QDate on10{2026, 3, 10}, on12{2026, 3, 12}, on16{2026, 3, 16};
+        const auto dates = [&](const QVariant &valeur, const QVariant &preavis) {
+            return QVariantMap{{"DATEVALEUR", valeur}, {"DATEPREAVIS", preavis}, {"DATEREGULARISATION", none}};
+        };
+        QTest::newRow("credited, then returned")
+            << QList<QVariantMap>{dates(on10, none), dates(on10, on16)} << 300.0;
+        QTest::newRow("returned without credit") << QList<QVariantMap>{dates(none, on12)} << 0.0;
+        QTest::newRow("notice before the value date")
+            << QList<QVariantMap>{dates(none, on12), dates(on16, on12)} << 0.0;
+    }
+    void returnedChequeIsConfirmedWithItsDeposit()
+    {
+        QFETCH(QList<QVariantMap>, writes);
+        const Pointage::Kind *cheque = Pointage::kind(2);
+        for (const QVariantMap &dates : writes)
+            Pointage::ecrire(base->module().session(), *cheque, {1, 1}, dates);
+        QCOMPARE(base->value("select count(*) from RELEVE_COMPTE('BIAT') where TYPEE in (2, 9) and LGDETAIL = 1"
+                             " and DATEPOINTAGE is not null")
+                     .toInt(),
+                 2);
+        QTEST(screen({2026, 3, 1}, {2026, 3, 13})->soldePointe(), "pointeLe13");
+        QCOMPARE(screen()->soldePointe(), 0.0);
     }
 
     void periodsAndBalances_data()

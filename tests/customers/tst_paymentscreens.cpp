@@ -86,13 +86,13 @@ private slots:
                  QStringLiteral("select * from CLIENTREG Where DATELE LIKE cast(:valeur as varchar(255)) Order by DATELE DESC"));
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
 
-        // Deleting asks with a blank before the question mark and leaves the lines.
+        // Deleting asks with a blank before the question mark and takes the payment's lines with it.
         search->clear();
         QVERIFY(payments().locate({"NREGLEMENT"}, {3}));
         screen->supprimer();
         QCOMPARE(messages.texts, QStringList{"Voulez-vous supprimer la ligne en cours ?"});
         QCOMPARE(base->value("select count(*) from CLIENTREG").toInt(), 2);
-        QCOMPARE(base->value("select count(*) from CLIENTREGDETAIL").toInt(), 1);
+        QCOMPARE(base->value("select count(*) from CLIENTREGDETAIL").toInt(), 0);
 
         // "Ajouter" lists every payment before starting a new one.
         screen->trierPar(3);

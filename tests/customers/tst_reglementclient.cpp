@@ -439,6 +439,49 @@ private slots:
         QCOMPARE(payment->unpaidItems().rowCount(), 0);
     }
 
+    // Deleted from its list, a payment takes what it holds with it: the invoice it paid is
+    // open again, its credit note free, the unpaid item it settled owed again, and the next
+    // payment of its number starts empty. An unpaid item another payment settled stays.
+    void deletedPaymentTakesWhatItHolds()
+    {
+        invoice(8, QDate(2026, 1, 5), 600);
+        base->exec("insert into CLIAVOIR (NAVOIR, CLIENT, DATELE, TOTAL, REFERENCECOM) values (1, 7, '2026-02-20', "
+                   "150, 'AV-1')");
+        base->exec("insert into CLIENTREG (NREGLEMENT, CLIENT, DATELE, IMPUTATION) values (1, 7, '2026-01-10', 0)");
+        base->exec("insert into CLIENTREGDETAIL (NREGLEMENT, LG, PIECE, NATURE, MOTANT, REMISE) values (1, 1, 'Chq "
+                   "77', 'Impayé', 500, 0)");
+        startPayment(7);
+        const int number = payment->number();
+        saveLine("Chèque", 700, {{"ECHEANCE", QDate(2026, 4, 1)}});
+        saveLine("Avoir", 150, {{"NUMEROAVOIR", "AV-1"}});
+        mark({8});
+        QVERIFY2(payment->allocate(), qPrintable(payment->lastError()));
+        QVERIFY2(payment->regularise(0), qPrintable(payment->lastError()));
+        QCOMPARE_MONEY(regle(8), 600);
+
+        QVERIFY(header().locate({"NREGLEMENT"}, {1}));
+        QVERIFY(!header().remove());
+        QCOMPARE(header().lastError(),
+                 QStringLiteral("Suppression impossible : ce règlement est encore cité par 1 règlement d'impayé."));
+
+        QVERIFY(header().locate({"NREGLEMENT"}, {number}));
+        QVERIFY2(header().remove(), qPrintable(header().lastError()));
+        QCOMPARE_MONEY(regle(8), 0);
+        QVERIFY(value("select NUMREGLEMENT from CLIAVOIR where NAVOIR = 1").isNull());
+        for (const char *held : {"CLIENTREGDETAIL where NREGLEMENT", "CLIENTREGFACT where NREGLEMENT",
+                                 "CLIENTREGIMPAYE where NREGLEMENTENCOURS", "CLIENTREGMVT where NREGLEMENT"})
+            QCOMPARE(count(QStringLiteral("select count(*) from %1 = ?").arg(held), {number}), 0);
+
+        startPayment(7);
+        QCOMPARE(payment->number(), number);
+        QCOMPARE(lines().rowCount(), 0);
+        QCOMPARE(payment->allocations().rowCount(), 0);
+        QCOMPARE_MONEY(imputation(), 0);
+        QCOMPARE(payment->openInvoices().rowCount(), 1);
+        QCOMPARE_MONEY(payment->unpaidItems().value(0, "RESTE").toDouble(), 500);
+        QCOMPARE(payment->freeCreditNotes(), QStringList{"AV-1"});
+    }
+
     void duplicateShiftsTheDueDate()
     {
         invoice(8, QDate(2026, 1, 5), 600);

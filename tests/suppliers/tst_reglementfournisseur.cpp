@@ -6,9 +6,11 @@
 #include "Money.h"
 #include "StoreError.h"
 #include "SupplierPayments.h"
+#include "TDataFinance.h"
 #include "TestDatabase.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 // A supplier payment worked without its screen, on a supplier whose every figure is
@@ -302,15 +304,55 @@ private slots:
         QCOMPARE(value("select count(*) from FRSREGDETAIL where NREGLEMENT = ?", {payment->number()}).toInt(), 0);
     }
 
-    // A payment deleted from its list gives its leaf back.
+    // A payment deleted from its list gives its leaf back, and its lines go with it.
     void deletedPaymentGivesItsLeafBack()
     {
         startPayment(3);
         payByCheque("4505");
-        QVERIFY(header().locate({"NREGLEMENT"}, {payment->number()}));
+        const int number = payment->number();
+        QVERIFY(header().locate({"NREGLEMENT"}, {number}));
         QVERIFY2(header().remove(), qPrintable(header().lastError()));
         QCOMPARE(leafState("4505"), QStringLiteral("Valable"));
         QVERIFY(value("select MONTANT from CHEQUE where NUMERO = '4505'").isNull());
+        QCOMPARE(value("select count(*) from FRSREGDETAIL where NREGLEMENT = ?", {number}).toInt(), 0);
+    }
+
+    // Lines written before a line took its leaf: when the database is next opened, the leaf
+    // leaves "Valable" with the values of the first payment that names it. A bill, a cheque
+    // of no account and a line of a deleted payment take nothing.
+    void olderLinesTakeTheirLeaf()
+    {
+        base->exec("update CARNET_CHEQUE set CHEQUE_FIN = '4508' where NUMERO = 1");
+        for (const char *n : {"4507", "4508"})
+            base->exec("insert into CHEQUE (NUMEROCOMPTE, CODE_CARNET, NUMERO, ETAT) values ('BT1', 1, ?, 'Valable')",
+                       {n});
+        base->exec("insert into FRSREG (NREGLEMENT, FOURNIS, IDENTITE, DATELE) values (1, 3, 'Sotrapil', '2026-02-20')");
+        base->exec("insert into FRSREG (NREGLEMENT, FOURNIS, IDENTITE, DATELE) values (2, 4, 'Sans Documents', "
+                   "'2026-02-25')");
+        const char *line = "insert into FRSREGDETAIL (NREGLEMENT, LG, NATURE, MONTANT, REMISE, ECHEANCE, COMPTE, "
+                           "NUMEROPIECE) values (?, ?, ?, ?, 0, '2026-03-31', ?, ?)";
+        const QList<QVariantList> lines{{2, 1, "Chèque", 300, "BT1", "4505"},  {1, 2, "Chèque", 900, "BT1", "4505"},
+                                        {1, 3, "Effet", 100, "BT1", "4506"},   {1, 4, "Chèque", 50, "", "4507"},
+                                        {9, 5, "Chèque", 70, "BT1", "4508"}};
+        for (const QVariantList &values : lines)
+            base->exec(line, values);
+        base->module().database().close();
+
+        TDataFinance finance(QStringLiteral("older supplier lines"));
+        QVERIFY2(finance.connect(base->settings()), qPrintable(finance.lastError()));
+        QVERIFY2(finance.lastError().isEmpty(), qPrintable(finance.lastError()));
+        QSqlQuery leaves = finance.session().exec(
+            "select NUMERO, ETAT, DATELE, MONTANT, LIBELLE, ECHEANCE from CHEQUE order by NUMERO");
+        QStringList found;
+        while (leaves.next()) {
+            QStringList leaf;
+            for (int i = 0; i < 6; ++i)
+                leaf << (leaves.value(i).isNull() ? QString() : leaves.value(i).toString());
+            found << leaf.join('|');
+        }
+        QCOMPARE(found,
+                 (QStringList{"4505|En circulation|2026-02-20T00:00:00.000|900|Règl. Sotrapil|2026-03-31T00:00:00.000",
+                              "4506|Valable||||", "4507|Valable||||", "4508|Valable||||"}));
     }
 
     // Saved, the line offers once the issue it stands for; the issue then holds the leaf.
