@@ -23,6 +23,7 @@
 #include "SupplierPayments.h"
 #include "SupplierScreens.h"
 #include "TDataFinance.h"
+#include "TableauTresorerie.h"
 #include "TFrmpointage.h"
 #include "UserScreens.h"
 
@@ -133,6 +134,8 @@ std::vector<MenuCommand> buildMenu()
         {b, "Relevés des comptes"},
         {b, "Relevés des Comptes aprés Validation"},
         {b, "Engagements / Comptes"},
+        {b, "Tableau de Trésorerie",
+         [](Tfrmmain &w) { w.openOrActivate("TableauTresorerie", [&w] { return new TableauTresorerie(w.finance()); }); }},
         {b, "Etat global d'un Carnet de Chèques"},
         {b,
          "Gestion des Autorisations",

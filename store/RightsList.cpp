@@ -19,7 +19,7 @@ std::vector<RightsEntry> build()
          {"Liste des Comptes", "Carnet de Chèques", "Engagements Prévisionnels", "Emissions Chèques",
           "Emissions Effets", "Versements", "Virements", "Retraits", "Imputation des Frais", "Annulations Chèques",
           "Pointage du Relevé Bancaire", "Relevés des Comptes", "Relevés des Comptes aprés Validation",
-          "Engagements / Comptes", "Etat Global d'Un Carnet de Chèques", "Gestion des Autorisations",
+          "Engagements / Comptes", "Tableau de Trésorerie", "Etat Global d'Un Carnet de Chèques", "Gestion des Autorisations",
           "Relevé des Autorisations", "Cautions Bancaires", "Relevé des Cautions Bancaires"}},
         {"Caisses", {"Liste des Caisses", "Type de Dépenses", "Alimentations Caisses", "Dépenses", "Relevé Caisse"}},
         {"Fenêtres",

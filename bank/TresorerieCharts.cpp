@@ -1,0 +1,135 @@
+#include "TresorerieCharts.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QDateTimeAxis>
+#include <QGraphicsScene>
+#include <QLineSeries>
+#include <QPainter>
+#include <QValueAxis>
+
+#include <cmath>
+
+namespace {
+
+using TresorerieSeries::Jour;
+
+double xOf(const QDate &date)
+{
+    return double(date.startOfDay(QTimeZone::UTC).toMSecsSinceEpoch());
+}
+
+QLineSeries *line(const QString &name, const QPen &pen)
+{
+    auto *series = new QLineSeries;
+    series->setName(name);
+    series->setPen(pen);
+    return series;
+}
+
+// The lower of the day's book balance and forecast, whichever it has.
+double lowest(const Jour &j)
+{
+    if (j.solde && j.prevision)
+        return std::min(*j.solde, *j.prevision);
+    return j.solde ? *j.solde : j.prevision.value_or(0);
+}
+
+// Each run of days beyond the authorisation, filled between the line and the curve.
+void shade(QChart &chart, const std::vector<Jour> &jours)
+{
+    const QColor fill(220, 40, 40, 90);
+    for (size_t d = 0; d < jours.size();) {
+        if (!jours[d].sousAutorisation()) {
+            ++d;
+            continue;
+        }
+        auto *limit = new QLineSeries, *curve = new QLineSeries;
+        for (; d < jours.size() && jours[d].sousAutorisation(); ++d) {
+            const Jour &j = jours[d];
+            limit->append(xOf(j.date), -j.autorisation);
+            curve->append(xOf(j.date), lowest(j));
+        }
+        auto *area = new QAreaSeries(limit, curve);
+        area->setPen(Qt::NoPen);
+        area->setBrush(fill);
+        chart.addSeries(area);
+    }
+}
+
+} // namespace
+
+QString TresorerieCharts::titre(const TresorerieSeries::Courbe &courbe)
+{
+    return courbe.compte.isEmpty() ? QStringLiteral("Tous les comptes") : courbe.compte;
+}
+
+QChart *TresorerieCharts::courbe(const TresorerieSeries::Courbe &courbe)
+{
+    auto *chart = new QChart;
+    chart->setTitle(titre(courbe));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    shade(*chart, courbe.jours);
+    QLineSeries *solde = line(QStringLiteral("Solde comptable"), QPen(QColor(20, 80, 160), 2));
+    QLineSeries *prevision = line(QStringLiteral("Prévision"), QPen(QColor(20, 140, 60), 2, Qt::DashLine));
+    QLineSeries *autorisation = line(QStringLiteral("Autorisation"), QPen(QColor(200, 30, 30), 1.5, Qt::DotLine));
+    for (const Jour &j : courbe.jours) {
+        if (j.solde)
+            solde->append(xOf(j.date), *j.solde);
+        if (j.prevision)
+            prevision->append(xOf(j.date), *j.prevision);
+        autorisation->append(xOf(j.date), -j.autorisation);
+    }
+    for (QLineSeries *series : {solde, prevision, autorisation})
+        chart->addSeries(series);
+    // The shading keeps out of the legend: the red line names it.
+    for (QAbstractSeries *series : chart->series())
+        if (series->type() == QAbstractSeries::SeriesTypeArea)
+            for (QLegendMarker *marker : chart->legend()->markers(series))
+                marker->setVisible(false);
+
+    auto *days = new QDateTimeAxis;
+    days->setFormat(QStringLiteral("dd/MM"));
+    days->setTickCount(6);
+    auto *amounts = new QValueAxis;
+    amounts->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(days, Qt::AlignBottom);
+    chart->addAxis(amounts, Qt::AlignLeft);
+    for (QAbstractSeries *series : chart->series()) {
+        series->attachAxis(days);
+        series->attachAxis(amounts);
+    }
+    days->setRange(courbe.jours.front().date.startOfDay(QTimeZone::UTC),
+                   courbe.jours.back().date.startOfDay(QTimeZone::UTC));
+    amounts->applyNiceNumbers();
+    return chart;
+}
+
+QDate TresorerieCharts::jourDe(double x)
+{
+    // To the nearest midnight: a click falls between two days' points.
+    constexpr double day = 86400000.0;
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::round(x / day) * day), QTimeZone::UTC).date();
+}
+
+QImage TresorerieCharts::image(const std::vector<QChart *> &charts, const QSize &size, int colonnes)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    if (charts.empty())
+        return picture;
+    const int rangs = (int(charts.size()) + colonnes - 1) / colonnes;
+    const QSizeF cell(double(size.width()) / colonnes, double(size.height()) / rangs);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QGraphicsScene scene;
+    for (size_t i = 0; i < charts.size(); ++i) {
+        const QRectF place(QPointF(double(i % colonnes) * cell.width(), double(i / colonnes) * cell.height()), cell);
+        scene.addItem(charts[i]);
+        charts[i]->setGeometry(QRectF(QPointF(), cell));
+        scene.setSceneRect(QRectF(QPointF(), cell));
+        scene.render(&painter, place, QRectF(QPointF(), cell));
+        scene.removeItem(charts[i]);
+    }
+    return picture;
+}

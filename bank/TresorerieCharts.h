@@ -1,0 +1,28 @@
+#pragma once
+
+#include "TresorerieSeries.h"
+
+#include <QImage>
+#include <QSize>
+#include <vector>
+
+class QChart;
+
+// The dashboard's charts: one curve per account and one for all of them, drawn the same
+// way on screen, on paper and in a picture.
+namespace TresorerieCharts {
+
+// "BIAT", or "Tous les comptes" for the sum.
+QString titre(const TresorerieSeries::Courbe &courbe);
+
+// The book balance then the forecast, the authorised overdraft as a line and the days
+// beyond it shaded. The caller owns the chart.
+QChart *courbe(const TresorerieSeries::Courbe &courbe);
+
+// The day a point of a curve stands for.
+QDate jourDe(double x);
+
+// The charts side by side, `colonnes` to a row, on white; the charts stay the caller's.
+QImage image(const std::vector<QChart *> &charts, const QSize &size, int colonnes);
+
+} // namespace TresorerieCharts
