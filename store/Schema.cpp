@@ -165,6 +165,14 @@ const Step steps[] = {
       "FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
       "WHERE RDB$PROCEDURE_NAME IN ('TOTALISER_CLIENTREG', 'TOTALISER_FRSREG') INTO :P "
       "DO EXECUTE STATEMENT 'DROP PROCEDURE ' || :P; END"}},
+    // A party's payment term in days, and the company's for the parties without one.
+    {"select count(*) from rdb$relation_fields where rdb$relation_name = 'SOCIETE'"
+     " and rdb$field_name = 'DELAIPAIEMENT'",
+     {"ALTER TABLE CLIENT ADD DELAIPAIEMENT INTEGER", "ALTER TABLE FOURNIS ADD DELAIPAIEMENT INTEGER",
+      "ALTER TABLE SOCIETE ADD DELAIPAIEMENT INTEGER"},
+     {},
+     {},
+     {}},
 };
 
 // The statement of the scripts that creates the object of that name.
