@@ -115,6 +115,7 @@ void TableauTresorerie::actualiser()
         return;
     try {
         shown = TresorerieSeries::calculer(finance, chosen);
+        agee = TresorerieEtat::balanceAgee(finance, chosen);
     } catch (const StoreError &error) {
         Dialogs::showError(this, error.message());
         return;
@@ -154,6 +155,10 @@ void TableauTresorerie::showCharts()
                 });
         charts->addWidget(view, int(i) / columns, int(i) % columns);
     }
+    auto *aged = new QChartView(TresorerieCharts::balanceAgee(agee));
+    aged->setObjectName(QStringLiteral("BalanceAgeeClients"));
+    aged->setMinimumHeight(260);
+    charts->addWidget(aged, int(shown.size()) / columns, int(shown.size()) % columns);
 }
 
 void TableauTresorerie::ouvrirReleve(const QString &compte, const QDate &jour)
@@ -170,12 +175,12 @@ void TableauTresorerie::ouvrirReleve(const QString &compte, const QDate &jour)
 
 void TableauTresorerie::apercu()
 {
-    const PreparedReport report = TresorerieEtat::build(shown, au);
+    const PreparedReport report = TresorerieEtat::build(shown, agee, au);
     ReportPreview::preview(report.definition, *report.rows, this);
 }
 
 bool TableauTresorerie::enregistrerGraphiques(const QString &path) const
 {
-    const QImage image = TresorerieEtat::graphiques(shown, QSize(1800, 1100));
+    const QImage image = TresorerieEtat::graphiques(shown, agee, QSize(1800, 1100));
     return PrivateFile::writeWith(path, [&] { return image.save(path, "PNG"); });
 }

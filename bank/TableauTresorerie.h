@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TresorerieSeries.h"
+#include "TresorerieCharts.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ class QTableView;
 class TDataFinance;
 
 // "Tableau de Trésorerie": the curves of every account and of all of them around a date,
-// the figures they draw in a table a clerk can copy, and the account statement of the day
+// the customers' aged balance, the figures the curves draw in a table a clerk can copy, and the account statement of the day
 // a click on a curve or a line of the table points at.
 class TableauTresorerie : public QWidget {
     Q_OBJECT
@@ -39,5 +39,6 @@ private:
     QTableView *figures;
     QStandardItemModel *model;
     std::vector<TresorerieSeries::Courbe> shown;
+    TresorerieCharts::Totaux agee{};
     QDate au;
 };

@@ -1,9 +1,13 @@
 #include "TresorerieCharts.h"
 
 #include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QDateTimeAxis>
 #include <QGraphicsScene>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
@@ -16,7 +20,7 @@ using TresorerieSeries::Jour;
 
 double xOf(const QDate &date)
 {
-    return double(date.startOfDay(QTimeZone::UTC).toMSecsSinceEpoch());
+    return double(date.startOfDay(Qt::UTC).toMSecsSinceEpoch());
 }
 
 QLineSeries *line(const QString &name, const QPen &pen)
@@ -99,9 +103,41 @@ QChart *TresorerieCharts::courbe(const TresorerieSeries::Courbe &courbe)
         series->attachAxis(days);
         series->attachAxis(amounts);
     }
-    days->setRange(courbe.jours.front().date.startOfDay(QTimeZone::UTC),
-                   courbe.jours.back().date.startOfDay(QTimeZone::UTC));
+    days->setRange(courbe.jours.front().date.startOfDay(Qt::UTC),
+                   courbe.jours.back().date.startOfDay(Qt::UTC));
     amounts->applyNiceNumbers();
+    return chart;
+}
+
+QChart *TresorerieCharts::balanceAgee(const Totaux &totaux)
+{
+    auto *chart = new QChart;
+    chart->setTitle(QStringLiteral("Balance Agée Clients"));
+    chart->legend()->hide();
+    auto *amounts = new QBarSet(QStringLiteral("Clients"));
+    amounts->setColor(QColor(20, 80, 160));
+    amounts->setLabelColor(Qt::black);
+    QStringList columns;
+    for (int c = 0; c < BalanceAgee::NombreColonnes; ++c) {
+        *amounts << totaux[size_t(c)];
+        columns << BalanceAgee::titres()[size_t(c)];
+    }
+    auto *bars = new QBarSeries;
+    bars->append(amounts);
+    bars->setLabelsVisible(true);
+    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    bars->setLabelsFormat(QStringLiteral("@value"));
+    bars->setLabelsPrecision(9);
+    chart->addSeries(bars);
+    auto *ages = new QBarCategoryAxis;
+    ages->append(columns);
+    auto *values = new QValueAxis;
+    values->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(ages, Qt::AlignBottom);
+    chart->addAxis(values, Qt::AlignLeft);
+    bars->attachAxis(ages);
+    bars->attachAxis(values);
+    values->applyNiceNumbers();
     return chart;
 }
 
@@ -109,7 +145,7 @@ QDate TresorerieCharts::jourDe(double x)
 {
     // To the nearest midnight: a click falls between two days' points.
     constexpr double day = 86400000.0;
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::round(x / day) * day), QTimeZone::UTC).date();
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::round(x / day) * day), Qt::UTC).date();
 }
 
 QImage TresorerieCharts::image(const std::vector<QChart *> &charts, const QSize &size, int colonnes)

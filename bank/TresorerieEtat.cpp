@@ -1,7 +1,9 @@
 #include "TresorerieEtat.h"
 
 #include "ListReport.h"
+#include "Session.h"
 #include "StoreError.h"
+#include "TDataFinance.h"
 #include "TresorerieCharts.h"
 
 #include <QChart>
@@ -35,18 +37,26 @@ std::unique_ptr<TableRows> TresorerieEtat::chiffres(const std::vector<Courbe> &c
     return rows;
 }
 
-QImage TresorerieEtat::graphiques(const std::vector<Courbe> &courbes, const QSize &size)
+TresorerieCharts::Totaux TresorerieEtat::balanceAgee(TDataFinance &finance, const QDate &au)
+{
+    return BalanceAgee::totaux(BalanceAgee::calculer(finance.session(), BalanceAgee::clients(), au));
+}
+
+QImage TresorerieEtat::graphiques(const std::vector<Courbe> &courbes, const TresorerieCharts::Totaux &agee,
+                                  const QSize &size)
 {
     std::vector<std::unique_ptr<QChart>> owned;
-    std::vector<QChart *> charts;
-    for (const Courbe &c : courbes) {
+    for (const Courbe &c : courbes)
         owned.emplace_back(TresorerieCharts::courbe(c));
-        charts.push_back(owned.back().get());
-    }
+    owned.emplace_back(TresorerieCharts::balanceAgee(agee));
+    std::vector<QChart *> charts;
+    for (const auto &chart : owned)
+        charts.push_back(chart.get());
     return TresorerieCharts::image(charts, size, colonnesPour(charts.size()));
 }
 
-PreparedReport TresorerieEtat::build(const std::vector<Courbe> &courbes, const QDate &au)
+PreparedReport TresorerieEtat::build(const std::vector<Courbe> &courbes, const TresorerieCharts::Totaux &agee,
+                                     const QDate &au)
 {
     ListLayout list{
         .title = QStringLiteral("Tableau de Trésorerie"),
@@ -67,7 +77,7 @@ PreparedReport TresorerieEtat::build(const std::vector<Courbe> &courbes, const Q
         .height = chartsHeight + 4,
         .elements = {{.kind = ReportElement::Picture,
                       .rect = {0, 0, width, chartsHeight},
-                      .picture = graphiques(courbes, QSize(qRound(width * dotsPerMm),
+                      .picture = graphiques(courbes, agee, QSize(qRound(width * dotsPerMm),
                                                            qRound(chartsHeight * dotsPerMm)))}}};
     return report;
 }
@@ -76,7 +86,7 @@ PreparedReport TresorerieEtat::build(TDataFinance &finance, const ReportCriteria
 {
     if (!criteria.au.isValid())
         throw StoreError(QStringLiteral("Aucune date choisie (--au)."));
-    return build(TresorerieSeries::calculer(finance, criteria.au), criteria.au);
+    return build(TresorerieSeries::calculer(finance, criteria.au), balanceAgee(finance, criteria.au), criteria.au);
 }
 
 ReportCommand TresorerieEtat::command()

@@ -2,6 +2,7 @@
 #include "CompteReleve.h"
 #include "DemoCompany.h"
 #include "EngagementsComptes.h"
+#include "MessageRecorder.h"
 #include "ReportTesting.h"
 #include "TableauTresorerie.h"
 #include "TestDatabase.h"
@@ -30,7 +31,8 @@ class TestTableauTresorerie : public QObject {
     static std::optional<double> amount(const QString &printed)
     {
         bool ok = false;
-        const double value = QString(printed).remove(u' ').toDouble(&ok);
+        // Printed in the C locale: a comma between thousands.
+        const double value = QString(printed).remove(u',').toDouble(&ok);
         return ok ? std::optional<double>(value) : std::nullopt;
     }
 
@@ -55,11 +57,12 @@ class TestTableauTresorerie : public QObject {
         return running;
     }
 
-    // What is left after each due date of the period, as "Engagements / Comptes" prints it.
+    // What is left after each due date of the period, as "Engagements / Comptes" prints it
+    // for every account.
     std::map<QDate, double> forecast(const QString &compte)
     {
         const QStringList lines = ReportTesting::printedLines(
-            EngagementsComptes::build(base->module(), {.compte = compte, .du = today, .au = today.addDays(60)}));
+            EngagementsComptes::build(base->module(), {.du = today, .au = today.addDays(60)}));
         std::map<QDate, double> byDay;
         for (const QString &line : lines) {
             const QStringList texts = line.split(u'|');
@@ -140,7 +143,11 @@ private slots:
     // The table holds a line per curve and day; Ctrl+C copies the selected cells as lines of tabs.
     void tableCopiesWhatItShows()
     {
+        MessageRecorder messages;
+        messages.start();
         TableauTresorerie screen(base->module());
+        messages.stop();
+        QCOMPARE(messages.texts, QStringList{});
         QTableView *table = screen.table();
         const int days = TresorerieSeries::joursPasses + TresorerieSeries::joursPrevus + 1;
         QCOMPARE(table->model()->rowCount(), (comptes.size() + 1) * days);
