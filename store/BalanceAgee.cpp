@@ -45,11 +45,11 @@ QString dettes(const BalanceAgee::Cote &c)
                "  from %4 F left join %1 P on P.%1 = F.%1"
                " where F.DATELE <= :au"
                " union all "
-               "select P.%1, coalesce(P.DATEREPORT, cast('1900-01-01' as date)), 0, P.REPORT,"
+               "select P.%1, coalesce(P.DATEREPORT, cast('1900-01-01' as timestamp)), 0, P.REPORT,"
                "       P.REPORT - coalesce((select sum(R.MTREGSOLDE) from %3 R"
                "                             where R.%1 = P.%1 and R.DATELE <= :au), 0)"
                "  from %1 P"
-               " where P.REPORT > 0 and coalesce(P.DATEREPORT, cast('1900-01-01' as date)) <= :au"
+               " where P.REPORT > 0 and coalesce(P.DATEREPORT, cast('1900-01-01' as timestamp)) <= :au"
                " union all "
                "select R.%1, R.DATELE, 0, coalesce(D.%5, 0), coalesce(D.%5, 0) - coalesce(%6, 0)"
                "  from %3 R join %7 D on D.NREGLEMENT = R.NREGLEMENT"
@@ -71,7 +71,7 @@ QString avoirs(const BalanceAgee::Cote &c)
                           "  from %4 R join %5 D on D.NREGLEMENT = R.NREGLEMENT where R.DATELE <= :au"
                           " union all "
                           "select P.%1, -P.REPORT from %1 P"
-                          " where P.REPORT < 0 and coalesce(P.DATEREPORT, cast('1900-01-01' as date)) <= :au"
+                          " where P.REPORT < 0 and coalesce(P.DATEREPORT, cast('1900-01-01' as timestamp)) <= :au"
                           ") group by TIERS")
         .arg(c.tiers, c.avoirs, c.montantLigne, c.reglements, c.lignes);
 }

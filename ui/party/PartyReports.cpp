@@ -289,7 +289,7 @@ PreparedReport PartyReports::agedBalance(const Side &side, TDataFinance &finance
     double x = 85;
     for (int c = 0; c < BalanceAgee::NombreColonnes; ++c, x += amountWidth + 1)
         columns.push_back(moneyColumn(BalanceAgee::titres()[c], x, field(QStringLiteral("M%1").arg(c))));
-    columns.push_back(moneyColumn(QStringLiteral("Total"), x, bold(field("TOTAL"))));
+    columns.push_back(moneyColumn(QStringLiteral("Total"), x, field("TOTAL")));
     Elements criteriaLines{text(0, 12, 80, QStringLiteral("Situation au : ") + shortDate(criteria.au))};
     if (const std::optional<int> chosen = criteria.*side.chosen; chosen && !lignes.empty())
         criteriaLines = joined({criteriaLines, partyLine(18, side.partyLabel, lignes.front().code, lignes.front().nom)});
