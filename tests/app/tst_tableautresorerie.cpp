@@ -128,16 +128,19 @@ private slots:
         }
     }
 
-    // A newcomer sees one account go beyond its authorised overdraft in the coming weeks.
+    // A newcomer sees one account, within its authorised overdraft today, go beyond it in the
+    // coming weeks.
     void demoGoesBeyondAnAuthorisation()
     {
         QStringList beyond;
-        for (const Courbe &c : TresorerieSeries::calculer(base->module(), today))
-            if (!c.compte.isEmpty() && std::any_of(c.jours.begin(), c.jours.end(), [&](const TresorerieSeries::Jour &j) {
-                    return j.date > today && j.sousAutorisation() && j.autorisation > 0;
-                }))
+        for (const Courbe &c : TresorerieSeries::calculer(base->module(), today)) {
+            const auto day = std::find_if(c.jours.begin(), c.jours.end(),
+                                          [&](const TresorerieSeries::Jour &j) { return j.date == today; });
+            if (!c.compte.isEmpty() && !day->sousAutorisation() &&
+                std::any_of(day, c.jours.end(), [](const TresorerieSeries::Jour &j) { return j.sousAutorisation(); }))
                 beyond << c.compte;
-        QCOMPARE(beyond.size(), 1);
+        }
+        QCOMPARE(beyond, QStringList{"BIAT"});
     }
 
     // The table holds a line per curve and day; Ctrl+C copies the selected cells as lines of tabs.
