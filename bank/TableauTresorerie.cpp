@@ -56,6 +56,7 @@ TableauTresorerie::TableauTresorerie(TDataFinance &finance, QWidget *parent)
     eDateAu->setObjectName(QStringLiteral("eDateAu"));
     eDateAu->setRequired(true);
     eDateAu->setDate(Clock::today());
+    eDateAu->setMaximumWidth(140);
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("Au :")));
@@ -87,6 +88,7 @@ TableauTresorerie::TableauTresorerie(TDataFinance &finance, QWidget *parent)
     figures->setObjectName(QStringLiteral("GrilleChiffres"));
     figures->setModel(model);
     figures->verticalHeader()->hide();
+    figures->verticalHeader()->setDefaultSectionSize(figures->fontMetrics().height() + 6);
     figures->setSelectionMode(QAbstractItemView::ExtendedSelection);
     CellsCopy::install(figures);
     connect(figures, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -98,8 +100,7 @@ TableauTresorerie::TableauTresorerie(TDataFinance &finance, QWidget *parent)
     auto *splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(scroll);
     splitter->addWidget(figures);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({560, 240});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -140,13 +141,13 @@ void TableauTresorerie::showCharts()
         delete item->widget();
         delete item;
     }
-    const int columns = shown.size() <= 2 ? 1 : 2;
+    const int columns = TresorerieCharts::colonnes(shown.size() + 1); // the curves and the aged balance
     for (size_t i = 0; i < shown.size(); ++i) {
         QChart *chart = TresorerieCharts::courbe(shown[i]);
         auto *view = new QChartView(chart);
         view->setObjectName(QStringLiteral("Courbe") + TresorerieCharts::titre(shown[i]));
         view->setRenderHint(QPainter::Antialiasing);
-        view->setMinimumHeight(260);
+        view->setMinimumHeight(240);
         const QString compte = shown[i].compte;
         for (QAbstractSeries *series : chart->series())
             if (auto *line = qobject_cast<QLineSeries *>(series))
@@ -157,7 +158,7 @@ void TableauTresorerie::showCharts()
     }
     auto *aged = new QChartView(TresorerieCharts::balanceAgee(agee));
     aged->setObjectName(QStringLiteral("BalanceAgeeClients"));
-    aged->setMinimumHeight(260);
+    aged->setMinimumHeight(240);
     charts->addWidget(aged, int(shown.size()) / columns, int(shown.size()) % columns);
 }
 

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -77,12 +78,19 @@ QChart *TresorerieCharts::courbe(const TresorerieSeries::Courbe &courbe)
     QLineSeries *solde = line(QStringLiteral("Solde comptable"), QPen(QColor(20, 80, 160), 2));
     QLineSeries *prevision = line(QStringLiteral("Prévision"), QPen(QColor(20, 140, 60), 2, Qt::DashLine));
     QLineSeries *autorisation = line(QStringLiteral("Autorisation"), QPen(QColor(200, 30, 30), 1.5, Qt::DotLine));
+    // The axis takes its range from the first series attached: the range of all is set here.
+    double low = 0, high = 0;
+    const auto point = [&](QLineSeries *series, const QDate &date, double value) {
+        series->append(xOf(date), value);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    };
     for (const Jour &j : courbe.jours) {
         if (j.solde)
-            solde->append(xOf(j.date), *j.solde);
+            point(solde, j.date, *j.solde);
         if (j.prevision)
-            prevision->append(xOf(j.date), *j.prevision);
-        autorisation->append(xOf(j.date), -j.autorisation);
+            point(prevision, j.date, *j.prevision);
+        point(autorisation, j.date, -j.autorisation);
     }
     for (QLineSeries *series : {solde, prevision, autorisation})
         chart->addSeries(series);
@@ -105,6 +113,7 @@ QChart *TresorerieCharts::courbe(const TresorerieSeries::Courbe &courbe)
     }
     days->setRange(courbe.jours.front().date.startOfDay(Qt::UTC),
                    courbe.jours.back().date.startOfDay(Qt::UTC));
+    amounts->setRange(low, high);
     amounts->applyNiceNumbers();
     return chart;
 }
@@ -131,12 +140,18 @@ QChart *TresorerieCharts::balanceAgee(const Totaux &totaux)
     chart->addSeries(bars);
     auto *ages = new QBarCategoryAxis;
     ages->append(columns);
+    // Six titles under a third of a page: smaller than the chart's own text.
+    QFont small = ages->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    ages->setLabelsFont(small);
     auto *values = new QValueAxis;
     values->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(ages, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
     bars->attachAxis(ages);
     bars->attachAxis(values);
+    const auto [least, most] = std::minmax_element(totaux.begin(), totaux.end());
+    values->setRange(std::min(0.0, *least), std::max(0.0, *most) * 1.1);
     values->applyNiceNumbers();
     return chart;
 }
@@ -146,6 +161,11 @@ QDate TresorerieCharts::jourDe(double x)
     // To the nearest midnight: a click falls between two days' points.
     constexpr double day = 86400000.0;
     return QDateTime::fromMSecsSinceEpoch(qint64(std::round(x / day) * day), Qt::UTC).date();
+}
+
+int TresorerieCharts::colonnes(size_t charts)
+{
+    return charts <= 2 ? int(charts) : charts <= 4 ? 2 : 3;
 }
 
 QImage TresorerieCharts::image(const std::vector<QChart *> &charts, const QSize &size, int colonnes)

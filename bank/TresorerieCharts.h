@@ -27,6 +27,9 @@ QChart *balanceAgee(const Totaux &totaux);
 // The day a point of a curve stands for.
 QDate jourDe(double x);
 
+// How many charts go side by side: three to a row past four.
+int colonnes(size_t charts);
+
 // The charts side by side, `colonnes` to a row, on white; the charts stay the caller's.
 QImage image(const std::vector<QChart *> &charts, const QSize &size, int colonnes);
 

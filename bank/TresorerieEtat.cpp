@@ -18,9 +18,12 @@ const QString spaced = QStringLiteral("# ##0.000");
 constexpr double chartsHeight = 120; // millimetres, over the first page's list
 constexpr double dotsPerMm = 150 / 25.4;
 
-int colonnesPour(size_t charts)
+// Wider than the usual amount: the titles are.
+Column amount(const QString &title, double x, const QString &name)
 {
-    return charts <= 2 ? int(charts) : charts <= 4 ? 2 : 3;
+    Column column = moneyColumn(title, x, field(name), false, spaced);
+    column.width = 40;
+    return column;
 }
 
 } // namespace
@@ -29,10 +32,10 @@ std::unique_ptr<TableRows> TresorerieEtat::chiffres(const std::vector<Courbe> &c
 {
     auto rows =
         std::make_unique<TableRows>(QStringList{"COMPTE", "JOUR", "SOLDE", "PREVISION", "AUTORISATION", "ALERTE"});
-    const auto amount = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
+    const auto orNull = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
     for (const Courbe &c : courbes)
         for (const TresorerieSeries::Jour &j : c.jours)
-            rows->append({TresorerieCharts::titre(c), j.date, amount(j.solde), amount(j.prevision), j.autorisation,
+            rows->append({TresorerieCharts::titre(c), j.date, orNull(j.solde), orNull(j.prevision), j.autorisation,
                           j.sousAutorisation() ? QStringLiteral("Hors autorisation") : QString()});
     return rows;
 }
@@ -52,7 +55,7 @@ QImage TresorerieEtat::graphiques(const std::vector<Courbe> &courbes, const Tres
     std::vector<QChart *> charts;
     for (const auto &chart : owned)
         charts.push_back(chart.get());
-    return TresorerieCharts::image(charts, size, colonnesPour(charts.size()));
+    return TresorerieCharts::image(charts, size, TresorerieCharts::colonnes(charts.size()));
 }
 
 PreparedReport TresorerieEtat::build(const std::vector<Courbe> &courbes, const TresorerieCharts::Totaux &agee,
@@ -61,13 +64,12 @@ PreparedReport TresorerieEtat::build(const std::vector<Courbe> &courbes, const T
     ListLayout list{
         .title = QStringLiteral("Tableau de Trésorerie"),
         .criteria = {text(0, 11, 80, QStringLiteral("Au : ") + shortDate(au))},
-        .columns = {textColumn(QStringLiteral("Compte"), 0, 40, field(QStringLiteral("COMPTE"))),
-                    dateColumn(QStringLiteral("Date"), 42, field(QStringLiteral("JOUR"))),
-                    moneyColumn(QStringLiteral("Solde comptable"), 66, field(QStringLiteral("SOLDE")), false, spaced),
-                    moneyColumn(QStringLiteral("Prévision"), 96, field(QStringLiteral("PREVISION")), false, spaced),
-                    moneyColumn(QStringLiteral("Autorisation"), 126, field(QStringLiteral("AUTORISATION")), false,
-                                spaced),
-                    textColumn(QStringLiteral("Alerte"), 156, 40, field(QStringLiteral("ALERTE")))},
+        .columns = {textColumn(QStringLiteral("Compte"), 0, 45, field(QStringLiteral("COMPTE"))),
+                    dateColumn(QStringLiteral("Date"), 47, field(QStringLiteral("JOUR"))),
+                    amount(QStringLiteral("Solde comptable"), 73, QStringLiteral("SOLDE")),
+                    amount(QStringLiteral("Prévision"), 115, QStringLiteral("PREVISION")),
+                    amount(QStringLiteral("Autorisation"), 157, QStringLiteral("AUTORISATION")),
+                    textColumn(QStringLiteral("Alerte"), 199, 78, field(QStringLiteral("ALERTE")))},
         .paper = Paper::a4Landscape(),
         .ruled = true,
     };
