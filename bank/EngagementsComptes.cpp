@@ -90,11 +90,9 @@ QString alerte(double prevision, double autorise)
 
 } // namespace
 
-EngagementsComptes::Autorisations::Autorisations(TDataFinance &finance, const QString &compte)
-    : rows(rowsOf(finance,
-                  QStringLiteral("select trim(COMPTE) as COMPTE, DATE_AUTORISATION, DATE_ECHEANCE, MONTANT_AUTORISE"
-                                 "  from AUTORISATION where :compte = '' or COMPTE = :compte"),
-                  {{QStringLiteral("compte"), compte}}))
+EngagementsComptes::Autorisations::Autorisations(TDataFinance &finance)
+    : rows(rowsOf(finance, QStringLiteral("select trim(COMPTE) as COMPTE, DATE_AUTORISATION, DATE_ECHEANCE,"
+                                          "       MONTANT_AUTORISE from AUTORISATION")))
 {
 }
 
@@ -115,7 +113,7 @@ std::unique_ptr<TableRows> EngagementsComptes::previsions(TDataFinance &finance,
 {
     auto rows = std::make_unique<TableRows>(
         QStringList{"COMPTE", "ECHEANCE", "PIECE", "LIBELLE", "MONTANT", "PREVISION", "ALERTE"});
-    const Autorisations autorise(finance, criteria.compte);
+    const Autorisations autorise(finance);
     for (const auto &[compte, account] : accounts(finance, criteria)) {
         double prevision = account.disponible;
         rows->append({compte, criteria.du, QString(), QStringLiteral("Disponible"), QVariant(), prevision,

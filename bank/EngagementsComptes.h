@@ -15,7 +15,7 @@ namespace EngagementsComptes {
 // and not yet expired, read once.
 class Autorisations {
 public:
-    Autorisations(TDataFinance &finance, const QString &compte = {});
+    explicit Autorisations(TDataFinance &finance);
     double enVigueur(const QString &compte, const QDate &day) const;
 
 private:

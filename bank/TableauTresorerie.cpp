@@ -7,6 +7,8 @@
 #include "Dialogs.h"
 #include "Money.h"
 #include "PrivateFile.h"
+#include "ScreenRights.h"
+#include "TDataFinance.h"
 #include "ReportPreview.h"
 #include "StoreError.h"
 #include "TresorerieCharts.h"
@@ -62,7 +64,7 @@ TableauTresorerie::TableauTresorerie(TDataFinance &finance, QWidget *parent)
     bar->addWidget(new QLabel(QStringLiteral("Au :")));
     bar->addWidget(eDateAu);
     const auto button = [&](const QString &text, auto slot) {
-        auto *b = new QPushButton(text);
+        QPushButton *b = ScreenRights::ownButton(text, this);
         connect(b, &QPushButton::clicked, this, slot);
         bar->addWidget(b);
         return b;
@@ -164,6 +166,12 @@ void TableauTresorerie::showCharts()
 
 void TableauTresorerie::ouvrirReleve(const QString &compte, const QDate &jour)
 {
+    // What the statement and the balances are read under from the main window.
+    const QString right = compte.isEmpty() ? QStringLiteral("Liste des Comptes") : QStringLiteral("Relevés des comptes");
+    if (!finance.droits.accorde(right)) {
+        Dialogs::inform(this, windowTitle(), QStringLiteral("Vous n'avez pas le droit « %1 ».").arg(right));
+        return;
+    }
     try {
         const PreparedReport report = compte.isEmpty()
                                           ? CompteReleve::soldes(finance, {.du = jour})

@@ -128,6 +128,32 @@ private slots:
         }
     }
 
+    // A day is beyond its authorisation when its book balance or its forecast is, to the millime.
+    void beyondTheAuthorisation_data()
+    {
+        QTest::addColumn<std::optional<double>>("solde");
+        QTest::addColumn<std::optional<double>>("prevision");
+        QTest::addColumn<double>("autorisation");
+        QTest::addColumn<bool>("beyond");
+        const std::optional<double> none;
+        QTest::newRow("at the authorisation") << std::optional(-30000.0) << none << 30000.0 << false;
+        QTest::newRow("a millime beyond") << std::optional(-30000.001) << none << 30000.0 << true;
+        QTest::newRow("overdrawn without authorisation") << none << std::optional(-0.001) << 0.0 << true;
+        QTest::newRow("zero without authorisation") << std::optional(0.0) << std::optional(0.0) << 0.0 << false;
+        QTest::newRow("the forecast beyond, the book within")
+            << std::optional(-100.0) << std::optional(-600.0) << 500.0 << true;
+    }
+    void beyondTheAuthorisation()
+    {
+        QFETCH(std::optional<double>, solde);
+        QFETCH(std::optional<double>, prevision);
+        QFETCH(double, autorisation);
+        QFETCH(bool, beyond);
+        const TresorerieSeries::Jour jour{
+            .date = today, .solde = solde, .prevision = prevision, .autorisation = autorisation};
+        QCOMPARE(jour.sousAutorisation(), beyond);
+    }
+
     // A newcomer sees one account, within its authorised overdraft today, go beyond it in the
     // coming weeks.
     void demoGoesBeyondAnAuthorisation()
@@ -161,6 +187,27 @@ private slots:
                  QStringLiteral("AMEN\t%1\nBIAT\t%2\n")
                      .arg(today.addDays(TresorerieSeries::joursPrevus).toString("dd/MM/yyyy"),
                           today.addDays(-TresorerieSeries::joursPasses).toString("dd/MM/yyyy")));
+    }
+
+    // A click on a curve opens a statement only for a user who may read it from the main window.
+    void statementNeedsItsRight_data()
+    {
+        QTest::addColumn<QString>("compte");
+        QTest::addColumn<QString>("right");
+        QTest::newRow("an account") << "BIAT" << "Relevés des comptes";
+        QTest::newRow("all accounts") << QString() << "Liste des Comptes";
+    }
+    void statementNeedsItsRight()
+    {
+        QFETCH(QString, compte);
+        QFETCH(QString, right);
+        base->module().droits.attribuer({"Tableau de Trésorerie"});
+        MessageRecorder messages;
+        messages.start();
+        TableauTresorerie screen(base->module());
+        screen.ouvrirReleve(compte, today);
+        messages.stop();
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("Vous n'avez pas le droit « %1 ».").arg(right)});
     }
 
     // Last: the command line needs the database file to itself.
