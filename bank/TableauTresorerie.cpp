@@ -90,6 +90,7 @@ TableauTresorerie::TableauTresorerie(TDataFinance &finance, QWidget *parent)
     figures->setObjectName(QStringLiteral("GrilleChiffres"));
     figures->setModel(model);
     figures->verticalHeader()->hide();
+    figures->horizontalHeader()->setStretchLastSection(true);
     figures->verticalHeader()->setDefaultSectionSize(figures->fontMetrics().height() + 6);
     figures->setSelectionMode(QAbstractItemView::ExtendedSelection);
     CellsCopy::install(figures);
