@@ -56,6 +56,9 @@ void shade(QChart &chart, const std::vector<Jour> &jours)
             curve->append(xOf(j.date), lowest(j));
         }
         auto *area = new QAreaSeries(limit, curve);
+        // Its lines go with it.
+        limit->setParent(area);
+        curve->setParent(area);
         area->setPen(Qt::NoPen);
         area->setBrush(fill);
         chart.addSeries(area);
