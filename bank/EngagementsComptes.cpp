@@ -44,9 +44,12 @@ std::map<QString, Account> accounts(TDataFinance &finance, const ReportCriteria 
     const Params period{{QStringLiteral("du"), criteria.du}, {QStringLiteral("au"), criteria.au},
                         {QStringLiteral("compte"), criteria.compte}};
     std::map<QString, Account> all;
+    // Compared bare to '', the parameter would take that literal's type and every code
+    // would read as empty; no account named comes as null.
     const auto codes = rowsOf(finance,
                               QStringLiteral("select CODE_COMPTE from COMPTE_BANCAIRE"
-                                             " where :compte = '' or CODE_COMPTE = :compte order by CODE_COMPTE"),
+                                             " where coalesce(cast(:compte as varchar(6)), '') = ''"
+                                             "    or CODE_COMPTE = :compte order by CODE_COMPTE"),
                               period);
     for (int i = 0; i < codes->rowCount(); ++i)
         all[codes->value(i, QStringLiteral("CODE_COMPTE")).toString().trimmed()];

@@ -7,10 +7,10 @@
 #include "Dialogs.h"
 #include "Money.h"
 #include "PrivateFile.h"
-#include "ScreenRights.h"
-#include "TDataFinance.h"
 #include "ReportPreview.h"
+#include "ScreenRights.h"
 #include "StoreError.h"
+#include "TDataFinance.h"
 #include "TresorerieCharts.h"
 #include "TresorerieEtat.h"
 
@@ -50,8 +50,8 @@ QStandardItem *cell(const QVariant &value)
 } // namespace
 
 TableauTresorerie::TableauTresorerie(TDataFinance &finance, QWidget *parent)
-    : QWidget(parent), finance(finance), eDateAu(new DateEdit), charts(new QGridLayout),
-      figures(new QTableView), model(new QStandardItemModel(this))
+    : QWidget(parent), finance(finance), eDateAu(new DateEdit), charts(new QGridLayout), figures(new QTableView),
+      model(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("TableauTresorerie"));
     setWindowTitle(QStringLiteral("Tableau de Trésorerie"));
@@ -72,9 +72,9 @@ TableauTresorerie::TableauTresorerie(TDataFinance &finance, QWidget *parent)
     button(QStringLiteral("Actualiser"), &TableauTresorerie::actualiser);
     button(QStringLiteral("Aperçu"), &TableauTresorerie::apercu);
     button(QStringLiteral("Graphiques (PNG)"), [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer les graphiques"),
-                                                          QStringLiteral("tresorerie.png"),
-                                                          QStringLiteral("Image PNG (*.png)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer les graphiques"),
+                                         QStringLiteral("tresorerie.png"), QStringLiteral("Image PNG (*.png)"));
         if (!path.isEmpty() && !enregistrerGraphiques(path))
             Dialogs::showError(this, QStringLiteral("Impossible d'écrire le fichier %1.").arg(path));
     });
@@ -168,7 +168,8 @@ void TableauTresorerie::showCharts()
 void TableauTresorerie::ouvrirReleve(const QString &compte, const QDate &jour)
 {
     // What the statement and the balances are read under from the main window.
-    const QString right = compte.isEmpty() ? QStringLiteral("Liste des Comptes") : QStringLiteral("Relevés des comptes");
+    const QString right =
+        compte.isEmpty() ? QStringLiteral("Liste des Comptes") : QStringLiteral("Relevés des comptes");
     if (!finance.droits.accorde(right)) {
         Dialogs::inform(this, windowTitle(), QStringLiteral("Vous n'avez pas le droit « %1 ».").arg(right));
         return;

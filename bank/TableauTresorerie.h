@@ -11,8 +11,8 @@ class QTableView;
 class TDataFinance;
 
 // "Tableau de Trésorerie": the curves of every account and of all of them around a date,
-// the customers' aged balance, the figures the curves draw in a table a clerk can copy, and the account statement of the day
-// a click on a curve or a line of the table points at.
+// the customers' aged balance, the figures the curves draw in a table a clerk can copy, and the account statement of
+// the day a click on a curve or a line of the table points at.
 class TableauTresorerie : public QWidget {
     Q_OBJECT
 public:

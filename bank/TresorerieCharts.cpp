@@ -114,8 +114,7 @@ QChart *TresorerieCharts::courbe(const TresorerieSeries::Courbe &courbe)
         series->attachAxis(days);
         series->attachAxis(amounts);
     }
-    days->setRange(courbe.jours.front().date.startOfDay(Qt::UTC),
-                   courbe.jours.back().date.startOfDay(Qt::UTC));
+    days->setRange(courbe.jours.front().date.startOfDay(Qt::UTC), courbe.jours.back().date.startOfDay(Qt::UTC));
     amounts->setRange(low, high);
     amounts->applyNiceNumbers();
     return chart;

@@ -79,8 +79,8 @@ PreparedReport TresorerieEtat::build(const std::vector<Courbe> &courbes, const T
         .height = chartsHeight + 4,
         .elements = {{.kind = ReportElement::Picture,
                       .rect = {0, 0, width, chartsHeight},
-                      .picture = graphiques(courbes, agee, QSize(qRound(width * dotsPerMm),
-                                                           qRound(chartsHeight * dotsPerMm)))}}};
+                      .picture = graphiques(courbes, agee,
+                                            QSize(qRound(width * dotsPerMm), qRound(chartsHeight * dotsPerMm)))}}};
     return report;
 }
 
@@ -93,6 +93,7 @@ PreparedReport TresorerieEtat::build(TDataFinance &finance, const ReportCriteria
 
 ReportCommand TresorerieEtat::command()
 {
-    return {QStringLiteral("Tableau de Trésorerie"), {},
-            [](TDataFinance &finance, const ReportCriteria &criteria) { return build(finance, criteria); }};
+    return {QStringLiteral("Tableau de Trésorerie"), {}, [](TDataFinance &finance, const ReportCriteria &criteria) {
+                return build(finance, criteria);
+            }};
 }

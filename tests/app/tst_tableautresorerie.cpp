@@ -39,8 +39,8 @@ class TestTableauTresorerie : public QObject {
     // The balance at the end of each day of the period, as the printed statement runs it.
     std::map<QDate, double> statement(const QString &compte, const QDate &du)
     {
-        const QStringList lines =
-            ReportTesting::printedLines(CompteReleve::releve(base->module(), {.compte = compte, .du = du, .au = today}));
+        const QStringList lines = ReportTesting::printedLines(
+            CompteReleve::releve(base->module(), {.compte = compte, .du = du, .au = today}));
         std::map<QDate, double> byDay;
         double solde = 0;
         for (const QString &line : lines) {
@@ -180,9 +180,9 @@ private slots:
         QTableView *table = screen.table();
         const int days = TresorerieSeries::joursPasses + TresorerieSeries::joursPrevus + 1;
         QCOMPARE(table->model()->rowCount(), (comptes.size() + 1) * days);
-        table->selectionModel()->select(QItemSelection(table->model()->index(days - 1, 0),
-                                                       table->model()->index(days, 1)),
-                                        QItemSelectionModel::Select);
+        table->selectionModel()->select(
+            QItemSelection(table->model()->index(days - 1, 0), table->model()->index(days, 1)),
+            QItemSelectionModel::Select);
         QCOMPARE(CellsCopy::text(*table->selectionModel()),
                  QStringLiteral("AMEN\t%1\nBIAT\t%2\n")
                      .arg(today.addDays(TresorerieSeries::joursPrevus).toString("dd/MM/yyyy"),
@@ -194,7 +194,8 @@ private slots:
     {
         QTest::addColumn<QString>("compte");
         QTest::addColumn<QString>("right");
-        QTest::newRow("an account") << "BIAT" << "Relevés des comptes";
+        QTest::newRow("an account") << "BIAT"
+                                    << "Relevés des comptes";
         QTest::newRow("all accounts") << QString() << "Liste des Comptes";
     }
     void statementNeedsItsRight()
@@ -218,8 +219,8 @@ private slots:
         QTemporaryDir dir;
         const QString png = dir.filePath("tresorerie.png");
         QProcess admin;
-        admin.start(qEnvironmentVariable("FINANCE_ADMIN"), {"report", "Tableau de Trésorerie", "--db", database,
-                                                            "--au", today.toString("dd/MM/yyyy"), "--png", png});
+        admin.start(qEnvironmentVariable("FINANCE_ADMIN"), {"report", "Tableau de Trésorerie", "--db", database, "--au",
+                                                            today.toString("dd/MM/yyyy"), "--png", png});
         QVERIFY(admin.waitForFinished(60000));
         QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
         const QImage image(png);
