@@ -23,6 +23,7 @@
 #include "SupplierPayments.h"
 #include "SupplierScreens.h"
 #include "TDataFinance.h"
+#include "TableauTresorerie.h"
 #include "TFrmpointage.h"
 #include "UserScreens.h"
 
@@ -90,6 +91,7 @@ std::vector<MenuCommand> buildMenu()
         {c, "Règlements Clients", openList("TFrmRegClient", &PaymentScreens::createList)},
         {c, "Relevé Client", {}, {}, false, true},
         {c, "Soldes Clients"},
+        {c, "Balance Agée Clients"},
         {c, "Factures Non Règlées"},
         {c, "Echéances Clients"},
         {c, "Echéances d'un Client"},
@@ -106,6 +108,7 @@ std::vector<MenuCommand> buildMenu()
         {s, "Règlements Fournisseurs", openList("TFrmRegFournisseur", &SupplierPayments::createList)},
         {s, "Relevé Fournisseur", {}, {}, false, true},
         {s, "Soldes Fournisseurs"},
+        {s, "Balance Agée Fournisseurs"},
         {s, "Engagements Fournisseurs"},
         {s, "Engagements d'un Fournisseur"},
         {s, "Impayés Fournisseurs", {}, {}, false, true},
@@ -134,6 +137,8 @@ std::vector<MenuCommand> buildMenu()
         {b, "Relevés des comptes"},
         {b, "Relevés des Comptes aprés Validation"},
         {b, "Engagements / Comptes"},
+        {b, "Tableau de Trésorerie",
+         [](Tfrmmain &w) { w.openOrActivate("TableauTresorerie", [&w] { return new TableauTresorerie(w.finance()); }); }},
         {b, "Etat global d'un Carnet de Chèques"},
         {b,
          "Gestion des Autorisations",

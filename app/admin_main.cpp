@@ -4,7 +4,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdio>
 #include <unistd.h>
 
@@ -26,11 +26,12 @@ void provideRuntimeFolder()
 
 int main(int argc, char *argv[])
 {
-    // Reports are laid out with fonts but never shown: no display is needed.
+    // Reports are laid out with fonts and charts but never shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     provideRuntimeFolder();
-    QGuiApplication application(argc, argv);
+    // Widgets, for the charts some reports draw.
+    QApplication application(argc, argv);
     DatabaseClient client;
     StartUp::prepare(application);
     QTextStream in(stdin), out(stdout), err(stderr);

@@ -76,6 +76,8 @@ const OwnIssue ownCheques[] = {
 
 const OwnIssue ownBills[] = {
     {"BIAT", 45, "Échéance leasing camion", 1250.000, "EF-L0112", 40, "Leasing", 1, "Tunisie Leasing"},
+    // Due after the bank's overdraft facility ends: the forecast goes beyond it.
+    {"BIAT", 6, "Chariot élévateur", 40000.000, "EF-M0217", -25, "Leasing", 0, "Tunisie Leasing"},
 };
 
 struct Guarantee {
@@ -87,7 +89,7 @@ struct Guarantee {
 };
 
 const Guarantee authorisations[] = {
-    {"BIAT", 170, "Facilité de caisse", 30000.000, 0, -195},
+    {"BIAT", 170, "Facilité de caisse", 30000.000, 0, -40},
     {"STB", 120, "Crédit de gestion", 50000.000, 10000.000, -245},
 };
 

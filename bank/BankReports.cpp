@@ -8,6 +8,7 @@
 #include "EtatAutorisations.h"
 #include "ListReport.h"
 #include "StoreError.h"
+#include "TresorerieEtat.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ const std::vector<ReportCommand> &BankReports::commands()
         built.push_back(EtatAutorisations::command(EtatAutorisations::Kind::cautions));
         built.push_back(CarnetEtat::command());
         built.push_back(EngagementsComptes::command());
+        built.push_back(TresorerieEtat::command());
         built.push_back(
             {QStringLiteral("Impression Effet"), {}, [](TDataFinance &finance, const ReportCriteria &criteria) {
                  if (!criteria.numero)

@@ -31,6 +31,29 @@ Dating dating(CompteReleve::Dates dates)
 
 } // namespace
 
+CompteReleve::Mouvements CompteReleve::mouvements(TDataFinance &finance, const QString &compte, const QDate &du,
+                                                 const QDate &au, Dates dates)
+{
+    const Dating by = dating(dates);
+    // Null before any movement: the heading then shows no carried balance.
+    const auto carried =
+        rowsOf(finance,
+               QStringLiteral("select sum(debit-credit) as solde from RELEVE_COMPTE(:COMPTE)"
+                              " where %1 < :asdatedu and %2")
+                   .arg(by.column, by.confirmed),
+               {{QStringLiteral("COMPTE"), compte}, {QStringLiteral("asdatedu"), du}});
+    return {carried->value(0, QStringLiteral("SOLDE")),
+            rowsOf(finance,
+                   // A day in the order of the reconciliation screen: by kind, then number.
+                   QStringLiteral("select * from releve_compte(:compte)"
+                                  " where %1 between :asdatedu and :asdateau and %2"
+                                  " order by %1, typee, nreglement, lgdetail")
+                       .arg(by.column, by.confirmed),
+                   {{QStringLiteral("compte"), compte},
+                    {QStringLiteral("asdatedu"), du},
+                    {QStringLiteral("asdateau"), au}})};
+}
+
 PreparedReport CompteReleve::releve(TDataFinance &finance, const ReportCriteria &criteria, Dates dates)
 {
     const Dating by = dating(dates);
@@ -39,23 +62,7 @@ PreparedReport CompteReleve::releve(TDataFinance &finance, const ReportCriteria 
     const Params account{{QStringLiteral("compte"), criteria.compte}};
     const auto numero = rowsOf(
         finance, QStringLiteral("select NUMERO_COMPTE from COMPTE_BANCAIRE where CODE_COMPTE = :compte"), account);
-    // Null before any movement: the heading then shows no carried balance.
-    const auto carried =
-        rowsOf(finance,
-               QStringLiteral("select sum(debit-credit) as solde from RELEVE_COMPTE(:COMPTE)"
-                              " where %1 < :asdatedu and %2")
-                   .arg(by.column, by.confirmed),
-               {{QStringLiteral("COMPTE"), criteria.compte}, {QStringLiteral("asdatedu"), criteria.du}});
-    const QVariant report = carried->value(0, QStringLiteral("SOLDE"));
-    auto rows = rowsOf(finance,
-                       // A day in the order of the reconciliation screen: by kind, then number.
-                       QStringLiteral("select * from releve_compte(:compte)"
-                                      " where %1 between :asdatedu and :asdateau and %2"
-                                      " order by %1, typee, nreglement, lgdetail")
-                           .arg(by.column, by.confirmed),
-                       {{QStringLiteral("compte"), criteria.compte},
-                        {QStringLiteral("asdatedu"), criteria.du},
-                        {QStringLiteral("asdateau"), criteria.au}});
+    auto [report, rows] = mouvements(finance, criteria.compte, criteria.du, criteria.au, dates);
 
     // Kept in the running state, which every layout empties: a reprint starts again.
     const double opening = report.toDouble();

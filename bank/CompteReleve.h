@@ -10,6 +10,16 @@ namespace CompteReleve {
 // balance the bank itself works with.
 enum class Dates { operation, valeur };
 
+// The movements of an account in a period, in the statement's order, and the balance carried
+// from before it (null before any movement). The running balance after a movement is the
+// carried balance plus the debits less the credits up to it.
+struct Mouvements {
+    QVariant report;
+    std::unique_ptr<TableRows> rows;
+};
+Mouvements mouvements(TDataFinance &finance, const QString &compte, const QDate &du, const QDate &au,
+                      Dates dates = Dates::operation);
+
 // The movements of `criteria.compte` from `du` to `au`, both included. Throws StoreError.
 PreparedReport releve(TDataFinance &finance, const ReportCriteria &criteria, Dates dates = Dates::operation);
 // The debit, credit and balance totals of each account with movements up to `du`.

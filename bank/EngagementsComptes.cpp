@@ -39,25 +39,17 @@ struct Account {
     std::vector<Commitment> due; // in the period, in due-date order
 };
 
-// The overdraft an account is authorised on a day.
-double authorised(TDataFinance &finance, const QString &compte, const QDate &day)
-{
-    const auto sum = rowsOf(finance,
-                            QStringLiteral("select coalesce(sum(MONTANT_AUTORISE), 0) as AUTORISE from AUTORISATION"
-                                           " where COMPTE = :compte and DATE_AUTORISATION <= :jour"
-                                           "   and (DATE_ECHEANCE is null or DATE_ECHEANCE >= :jour)"),
-                            {{QStringLiteral("compte"), compte}, {QStringLiteral("jour"), day}});
-    return sum->value(0, QStringLiteral("AUTORISE")).toDouble();
-}
-
 std::map<QString, Account> accounts(TDataFinance &finance, const ReportCriteria &criteria)
 {
     const Params period{{QStringLiteral("du"), criteria.du}, {QStringLiteral("au"), criteria.au},
                         {QStringLiteral("compte"), criteria.compte}};
     std::map<QString, Account> all;
+    // Compared bare to '', the parameter would take that literal's type and every code
+    // would read as empty; no account named comes as null.
     const auto codes = rowsOf(finance,
                               QStringLiteral("select CODE_COMPTE from COMPTE_BANCAIRE"
-                                             " where :compte = '' or CODE_COMPTE = :compte order by CODE_COMPTE"),
+                                             " where coalesce(cast(:compte as varchar(6)), '') = ''"
+                                             "    or CODE_COMPTE = :compte order by CODE_COMPTE"),
                               period);
     for (int i = 0; i < codes->rowCount(); ++i)
         all[codes->value(i, QStringLiteral("CODE_COMPTE")).toString().trimmed()];
@@ -101,20 +93,45 @@ QString alerte(double prevision, double autorise)
 
 } // namespace
 
-PreparedReport EngagementsComptes::build(TDataFinance &finance, const ReportCriteria &criteria)
+EngagementsComptes::Autorisations::Autorisations(TDataFinance &finance)
+    : rows(rowsOf(finance, QStringLiteral("select trim(COMPTE) as COMPTE, DATE_AUTORISATION, DATE_ECHEANCE,"
+                                          "       MONTANT_AUTORISE from AUTORISATION")))
+{
+}
+
+double EngagementsComptes::Autorisations::enVigueur(const QString &compte, const QDate &day) const
+{
+    double sum = 0;
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const QDate from = rows->value(i, QStringLiteral("DATE_AUTORISATION")).toDate();
+        const QDate until = rows->value(i, QStringLiteral("DATE_ECHEANCE")).toDate();
+        if (rows->value(i, QStringLiteral("COMPTE")).toString() == compte && from.isValid() && from <= day &&
+            (!until.isValid() || until >= day))
+            sum += rows->value(i, QStringLiteral("MONTANT_AUTORISE")).toDouble();
+    }
+    return sum;
+}
+
+std::unique_ptr<TableRows> EngagementsComptes::previsions(TDataFinance &finance, const ReportCriteria &criteria)
 {
     auto rows = std::make_unique<TableRows>(
         QStringList{"COMPTE", "ECHEANCE", "PIECE", "LIBELLE", "MONTANT", "PREVISION", "ALERTE"});
+    const Autorisations autorise(finance);
     for (const auto &[compte, account] : accounts(finance, criteria)) {
         double prevision = account.disponible;
         rows->append({compte, criteria.du, QString(), QStringLiteral("Disponible"), QVariant(), prevision,
-                      alerte(prevision, authorised(finance, compte, criteria.du))});
+                      alerte(prevision, autorise.enVigueur(compte, criteria.du))});
         for (const Commitment &c : account.due) {
             prevision -= c.montant;
             rows->append({compte, c.echeance, c.piece, c.libelle, c.montant, prevision,
-                          alerte(prevision, authorised(finance, compte, c.echeance))});
+                          alerte(prevision, autorise.enVigueur(compte, c.echeance))});
         }
     }
+    return rows;
+}
+
+PreparedReport EngagementsComptes::build(TDataFinance &finance, const ReportCriteria &criteria)
+{
     const ListLayout list{
         .title = QStringLiteral("Engagements / Comptes"),
         .criteria = {text(0, 11, 60, QStringLiteral("Date: ") + shortDate(Clock::today())),
@@ -130,7 +147,7 @@ PreparedReport EngagementsComptes::build(TDataFinance &finance, const ReportCrit
         .totalLabel = QStringLiteral("Total des engagements"),
         .ruled = true,
     };
-    return prepared(list, std::move(rows));
+    return prepared(list, previsions(finance, criteria));
 }
 
 ReportCommand EngagementsComptes::command()

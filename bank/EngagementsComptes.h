@@ -11,6 +11,20 @@
 // `compte` of the criteria: one account; empty: every account.
 namespace EngagementsComptes {
 
+// The overdraft each account is authorised on a day: the authorisations granted by then
+// and not yet expired, read once.
+class Autorisations {
+public:
+    explicit Autorisations(TDataFinance &finance);
+    double enVigueur(const QString &compte, const QDate &day) const;
+
+private:
+    std::unique_ptr<TableRows> rows;
+};
+
+// What the report prints, row by row: COMPTE, ECHEANCE, PIECE, LIBELLE, MONTANT, PREVISION,
+// ALERTE; per account the "Disponible" line at `du`, then its due dates in order.
+std::unique_ptr<TableRows> previsions(TDataFinance &finance, const ReportCriteria &criteria);
 PreparedReport build(TDataFinance &finance, const ReportCriteria &criteria);
 ReportCommand command();
 

@@ -47,6 +47,7 @@ const EditDeclaration &ClientScreens::editDeclaration()
             {.label = "", .field = "NOMREPRESENTANT", .maxLength = 40, .readOnly = true},
             {.label = "Solde initial", .field = "REPORT", .kind = ValueKind::Money},
             {.label = "Date Report", .field = "DATEREPORT", .kind = ValueKind::Date},
+            {.label = "Délai de paiement (jours)", .field = "DELAIPAIEMENT", .kind = ValueKind::Integer},
         },
         .f10Valide = true,
     };

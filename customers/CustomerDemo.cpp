@@ -22,10 +22,12 @@ struct Customer {
     const char *name, *address, *phone, *fax, *contact, *function;
     int representative;  // index in representatives
     double opening = 0;
+    int term = 0; // days of payment term
 };
 
 // Codes are their rank, from 1. Names fit the 30 characters of the copies made on deposit
-// lines, supplier invoices and payments.
+// lines, supplier invoices and payments. The one with a payment term has an invoice not yet
+// due, so that the aged balance shows every age.
 const Customer customers[] = {
     {"Dar d'Or", "12 Rue de Marseille, 1000 Tunis", "71 334 210", "71 334 211", "Hédi Mansour", "Gérant", 0, 2350.000},
     {"Épicerie Fine El Manar", "Centre Commercial El Manar, 2092 Tunis", "71 887 402", nullptr, "Leïla Gharbi", "Acheteuse", 0},
@@ -35,7 +37,7 @@ const Customer customers[] = {
     {"Hôtel Les Jasmins", "Zone Touristique, 8050 Hammamet", "72 280 500", "72 280 501", "Inès Khelifi", "Économe", 1, 1780.000},
     {"Sté Sfaxienne de Distribution", "Route de Tunis km 5, 3000 Sfax", "74 462 318", "74 462 319", "Anis Kammoun", "Dir. achats", 2},
     {"Restaurant La Médina", "21 Rue Jamaa Zitouna, 1008 Tunis", "71 563 207", nullptr, "Slim Baccouche", "Gérant", 0},
-    {"Marché Frais du Lac", "Rue du Lac Léman, Les Berges du Lac, 1053 Tunis", "71 965 480", "71 965 481", "Amel Ferchichi", "Acheteuse", 1},
+    {"Marché Frais du Lac", "Rue du Lac Léman, Les Berges du Lac, 1053 Tunis", "71 965 480", "71 965 481", "Amel Ferchichi", "Acheteuse", 1, 0, 30},
     {"Boulangerie Pâtisserie Zied", "30 Avenue de la République, 7000 Bizerte", "72 431 596", nullptr, "Zied Mabrouk", "Gérant", 0},
     {"Cafés Ennakhla", "5 Rue de Kairouan, 3100 Kairouan", "77 231 874", nullptr, "Hichem Saidi", "Gérant", 2, 950.000},
     {"Groupe Carthage Traiteur", "14 Rue Hannibal, 2016 Carthage", "71 733 052", "71 733 053", "Rym Bouzid", "Comptable", 1},
@@ -97,14 +99,15 @@ void parties(const Rows &rows)
 
     Insert customer = rows.insert("CLIENT",
                                   "CLIENT, IDENTITE, ADRESSE, TELEPHONE, TELEFAX, CONTACTER, ACTIVITE, REPORT, "
-                                  "REPRESENTANT, NOMREPRESENTANT, REGLEMENT, REGSOLDEINITIAL, DATEREPORT, CLIENT1");
+                                  "REPRESENTANT, NOMREPRESENTANT, REGLEMENT, REGSOLDEINITIAL, DATEREPORT, CLIENT1, "
+                                  "DELAIPAIEMENT");
     int code = 0;
     for (const Customer &c : customers) {
         ++code;
         const Representative &r = representatives[c.representative];
         customer({code, text(c.name), text(c.address), text(c.phone), textOrNull(c.fax), text(c.contact),
                   text(c.function), c.opening, text(r.code), text(r.name), 0.0, 0.0,
-                  c.opening != 0 ? rows.day(openingBalanceAgo) : QVariant(), customerCode(code)});
+                  c.opening != 0 ? rows.day(openingBalanceAgo) : QVariant(), customerCode(code), c.term});
     }
 }
 

@@ -58,6 +58,7 @@ const PartyReports::Side &customers()
                    .titleOne = "Etat des Impayés Client",
                    .situationLabel = "Situation Du: ",
                    .amountMask = amountMask},
+        .aged = {.title = "Balance Agée Clients", .cote = BalanceAgee::clients},
     };
     return side;
 }
@@ -103,6 +104,7 @@ const std::vector<ReportCommand> &CustomerReports::commands()
             {QStringLiteral("Etat des Impayés/Client"), partyOnly(customers()),
              build(unpaidItems, customers(), true)},
             {QStringLiteral("Factures Non Règlées"), {}, unpaidInvoices},
+            {QStringLiteral("Balance Agée Clients"), asOfPrompt(), build(agedBalance, customers())},
         };
         for (const auto &[remise, kind] : {std::pair{EffetsRemis::Remise::escompte, "Escompte"},
                                            std::pair{EffetsRemis::Remise::encaissement, "Encaissement"}})

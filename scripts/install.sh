@@ -6,7 +6,7 @@ set -eu
 packages="cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6sql6-ibase libgl-dev
   firebird-dev firebird3.0-server-core firebird3.0-utils libsodium-dev libxlsxwriter-dev libcsv-dev
   libzip-dev libfreexl-dev libofx-dev
-  qt6-translations-l10n"
+  qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n"
 if [ "${1:-}" = "--tests" ]; then
   packages="$packages firebird3.0-server xvfb xauth x11-utils"
 fi

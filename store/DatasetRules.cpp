@@ -20,14 +20,17 @@ namespace {
 
 using Event = Dataset::Event;
 
-// What a field receives: today's date, a fixed value, or a field of another
-// dataset's current row.
+// What a field receives: today's date, a fixed value, a field of another dataset's
+// current row, or the value a statement reads as MAXE.
 struct Today {};
 struct FieldOf {
     const char *dataset;
     const char *field;
 };
-using Source = std::variant<Today, QVariant, FieldOf>;
+struct Read {
+    const char *statement;
+};
+using Source = std::variant<Today, QVariant, FieldOf, Read>;
 
 struct Assignment {
     const char *field;
@@ -150,10 +153,14 @@ const Numbering numberings[] = {
      {{"DATE_ALIMENTATION", Today{}}, {"MONTANT", zero}}},
 };
 
+// A new party is given the company's payment term.
+const Read delaiSociete{"select coalesce(max(DELAIPAIEMENT), 0) as maxe from SOCIETE"};
+
 // Defaults of records whose key the user types.
 const std::pair<const char *, std::vector<Assignment>> plainDefaults[] = {
-    {"Iclient", {{"REPORT", zero}, {"REGLEMENT", zero}, {"REGSOLDEINITIAL", zero}}},
-    {"Ifournisseur", {{"REPORT", zero}, {"REGLEMENT", zero}, {"REGSOLDEINITIAL", zero}}},
+    {"Iclient", {{"REPORT", zero}, {"REGLEMENT", zero}, {"REGSOLDEINITIAL", zero}, {"DELAIPAIEMENT", delaiSociete}}},
+    {"Ifournisseur",
+     {{"REPORT", zero}, {"REGLEMENT", zero}, {"REGSOLDEINITIAL", zero}, {"DELAIPAIEMENT", delaiSociete}}},
     {"IfactureRegClient", {{"IMPUTATION", zero}, {"MONTANTFACTURE", zero}, {"MONTANTREGLE", zero}}},
     {"IfactureRegFrs", {{"IMPUTATION", zero}, {"MONTANTFACTURE", zero}, {"MONTANTREGLE", zero}}},
 };
@@ -290,6 +297,8 @@ public:
             return Clock::today();
         if (const auto *fixed = std::get_if<QVariant>(&source))
             return *fixed;
+        if (const auto *read = std::get_if<Read>(&source))
+            return maxe(read->statement);
         const FieldOf &of = std::get<FieldOf>(source);
         return sets[QString::fromLatin1(of.dataset)].value(QString::fromLatin1(of.field));
     }
@@ -300,14 +309,19 @@ public:
             d.setValue(QString::fromLatin1(a.field), resolve(a.source));
     }
 
+    QVariant maxe(const char *statement) const
+    {
+        Dataset &query = sets[QStringLiteral("IMaxe")];
+        query.close();
+        query.setSql(QString::fromLatin1(statement));
+        if (!query.open())
+            throw StoreError(query.lastError());
+        return query.value(QStringLiteral("MAXE"));
+    }
+
     void number(Dataset &d, const Numbering &n) const
     {
-        Dataset &maxe = sets[QStringLiteral("IMaxe")];
-        maxe.close();
-        maxe.setSql(QString::fromLatin1(n.statement));
-        if (!maxe.open())
-            throw StoreError(maxe.lastError());
-        const QVariant highest = maxe.value(QStringLiteral("MAXE"));
+        const QVariant highest = maxe(n.statement);
         d.setValue(QString::fromLatin1(n.column), highest.isNull() ? 1 : highest.toInt() + 1);
         assign(d, n.defaults);
     }

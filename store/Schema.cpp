@@ -193,6 +193,14 @@ const Step steps[] = {
       "WHERE D.NATURE = 'Chèque' AND TRIM(D.COMPTE) <> '' ORDER BY D.NREGLEMENT, D.LG INTO :C, :N, :D, :M, :L, :E "
       "DO UPDATE CHEQUE SET ETAT = 'En circulation', DATELE = :D, MONTANT = :M, LIBELLE = :L, ECHEANCE = :E "
       "WHERE NUMEROCOMPTE = :C AND NUMERO = :N AND (ETAT = 'Valable' OR ETAT IS NULL); END"}},
+    // A party's payment term in days, and the company's for the parties without one.
+    {"select count(*) from rdb$relation_fields where rdb$relation_name = 'SOCIETE'"
+     " and rdb$field_name = 'DELAIPAIEMENT'",
+     {"ALTER TABLE CLIENT ADD DELAIPAIEMENT INTEGER", "ALTER TABLE FOURNIS ADD DELAIPAIEMENT INTEGER",
+      "ALTER TABLE SOCIETE ADD DELAIPAIEMENT INTEGER"},
+     {},
+     {},
+     {}},
     // The journal of changes; the rules of each table that write it follow every upgrade.
     {"select count(*) from rdb$relations where rdb$relation_name = 'JOURNAL'",
      {},

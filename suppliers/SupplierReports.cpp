@@ -63,6 +63,8 @@ const PartyReports::Side &suppliers()
                    .allByPeriod = false,
                    .situationLabel = "Situation du: ",
                    .amountMask = "#,###,##0.000"},
+        // What we owe a supplier, as a customer's aged balance shows what it owes us.
+        .aged = {.title = "Balance Agée Fournisseurs", .cote = BalanceAgee::fournisseurs},
     };
     return side;
 }
@@ -82,6 +84,7 @@ const std::vector<ReportCommand> &SupplierReports::commands()
         {QStringLiteral("Engagements Fournisseurs"), periodPrompt({}), build(dueDates, suppliers(), false)},
         {QStringLiteral("Engagements d'un Fournisseur"), partyAndPeriod(suppliers()),
          build(dueDates, suppliers(), true)},
+        {QStringLiteral("Balance Agée Fournisseurs"), asOfPrompt(), build(agedBalance, suppliers())},
     };
     return all;
 }

@@ -35,6 +35,7 @@ const EditDeclaration &SupplierScreens::editDeclaration()
             {.label = "Personne à contacter", .field = "CONTACTER", .maxLength = 30},
             {.label = "Fonction", .field = "FONCTION", .maxLength = 15},
             {.label = "Solde initial", .field = "REPORT", .kind = ValueKind::Money},
+            {.label = "Délai de paiement (jours)", .field = "DELAIPAIEMENT", .kind = ValueKind::Integer},
             {.label = "Fax", .field = "TELFAX", .maxLength = 20},
         },
     };

@@ -33,6 +33,7 @@ const EditDeclaration &societeDeclaration()
                 {.label = "Banque", .field = "BANQUE", .maxLength = 30},
                 {.label = "Code TVA", .field = "TVA", .maxLength = 20},
                 {.label = "Registre de Commerce", .field = "REGISTRE_COMMERCE", .maxLength = 15},
+                {.label = "Délai de paiement (jours)", .field = "DELAIPAIEMENT", .kind = ValueKind::Integer},
             },
         .cancelCaption = "Annuler",
         .f10Valide = true,

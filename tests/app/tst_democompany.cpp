@@ -1,3 +1,4 @@
+#include "BalanceAgee.h"
 #include "CompteReleve.h"
 #include "DemoCompany.h"
 #include "ReportTesting.h"
@@ -8,6 +9,7 @@
 
 // The demonstration company's bank side tells one story: each account is one account
 // wherever an operation names it, what the bank confirmed is marked and the rest awaits it.
+// Its parties' aged balances agree with their balances, and show every age.
 class TestDemoCompany : public QObject {
     Q_OBJECT
 
@@ -90,6 +92,49 @@ private slots:
                              " and E.NUMERO_CHEQUE = D.NUMEROPIECE)")
                      .toInt(),
                  0);
+    }
+
+    // Every party's columns add up to its balance as the balances report reads it.
+    void agedBalancesAddUpToBalances_data()
+    {
+        QTest::addColumn<QString>("cote");
+        QTest::addColumn<int>("ago");
+        for (const char *cote : {"CLIENT", "FOURNIS"})
+            for (const int ago : {120, 45, 0})
+                QTest::addRow("%s, %d days ago", cote, ago) << cote << ago;
+    }
+    void agedBalancesAddUpToBalances()
+    {
+        QFETCH(QString, cote);
+        QFETCH(int, ago);
+        const BalanceAgee::Cote &c = cote == "CLIENT" ? BalanceAgee::clients() : BalanceAgee::fournisseurs();
+        const QDate date = today.addDays(-ago);
+        std::map<int, double> aged;
+        for (const BalanceAgee::Ligne &l : BalanceAgee::calculer(base->module().session(), c, date))
+            aged[l.tiers] = l.total();
+        QVERIFY(!aged.empty());
+        QSqlQuery balances = base->exec(QStringLiteral("select %1, SOLDE from SOLDES_%1(?)").arg(cote), {date});
+        while (balances.next()) {
+            const int party = balances.value(0).toInt();
+            const auto it = aged.find(party);
+            QCOMPARE_MONEY(it == aged.end() ? 0.0 : it->second, c.signeSolde * balances.value(1).toDouble());
+            if (it != aged.end())
+                aged.erase(it);
+        }
+        // A party left out of the balances has nothing to add up.
+        for (const auto &[party, total] : aged)
+            QCOMPARE_MONEY(total, 0);
+    }
+
+    // A newcomer sees a customer in each column, the longest overdue first.
+    void agedCustomersShowEveryAge()
+    {
+        const auto lines = BalanceAgee::calculer(base->module().session(), BalanceAgee::clients(), today);
+        for (int k = BalanceAgee::NonEchu; k <= BalanceAgee::RetardPlus90; ++k)
+            QVERIFY2(std::any_of(lines.begin(), lines.end(), [k](const auto &l) { return l.montants[k] > 0; }),
+                     qPrintable(BalanceAgee::titres()[k]));
+        QVERIFY(std::is_sorted(lines.begin(), lines.end(),
+                               [](const auto &a, const auto &b) { return a.retardMax > b.retardMax; }));
     }
 };
 

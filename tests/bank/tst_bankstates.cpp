@@ -110,6 +110,11 @@ private slots:
         QVERIFY(!all.contains("Fournisseur 3"));
         QVERIFY(!all.contains("Fournisseur 2"));
         QVERIFY(all.contains("Total des engagements|1,350.000"));
+        // One account named: that account alone.
+        const QString one =
+            printed(EngagementsComptes::build(base->module(), {.compte = "BIAT", .du = d(2, 1), .au = d(2, 28)}))
+                .join('\n');
+        QVERIFY2(one.contains("BIAT|01/02/2026|Disponible|850.000") && !one.contains("STB|"), qPrintable(one));
 
         // Without an authorisation, below zero is only negative.
         base->exec("delete from AUTORISATION");

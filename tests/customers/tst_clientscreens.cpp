@@ -169,10 +169,14 @@ private slots:
         QTest::keyClick(screen.fieldWidget("REPORT"), Qt::Key_Return);
         QTest::keyClicks(screen.fieldWidget("DATEREPORT"), "31/12/2025");
         QTest::keyClick(screen.fieldWidget("DATEREPORT"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), screen.fieldWidget("DELAIPAIEMENT"));
+        QTest::keyClicks(screen.fieldWidget("DELAIPAIEMENT"), "30");
+        QTest::keyClick(screen.fieldWidget("DELAIPAIEMENT"), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), screen.valider());
         QTest::keyClick(screen.valider(), Qt::Key_Return);
         QCOMPARE(screen.result(), int(QDialog::Accepted));
         QCOMPARE(base->value("select REPORT from CLIENT where CLIENT = 10").toDouble(), 1250.5);
+        QCOMPARE(base->value("select DELAIPAIEMENT from CLIENT where CLIENT = 10").toInt(), 30);
         QCOMPARE(base->value("select DATEREPORT from CLIENT where CLIENT = 10").toDate(), QDate(2025, 12, 31));
     }
 

@@ -166,7 +166,7 @@ private slots:
             captions << c.caption;
         QCOMPARE(captions, (QStringList{"Relevé Client", "Soldes Clients", "Echéances Clients", "Echéances d'un Client",
                                         "Etat des Impayés", "Etat des Impayés/Client", "Factures Non Règlées",
-                                        "Etat des Effets à l'Escompte", "Etat des Effets à l'Escompte/Client",
+                                        "Balance Agée Clients", "Etat des Effets à l'Escompte", "Etat des Effets à l'Escompte/Client",
                                         "Etat des Effets à l'Encaissement", "Etat des Effets à l'Encaissement/Client"}));
     }
 
@@ -190,6 +190,8 @@ private slots:
                                       << QStringList{"SoldeNul"} << true;
         QTest::newRow("unpaid items of one, whatever their date")
             << "Etat des Impayés/Client" << customer << QStringList{} << QStringList{"Du", "Au"} << true;
+        QTest::newRow("aged balance, one date") << "Balance Agée Clients" << period << QStringList{"AsDateDu"}
+                                                << QStringList{"AsDateAu", "SoldeNul"} << true;
         QTest::newRow("period cancelled") << "Etat des Impayés" << period << QStringList{} << QStringList{} << false;
         QTest::newRow("customer cancelled") << "Relevé Client" << customer << QStringList{} << QStringList{} << false;
     }
@@ -371,6 +373,25 @@ private slots:
         QCOMPARE(sheet.rows + sheet.summary, rows);
     }
 
+    // Each customer's aged columns end on its balance as "Soldes Clients" prints it.
+    void agedBalanceEndsOnTheBalances()
+    {
+        const Sheet soldes = sheetOf(build("Soldes Clients", {.du = day(3, 31), .soldeNul = true}), "Code");
+        const Sheet aged = sheetOf(build("Balance Agée Clients", {.du = day(3, 31), .au = day(3, 31)}), "Code");
+        QCOMPARE(aged.header.first(), QStringList{"Balance Agée Clients"});
+        QCOMPARE(aged.header[1], QStringList{"Situation au : 31/03/2026"});
+        QCOMPARE(aged.header.last(), (QStringList{"Code", "Nom /Raison Sociale", "Non échu", "1 à 30 j", "31 à 60 j",
+                                                  "61 à 90 j", "> 90 j", "Non imputé", "Total"}));
+        QStringList agedTotals, balances;
+        for (const QStringList &row : aged.rows)
+            agedTotals << row.first() + " " + row.last();
+        for (const QStringList &row : soldes.rows)
+            balances << row.first() + " " + row[4];
+        // Sotudis and Dar Zitouna are listed at 0: their payments are allocated to no invoice.
+        QCOMPARE(agedTotals, balances);
+        QCOMPARE(aged.summary.first().last(), soldes.summary.first()[2]);
+    }
+
     void dueDates_data()
     {
         QTest::addColumn<QString>("caption");
@@ -488,6 +509,7 @@ private slots:
         const ReportCriteria reversed{.client = 2, .du = day(3, 10), .au = day(3, 1)};
         QTest::newRow("statement") << "Relevé Client" << "Date" << reversed;
         QTest::newRow("balances") << "Soldes Clients" << "Code" << ReportCriteria{.du = QDate(2020, 1, 1)};
+        QTest::newRow("aged balance") << "Balance Agée Clients" << "Code" << ReportCriteria{.au = QDate(2020, 1, 1)};
         QTest::newRow("due dates") << "Echéances Clients" << "Echéance" << reversed;
         QTest::newRow("due dates of one") << "Echéances d'un Client" << "Echéance" << reversed;
         QTest::newRow("unpaid items") << "Etat des Impayés" << "Date Cons." << reversed;

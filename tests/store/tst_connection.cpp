@@ -213,8 +213,8 @@ private slots:
 
     // A database made before the balances were kept per payment (its totals summed again at
     // each line), before line numbers were unique, before parties were found by an upper-case
-    // name, before cancellations kept their cheque's state, before regularisations were dated
-    // and before refused sign-ins were recorded, with a payment in it: the missing structure
+    // name, before cancellations kept their cheque's state, before regularisations were dated,
+    // before refused sign-ins were recorded and before parties had a payment term, with a payment in it: the missing structure
     // is made when it is first opened, and the figures computed.
     void olderStructureIsUpgraded()
     {
@@ -231,6 +231,8 @@ private slots:
              "DROP INDEX IX_CLIENT_IDENTITE_MAJ", "ALTER TABLE CHEQUE_ANNULER DROP ETAT_PRECEDENT",
              "DROP INDEX IX_CLIENTREGDETAIL_REGIMPAYE", "DROP INDEX IX_FRSREGDETAIL_REGIMPAYE",
              "DROP TABLE CONNEXION_ECHOUEE", "DROP GENERATOR GEN_CONNEXION_ECHOUEE",
+             "ALTER TABLE CLIENT DROP DELAIPAIEMENT", "ALTER TABLE FOURNIS DROP DELAIPAIEMENT",
+             "ALTER TABLE SOCIETE DROP DELAIPAIEMENT",
              "INSERT INTO CLIENTREG (NREGLEMENT, CLIENT, DATELE) VALUES (1, 1, '2026-03-01')",
              "INSERT INTO CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) VALUES (1, 1, 'Espèce', 30, 5)"});
 
@@ -254,6 +256,11 @@ private slots:
                      .toInt(),
                  1);
         QCOMPARE(session.scalar("select count(*) from CONNEXION_ECHOUEE").toInt(), 0);
+        QCOMPARE(session
+                     .scalar("select count(*) from rdb$relation_fields where rdb$field_name = 'DELAIPAIEMENT' "
+                             "and rdb$relation_name in ('CLIENT', 'FOURNIS', 'SOCIETE')")
+                     .toInt(),
+                 3);
         QCOMPARE(session.scalar("select gen_id(GEN_CONNEXION_ECHOUEE, 1) from rdb$database").toInt(), 1);
         // Kept from then on by the write rules.
         session.exec(

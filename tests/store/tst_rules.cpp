@@ -103,9 +103,12 @@ private slots:
                                  << QVariantMap{{"DATE_IMPUTATION", t}};
         QTest::newRow("funding") << "Ialimentationcaisse" << "" << "LG" << 1
                                  << QVariantMap{{"DATE_ALIMENTATION", t}, {"MONTANT", 0.0}};
-        const QVariantMap party{{"REPORT", 0.0}, {"REGLEMENT", 0.0}, {"REGSOLDEINITIAL", 0.0}};
-        QTest::newRow("customer") << "Iclient" << "" << "" << 0 << party;
-        QTest::newRow("supplier") << "Ifournisseur" << "" << "" << 0 << party;
+        // A new party takes the company's payment term.
+        const QVariantMap party{
+            {"REPORT", 0.0}, {"REGLEMENT", 0.0}, {"REGSOLDEINITIAL", 0.0}, {"DELAIPAIEMENT", 45}};
+        const QString companyTerm = "update SOCIETE set DELAIPAIEMENT = 45";
+        QTest::newRow("customer") << "Iclient" << companyTerm << "" << 0 << party;
+        QTest::newRow("supplier") << "Ifournisseur" << companyTerm << "" << 0 << party;
         const QVariantMap allocation{{"IMPUTATION", 0.0}, {"MONTANTFACTURE", 0.0}, {"MONTANTREGLE", 0.0}};
         QTest::newRow("allocation") << "IfactureRegClient" << "" << "" << 0 << allocation;
         QTest::newRow("supplier allocation") << "IfactureRegFrs" << "" << "" << 0 << allocation;

@@ -115,7 +115,8 @@ private slots:
             captions << c.caption;
         QCOMPARE(captions,
                  (QStringList{"Relevé Fournisseur", "Soldes Fournisseurs", "Impayés Fournisseurs",
-                              "Impayés/Fournisseur", "Engagements Fournisseurs", "Engagements d'un Fournisseur"}));
+                              "Impayés/Fournisseur", "Engagements Fournisseurs", "Engagements d'un Fournisseur",
+                              "Balance Agée Fournisseurs"}));
     }
 
     // February: owed 1 100,000 at its start (2 200 invoiced and carried, 1 100 given),
@@ -217,6 +218,8 @@ private slots:
         QTest::newRow("unpaid items of one") << "Impayés/Fournisseur" << QStringList{"--fournisseur", "1"};
         QTest::newRow("commitments") << "Engagements Fournisseurs" << one.mid(2);
         QTest::newRow("commitments of one") << "Engagements d'un Fournisseur" << one;
+        QTest::newRow("aged balance") << "Balance Agée Fournisseurs" << QStringList{"--au", "28/02/2026"};
+        QTest::newRow("aged balance of one") << "Balance Agée Fournisseurs" << one.mid(0, 2) + one.mid(4);
     }
     void commandLine()
     {

@@ -270,12 +270,12 @@ private slots:
         QVERIFY(showActive(&edit));
         QCOMPARE(focused(), edit.fieldWidget("FOURNIS"));
         QStringList walked;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 9; ++i) {
             walked << focused()->objectName();
             QTest::keyClick(focused(), Qt::Key_Return);
         }
         QCOMPARE(walked, (QStringList{"FOURNIS", "IDENTITE", "ADRESSE", "TELEPHONE", "CONTACTER", "FONCTION", "REPORT",
-                                      "TELFAX"}));
+                                      "DELAIPAIEMENT", "TELFAX"}));
         QCOMPARE(focused(), edit.valider());
     }
 

@@ -77,7 +77,7 @@ private slots:
     void rightsFollowTheCheckList()
     {
         auto screen = profile();
-        QCOMPARE(screen->listMenu()->count(), 72);
+        QCOMPARE(screen->listMenu()->count(), 75);
         QCOMPARE(screen->checkedMenus(), QStringList());
         type(*screen, "MATRICULE", "C");
         type(*screen, "IDENTITE", "  chiraz ");
@@ -87,7 +87,7 @@ private slots:
         screen->accept();
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
         QCOMPARE(screen->result(), int(QDialog::Accepted));
-        QCOMPARE(rightsOf("C"), 66);
+        QCOMPARE(rightsOf("C"), 69);
         // The rights administration reads as the menu shows it, and is stored as its caption.
         QCOMPARE(screen->listMenu()->findItems("Utilisateurs & Droits", Qt::MatchExactly).size(), 1);
         QCOMPARE(base->value("select count(*) from UTILISATEURAUTORISATION where MATRICULE = 'C'"
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(rightsOf("B"), 1);
 
         screen = profile("C");
-        QCOMPARE(screen->checkedMenus().size(), 66);
+        QCOMPARE(screen->checkedMenus().size(), 69);
         screen->aucun();
         screen->accept();
         QCOMPARE(rightsOf("C"), 0);
@@ -128,7 +128,7 @@ private slots:
         type(*screen, "MATRICULE", "AA");
         screen->accept();
         QCOMPARE(base->module().matricule, QStringLiteral("AA"));
-        QCOMPARE(rightsOf("AA"), 66);
+        QCOMPARE(rightsOf("AA"), 69);
     }
 
     void aRefusedPostChangesNothing_data()
@@ -263,7 +263,7 @@ private slots:
         removeUser("A");
         QCOMPARE(messages.texts.size(), 2); // the question, then the refusal
         QVERIFY2(messages.texts.last().contains("connecté"), qPrintable(messages.texts.last()));
-        QCOMPARE(rightsOf("A"), 66);
+        QCOMPARE(rightsOf("A"), 69);
 
         // Another user goes with its rights, after the question.
         messages.answerWith(false);
@@ -281,14 +281,14 @@ private slots:
         QCOMPARE(messages.texts.last(),
                  QStringLiteral("Le dernier utilisateur qui détient le droit « Utilisateurs & Droits » ne peut pas être supprimé."));
         QCOMPARE(base->value("select count(*) from UTILISATEUR where MATRICULE = 'A'").toInt(), 1);
-        QCOMPARE(rightsOf("A"), 66);
+        QCOMPARE(rightsOf("A"), 69);
 
         // Nor can it lose that right through its profile.
         auto profileScreen = profile("A");
         profileScreen->aucun();
         profileScreen->accept();
         QCOMPARE(messages.texts.last(), QStringLiteral("Au moins un utilisateur doit garder le droit « Utilisateurs & Droits »."));
-        QCOMPARE(rightsOf("A"), 66);
+        QCOMPARE(rightsOf("A"), 69);
     }
 };
 

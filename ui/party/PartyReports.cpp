@@ -270,6 +270,49 @@ PreparedReport PartyReports::unpaidItems(const Side &side, TDataFinance &finance
     return prepared(list, std::move(rows));
 }
 
+PreparedReport PartyReports::agedBalance(const Side &side, TDataFinance &finance, const ReportCriteria &criteria)
+{
+    const std::vector<BalanceAgee::Ligne> lignes =
+        BalanceAgee::calculer(finance.session(), side.aged.cote(), criteria.au, criteria.*side.chosen);
+    QStringList fields{QStringLiteral("CODE"), QStringLiteral("IDENTITE"), QStringLiteral("TOTAL")};
+    for (int c = 0; c < BalanceAgee::NombreColonnes; ++c)
+        fields << QStringLiteral("M%1").arg(c);
+    auto rows = std::make_unique<TableRows>(fields);
+    for (const BalanceAgee::Ligne &l : lignes) {
+        QVariantList row{l.code, l.nom, l.total()};
+        for (const double m : l.montants)
+            row << m;
+        rows->append(row);
+    }
+    std::vector<Column> columns{textColumn(QStringLiteral("Code"), 0, 22, field("CODE")),
+                                textColumn(QStringLiteral("Nom /Raison Sociale"), 23, 60, field("IDENTITE"))};
+    double x = 85;
+    for (int c = 0; c < BalanceAgee::NombreColonnes; ++c, x += amountWidth + 1)
+        columns.push_back(moneyColumn(BalanceAgee::titres()[c], x, field(QStringLiteral("M%1").arg(c))));
+    columns.push_back(moneyColumn(QStringLiteral("Total"), x, field("TOTAL")));
+    Elements criteriaLines{text(0, 12, 80, QStringLiteral("Situation au : ") + shortDate(criteria.au))};
+    if (const std::optional<int> chosen = criteria.*side.chosen; chosen && !lignes.empty())
+        criteriaLines = joined({criteriaLines, partyLine(18, side.partyLabel, lignes.front().code, lignes.front().nom)});
+    const ListLayout list{
+        .title = side.aged.title,
+        .criteria = criteriaLines,
+        .columns = columns,
+        .totalLabel = QStringLiteral("Totaux"),
+        .paper = Paper::a4Landscape(),
+    };
+    return prepared(list, std::move(rows));
+}
+
+PartyReports::Prompt PartyReports::asOfPrompt()
+{
+    return [](TDataFinance &, QWidget *parent) -> std::optional<ReportCriteria> {
+        const std::optional<TFrmSelDateDuAu::Periode> chosen = TFrmSelDateDuAu::ask(parent, {.au = false});
+        if (!chosen)
+            return std::nullopt;
+        return ReportCriteria{.du = chosen->du, .au = chosen->du};
+    };
+}
+
 PartyReports::Prompt PartyReports::periodPrompt(TFrmSelDateDuAu::Options options)
 {
     return [options](TDataFinance &, QWidget *parent) -> std::optional<ReportCriteria> {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BalanceAgee.h"
 #include "ReportCommand.h"
 #include "SelectionDialog.h"
 #include "TFrmSelDateDuAu.h"
@@ -65,6 +66,11 @@ struct Side {
         QString situationLabel;  // the heading of today's date
         QString amountMask;
     } unpaid;
+
+    struct Aged {
+        QString title; // "Balance Agée Clients"
+        const BalanceAgee::Cote &(*cote)();
+    } aged;
 };
 
 PreparedReport statement(const Side &side, TDataFinance &finance, const ReportCriteria &criteria);
@@ -74,11 +80,16 @@ PreparedReport balances(const Side &side, TDataFinance &finance, const ReportCri
 PreparedReport dueDates(const Side &side, TDataFinance &finance, const ReportCriteria &criteria, bool one);
 // Instruments that came back unpaid.
 PreparedReport unpaidItems(const Side &side, TDataFinance &finance, const ReportCriteria &criteria, bool one);
+// What each party owes at the date "Au", by age, and what it paid that is not allocated yet;
+// of the chosen party only when the criteria name one.
+PreparedReport agedBalance(const Side &side, TDataFinance &finance, const ReportCriteria &criteria);
 
 using Prompt = decltype(ReportCommand::prompt);
 using Build = decltype(ReportCommand::build);
 
 Prompt periodPrompt(TFrmSelDateDuAu::Options options);
+// One date, asked in "Du:", given as "Au".
+Prompt asOfPrompt();
 // The party picked in its selection dialog, with a period or alone.
 Prompt partyAndPeriod(const Side &side);
 Prompt partyOnly(const Side &side);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QVariant>
@@ -45,11 +46,13 @@ struct ReportElement {
         PageNumber, // `text` followed by the page number
         Line,       // a rule along the rectangle: horizontal when its height is 0,
                     // vertical when its width is 0, a frame otherwise
+        Picture,    // `picture` scaled into the rectangle
     };
 
     Kind kind = Text;
     QRectF rect{};
     QString text{};
+    QImage picture{};
     QString field{};
     std::function<QVariant(ReportContext &)> expression{};
     // "#,##0.000", "# ##0.000", "0.00", "dd/mm/yyyy"...; see DisplayMask.
@@ -78,6 +81,7 @@ struct ReportDefinition {
     Paper paper{};
     PageMargins margins{};
     ReportFont font = {.family = QStringLiteral("Arial"), .pointSize = 10};
+    ReportBand opening{}; // once, above the first page's header: a chart over a list
     ReportBand pageHeader{};
     ReportBand detail{};
     ReportBand summary{};

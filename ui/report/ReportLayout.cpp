@@ -33,7 +33,8 @@ PrintedReport ReportLayout::run()
     context.totals.clear();
     context.running.clear();
     expressionSums.clear();
-    for (const ReportBand *band : {&definition.pageHeader, &definition.detail, &definition.summary, &definition.pageFooter})
+    for (const ReportBand *band : {&definition.opening, &definition.pageHeader, &definition.detail, &definition.summary,
+                                   &definition.pageFooter})
         for (const ReportElement &element : band->elements)
             if (element.kind == ReportElement::Sum && element.field.isEmpty() && element.expression)
                 expressionSums[&element] = 0;
@@ -87,10 +88,14 @@ PrintedReport ReportLayout::run()
 
 void ReportLayout::startPage()
 {
-    report.pages.push_back({.number = int(report.pages.size()) + 1, .texts = {}, .lines = {}});
+    report.pages.push_back({.number = int(report.pages.size()) + 1, .texts = {}, .lines = {}, .pictures = {}});
     context.pageNumber = page().number;
     y = definition.margins.top;
     rowsOnPage = 0;
+    if (page().number == 1 && !isEmpty(definition.opening)) {
+        place(definition.opening, y);
+        y += definition.opening.height;
+    }
     if (definition.pageHeader.firstPageOnly && page().number > 1)
         return;
     // A header shows the row about to be printed, as the first line under it.
@@ -117,6 +122,8 @@ QVariant ReportLayout::valueOf(const ReportElement &element)
     case ReportElement::Text:
     case ReportElement::Line:
         return element.text;
+    case ReportElement::Picture:
+        return element.picture;
     case ReportElement::Field: {
         QVariant value = context.value(element.field);
         // Fixed-width columns pad with blanks, which would push right-aligned text off its edge.
@@ -196,13 +203,17 @@ QStringList ReportLayout::wrapped(const QString &text, const ReportFont &font, d
 
 ReportLayout::PlacedBand ReportLayout::layOutBand(const ReportBand &band)
 {
-    PlacedBand placed{.texts = {}, .lines = {}, .height = band.height};
+    PlacedBand placed{.texts = {}, .lines = {}, .pictures = {}, .height = band.height};
     std::vector<QRectF> rules;
     for (const ReportElement &element : band.elements) {
         const QRectF &rect = element.rect;
         if (element.kind == ReportElement::Line) {
             if (!element.visibleWhen || element.visibleWhen(context))
                 rules.push_back(rect);
+            continue;
+        }
+        if (element.kind == ReportElement::Picture) {
+            placed.pictures.push_back({.rect = rect, .image = element.picture});
             continue;
         }
         // Computed even when hidden: an expression may carry a running value to the next row.
@@ -263,4 +274,8 @@ void ReportLayout::put(const PlacedBand &band, double top)
     }
     for (const QLineF &line : band.lines)
         page().lines.push_back(line.translated(origin));
+    for (PrintedPicture picture : band.pictures) {
+        picture.rect.translate(origin);
+        page().pictures.push_back(std::move(picture));
+    }
 }

@@ -21,10 +21,16 @@ struct PrintedText {
     QString mask{};
 };
 
+struct PrintedPicture {
+    QRectF rect{}; // millimetres
+    QImage image{};
+};
+
 struct PrintedPage {
     int number = 0;
     std::vector<PrintedText> texts{};
     std::vector<QLineF> lines{}; // millimetres
+    std::vector<PrintedPicture> pictures{};
 };
 
 // A report laid out into pages: a plain value, printed or exported as it is.
@@ -71,6 +77,7 @@ private:
     struct PlacedBand {
         std::vector<PrintedText> texts;
         std::vector<QLineF> lines;
+        std::vector<PrintedPicture> pictures;
         double height = 0;
     };
     PlacedBand layOutBand(const ReportBand &band);

@@ -71,6 +71,9 @@ void ReportPainter::paintPage(QPainter &painter, const PrintedPage &page, double
         return QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm);
     };
 
+    for (const PrintedPicture &picture : page.pictures)
+        painter.drawImage(toDevice(picture.rect), picture.image);
+
     painter.setPen(QPen(Qt::black, ruleWidthMm * dotsPerMm, Qt::SolidLine, Qt::FlatCap));
     for (const QLineF &line : page.lines)
         painter.drawLine(QLineF(line.p1() * dotsPerMm, line.p2() * dotsPerMm));

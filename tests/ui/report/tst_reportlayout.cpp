@@ -5,6 +5,8 @@
 #include "SampleStatement.h"
 #include "TestDatabase.h"
 
+#include <algorithm>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -270,6 +272,29 @@ private slots:
         // Without a header the rows start at the top margin: 53 rows fit in 277 - 10 mm.
         QCOMPARE(int(column(report.pages[1], 0, 10).size()), 53);
         QCOMPARE(report.pages[1].texts.front().rect.top(), 10.0);
+    }
+
+    // A chart over a list: the opening band and its picture print once, above the first
+    // page's header, and push that page's rows down.
+    void openingBandOnFirstPageOnly()
+    {
+        ReportDefinition definition = SampleStatement::definition();
+        QImage chart(40, 20, QImage::Format_RGB32);
+        chart.fill(Qt::blue);
+        definition.opening = {.height = 100,
+                              .elements = {{.kind = ReportElement::Picture, .rect = {0, 0, 190, 95}, .picture = chart}}};
+        const TableRows rows = SampleStatement::rows(100);
+        const PrintedReport report = ReportLayout::layOut(definition, rows, english);
+
+        QCOMPARE(int(report.pages.front().pictures.size()), 1);
+        QCOMPARE(report.pages.front().pictures.front().rect, QRectF(10, 10, 190, 95));
+        QCOMPARE(report.pages.front().pictures.front().image, chart);
+        QVERIFY(report.pages.front().texts.front().rect.top() >= 110.0);
+        QVERIFY(std::all_of(report.pages.begin() + 1, report.pages.end(),
+                            [](const PrintedPage &page) { return page.pictures.empty(); }));
+        const PrintedReport plain = ReportLayout::layOut(SampleStatement::definition(), rows, english);
+        QCOMPARE(int(column(report.pages[1], 0, 10).size()), int(column(plain.pages[1], 0, 10).size()));
+        QVERIFY(column(report.pages[0], 0, 10).size() < column(plain.pages[0], 0, 10).size());
     }
 
     void customPaperInMillimetres()
