@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ReportCommand.h"
+
+#include <QString>
+#include <QVariantList>
+
+class QElapsedTimer;
+class TDataFinance;
+
+// A report's preview and the same question asked of the engine alone, as the report
+// benchmarks time them.
+namespace ReportMeasure {
+
+double seconds(const QElapsedTimer &timer);
+// Every row of a query read as a report reads it: all values of all rows.
+int readAll(TDataFinance &finance, const QString &sql, const QVariantList &values);
+// A report built and laid out as its preview shows it; the number of pages.
+int preview(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria);
+// Prints the report's time beside the engine's, and their ratio.
+void compare(const char *what, double report, double bare, int pages);
+
+} // namespace ReportMeasure
