@@ -357,7 +357,7 @@ private slots:
         QVERIFY(atEnd->edit());
         atEnd->setValue("IDENTITE", "Dernier");
         QVERIFY2(atEnd->post(), qPrintable(atEnd->lastError()));
-        QCOMPARE(base->value("select IDENTITE from CLIENT where CLIENT = ?", {codes.last()}).toString(),
+        QCOMPARE(base->value("select trim(IDENTITE) from CLIENT where CLIENT = ?", {codes.last()}).toString(),
                  QStringLiteral("Dernier"));
         QVERIFY(atEnd->locate({"CLIENT"}, {codes[codes.size() / 2]}));
         QCOMPARE(atEnd->currentRow(), codes.size() / 2);
