@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 class QElapsedTimer;
 class TDataFinance;
@@ -19,5 +20,8 @@ int readAll(TDataFinance &finance, const QString &sql, const QVariantList &value
 int preview(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria);
 // Prints the report's time beside the engine's, and their ratio.
 void compare(const char *what, double report, double bare, int pages);
+// The program `name` on the database named by its one argument: connects, brings the
+// structure up to date, measures; its exit code. A StoreError ends it with its message.
+int run(int argc, char *argv[], const char *name, const std::function<void(TDataFinance &)> &measure);
 
 } // namespace ReportMeasure

@@ -1,14 +1,12 @@
 // Measures the bank and supplier reports on a large database, each against the database
 // engine answering the same question alone, and prints the figures. It only reads.
 // Usage: bank_bench DATABASE   (made with finance-admin generate)
-#include "DatabaseClient.h"
 #include "ReportMeasure.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
 #include "Timing.h"
 
 #include <QDate>
-#include <QGuiApplication>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -32,19 +30,7 @@ void measure(TDataFinance &finance, const char *what, const QString &caption, co
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    DatabaseClient client;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bank_bench DATABASE\n");
-        return 2;
-    }
-    try {
-        TDataFinance finance;
-        if (!finance.connect(ConnectionSettings::forDatabase(QString::fromLocal8Bit(argv[1]))) ||
-            !finance.lastError().isEmpty())
-            throw StoreError(finance.lastError());
+    return run(argc, argv, "bank_bench", [](TDataFinance &finance) {
         Session &session = finance.session();
 
         // The account with the most operations, over the whole period.
@@ -89,9 +75,5 @@ int main(int argc, char *argv[])
                                    " where round(S.RESTE, 3) <> 0 order by S.FOURNIS"),
                     {periodEnd});
         }
-    } catch (const StoreError &error) {
-        std::fprintf(stderr, "bank_bench: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -4,7 +4,6 @@
 // The customer whose statement is measured is made by each run and removed at its end:
 // the database is left as it was found.
 #include "BenchCustomer.h"
-#include "DatabaseClient.h"
 #include "Footprint.h"
 #include "ReportMeasure.h"
 #include "StoreError.h"
@@ -13,7 +12,6 @@
 
 #include <QDate>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cstdio>
@@ -58,23 +56,8 @@ using namespace ReportMeasure;
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    DatabaseClient client;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: report_bench DATABASE\n");
-        return 2;
-    }
-    try {
-        TDataFinance finance;
+    return run(argc, argv, "report_bench", [](TDataFinance &finance) {
         QElapsedTimer timer;
-        timer.start();
-        if (!finance.connect(ConnectionSettings::forDatabase(QString::fromLocal8Bit(argv[1]))))
-            throw StoreError(finance.lastError());
-        if (!finance.lastError().isEmpty())
-            throw StoreError(finance.lastError());
-        std::printf("connection, with the structure brought up to date if it was older: %.1f s\n", seconds(timer));
         Session &session = finance.session();
         std::printf("database: %d customers, %d payment lines\n",
                     session.scalar(QStringLiteral("select count(*) from CLIENT")).toInt(),
@@ -111,7 +94,7 @@ int main(int argc, char *argv[])
         });
         std::printf("  the same balances grouped over every movement (view SITUATION_CLIENT): %.3f s; ratio %.2f\n",
                     former, former / bare);
-        timer.restart();
+        timer.start();
         const int client = heavyCustomer(finance);
         const int movements =
             session.scalar(QStringLiteral("select count(*) from SITUATION_CLIENT where CLIENT = ?"), {client}).toInt();
@@ -131,9 +114,5 @@ int main(int argc, char *argv[])
         compare("\"Relevé Client\" of that customer, query and preview", statement, bareStatement, pages);
         BenchCustomer::remove(session, client);
         Footprint(session).report(found);
-    } catch (const StoreError &error) {
-        std::fprintf(stderr, "report_bench: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
+    });
 }

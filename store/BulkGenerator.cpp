@@ -48,10 +48,7 @@ private:
     const std::function<void(const QString &)> &progress;
     Random random{seed};
 
-    std::vector<int> invoiceCustomer;
-    std::vector<double> invoiceTotal, invoiceSettled;
-    std::vector<std::vector<int>> invoicesOf;  // per customer, in date order
-    std::vector<double> settledFor;            // per customer
+    Invoices ledger{0, 0};
     std::vector<double> balance;               // per customer, as payments are written
     int counted = 0;                           // invoices already in `balance`
     double invoiced = 0;
@@ -108,17 +105,12 @@ private:
         const int statement = w.insert("CLIFACTURE",
                                        "NFACTURE, CLIENT, DATELE, TOTAL, IDENTITE, ADRESSE, REGLE, REPRESENTANT, "
                                        "NOMREPRESENTANT, REFERENCE, CLIENT1");
-        invoiceCustomer.resize(count + 1);
-        invoiceTotal.resize(count + 1);
-        invoiceSettled.assign(count + 1, 0.0);
-        invoicesOf.resize(sizes.customers + 1);
+        ledger = Invoices(count, sizes.customers);
         for (int number = 1; number <= count; ++number) {
             const int customer = 1 + random.below(sizes.customers);
             const double total = random.amount(200, 15000);
             const Representative &r = representatives[customer % std::size(representatives)];
-            invoiceCustomer[number] = customer;
-            invoiceTotal[number] = total;
-            invoicesOf[customer].push_back(number);
+            ledger.add(number, customer, total);
             invoiced += total;
             w.row(statement, {number, customer, spread(number - 1, count), total, partyName(customer, 0),
                               partyAddress(customer, 0), 0.0, QString::fromUtf8(r.code), QString::fromUtf8(r.name),
@@ -186,41 +178,17 @@ private:
     {
         while (counted < issued) {
             ++counted;
-            balance[invoiceCustomer[counted]] += invoiceTotal[counted];
+            balance[ledger.partyOf(counted)] += ledger.totalOf(counted);
         }
         if (issued == 0)
             return 1 + random.below(sizes.customers);
-        int best = invoiceCustomer[1 + random.below(issued)];
+        int best = ledger.partyOf(1 + random.below(issued));
         for (int candidate = 0; candidate < 2; ++candidate) {
-            const int other = invoiceCustomer[1 + random.below(issued)];
+            const int other = ledger.partyOf(1 + random.below(issued));
             if (balance[other] > balance[best])
                 best = other;
         }
         return best;
-    }
-
-    struct Part {
-        int invoice;
-        double amount;
-    };
-
-    // Spends `rest` on the customer's open invoices dated on or before `date`, oldest first.
-    std::vector<Part> allocate(int customer, const QDate &date, double &rest)
-    {
-        std::vector<Part> parts;
-        const int invoiceCount = int(invoiceCustomer.size()) - 1;
-        for (int invoice : invoicesOf[customer]) {
-            if (rest <= 0 || spread(invoice - 1, invoiceCount) > date)
-                break;
-            const double part = std::min(round3(invoiceTotal[invoice] - invoiceSettled[invoice]), rest);
-            if (part <= 0)
-                continue;
-            invoiceSettled[invoice] = round3(invoiceSettled[invoice] + part);
-            settledFor[customer] += part;
-            rest = round3(rest - part);
-            parts.push_back({invoice, part});
-        }
-        return parts;
     }
 
     QString wording(const Line &l, const QString &nature) const
@@ -251,11 +219,10 @@ private:
 
         const qint64 lines = sizes.customers > 0 ? sizes.paymentLines : 0;
         const qint64 expectedPayments = std::max<qint64>(1, lines / 5);
-        const int invoiceCount = int(invoiceCustomer.size()) - 1;
+        const int invoiceCount = ledger.count();
         // The lines together settle most of what was invoiced.
         const double mean = lines > 0 ? std::max(20.0, invoiced * 0.85 / double(lines)) : 0.0;
         const QString no = QStringLiteral("N");
-        settledFor.assign(sizes.customers + 1, 0.0);
         QStringList natures;
         for (const char *name : natureNames)
             natures << QString::fromUtf8(name);
@@ -283,16 +250,17 @@ private:
                 balance[customer] += l.nature == 4 ? l.amount : -(l.amount + l.discount);
             }
             double rest = round3(toAllocate);
-            const std::vector<Part> parts = number % allocationEvery == 0 ? allocate(customer, date, rest)
-                                                                           : std::vector<Part>();
+            const std::vector<Invoices::Part> parts =
+                number % allocationEvery == 0 ? ledger.allocate(customer, date, rest) : std::vector<Invoices::Part>();
 
             w.row(header, {number, date, 0.0, 0.0, customer, name, partyAddress(customer, 0), 0.0, 0.0, 0.0, 0.0, 0.0,
                            rest, no, QString::fromUtf8(r.code), QString::fromUtf8(r.name)});
             for (const Line &l : drawn)
                 w.row(detail, {number, ++lg, wording(l, natures[l.nature]), natures[l.nature], l.amount, l.discount,
                                l.due, l.transferDate, l.account, l.number, l.holder, l.bank, l.accountNumber});
-            for (const Part &p : parts)
-                w.row(allocation, {number, p.invoice, date, p.amount, invoiceTotal[p.invoice], invoiceSettled[p.invoice]});
+            for (const Invoices::Part &p : parts)
+                w.row(allocation,
+                      {number, p.invoice, date, p.amount, ledger.totalOf(p.invoice), ledger.settledOf(p.invoice)});
             allocations += int(parts.size());
         }
         progress(QStringLiteral("Règlements clients : %1 (%2 lignes)").arg(number).arg(lg));
@@ -304,10 +272,10 @@ private:
     {
         const int statement = w.add(QStringLiteral("update CLIENT set REGLEMENT = ? where CLIENT = ?"));
         int updated = 0;
-        for (int customer = 1; customer < int(settledFor.size()); ++customer) {
-            if (settledFor[customer] == 0)
+        for (int customer = 1; customer <= sizes.customers; ++customer) {
+            if (ledger.settledFor(customer) == 0)
                 continue;
-            w.row(statement, {round3(settledFor[customer]), customer});
+            w.row(statement, {round3(ledger.settledFor(customer)), customer});
             ++updated;
         }
         progress(QStringLiteral("Clients réglés : %1").arg(updated));

@@ -80,6 +80,36 @@ const Account &drawAccount(Random &random)
     return accounts[0];
 }
 
+Invoices::Invoices(int count, int parties)
+    : party(size_t(count) + 1), total(size_t(count) + 1), settled(size_t(count) + 1, 0.0), of(size_t(parties) + 1),
+      forParty(size_t(parties) + 1, 0.0)
+{
+}
+
+void Invoices::add(int invoice, int partyCode, double amount)
+{
+    party[invoice] = partyCode;
+    total[invoice] = amount;
+    of[partyCode].push_back(invoice);
+}
+
+std::vector<Invoices::Part> Invoices::allocate(int partyCode, const QDate &date, double &rest)
+{
+    std::vector<Part> parts;
+    for (int invoice : of[partyCode]) {
+        if (rest <= 0 || spread(invoice - 1, count()) > date)
+            break;
+        const double part = std::min(round3(total[invoice] - settled[invoice]), rest);
+        if (part <= 0)
+            continue;
+        settled[invoice] = round3(settled[invoice] + part);
+        forParty[partyCode] += part;
+        rest = round3(rest - part);
+        parts.push_back({invoice, part});
+    }
+    return parts;
+}
+
 Writer::Writer(const QSqlDatabase &db) : db(db)
 {
     if (!this->db.transaction())

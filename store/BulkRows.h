@@ -76,6 +76,33 @@ inline constexpr Account accounts[] = {
 // An account drawn by the accounts' weights.
 const Account &drawAccount(Random &random);
 
+// The invoices of one side as they are written, and what payments put on them.
+class Invoices {
+public:
+    Invoices(int count, int parties);
+
+    int count() const { return int(party.size()) - 1; }
+    int partyOf(int invoice) const { return party[invoice]; }
+    double totalOf(int invoice) const { return total[invoice]; }
+    double settledOf(int invoice) const { return settled[invoice]; }
+    // What the party's payments put on its invoices, once written.
+    double settledFor(int code) const { return forParty[code]; }
+    void add(int invoice, int partyCode, double amount);
+
+    struct Part {
+        int invoice;
+        double amount;
+    };
+    // Spends `rest` on the party's open invoices dated on or before `date`, oldest first.
+    std::vector<Part> allocate(int partyCode, const QDate &date, double &rest);
+
+private:
+    std::vector<int> party;
+    std::vector<double> total, settled;
+    std::vector<std::vector<int>> of; // per party, in date order
+    std::vector<double> forParty;
+};
+
 // Prepared inserts reused for every row, in one transaction committed every so many
 // rows. The Qt driver ties a prepared statement to the transaction it was prepared in,
 // so each statement is prepared again after a commit.

@@ -45,10 +45,7 @@ private:
     const BulkGenerator::Sizes &sizes;
     Random &random;
     ChequeBooks &books;
-    std::vector<int> invoiceSupplier;
-    std::vector<double> invoiceTotal, invoiceSettled;
-    std::vector<std::vector<int>> invoicesOf; // per supplier, in date order
-    std::vector<double> settledFor;           // per supplier
+    Invoices ledger{0, 0};
     int emittedCheques = 0, emittedBills = 0;
 
     QString expenseType() { return QString::fromUtf8(expenseTypes[random.below(int(std::size(expenseTypes)))]); }
@@ -58,16 +55,11 @@ private:
         const int statement = w.insert("FRSFACTURE", "NFACTURE, FOURNIS, DATELE, TOTAL, IDENTITE, ADRESSE, REGLE, "
                                                      "REFERENCE, TYPEDEPENSE");
         const int count = sizes.supplierInvoices;
-        invoiceSupplier.resize(count + 1);
-        invoiceTotal.resize(count + 1);
-        invoiceSettled.assign(count + 1, 0.0);
-        invoicesOf.resize(sizes.suppliers + 1);
+        ledger = Invoices(count, sizes.suppliers);
         for (int number = 1; number <= count; ++number) {
             const int supplier = 1 + random.below(sizes.suppliers);
             const double total = random.amount(500, 40000);
-            invoiceSupplier[number] = supplier;
-            invoiceTotal[number] = total;
-            invoicesOf[supplier].push_back(number);
+            ledger.add(number, supplier, total);
             w.row(statement, {number, supplier, spread(number - 1, count), total,
                               partyName(supplier, supplierSalt).left(30), partyAddress(supplier, supplierSalt), 0.0,
                               QStringLiteral("FA%1").arg(number, 7, 10, QLatin1Char('0')), expenseType()});
@@ -137,7 +129,6 @@ private:
         const int lines = sizes.supplierPaymentLines;
         const int expected = std::max(1, lines / 3);
         const int invoiceCount = sizes.supplierInvoices;
-        settledFor.assign(sizes.suppliers + 1, 0.0);
         const QString no = QStringLiteral("N");
         int lg = 0, number = 0;
         while (lg < lines) {
@@ -146,7 +137,7 @@ private:
             // A supplier with an invoice by then, or any when none is.
             const int issued = int(qint64(invoiceCount) * std::min(number, expected) / expected);
             const int supplier =
-                issued > 0 ? invoiceSupplier[1 + random.below(issued)] : 1 + random.below(sizes.suppliers);
+                issued > 0 ? ledger.partyOf(1 + random.below(issued)) : 1 + random.below(sizes.suppliers);
             const QString name = partyName(supplier, supplierSalt).left(30);
             const int count = std::min(lines - lg, 1 + random.below(5));
             double paid = 0;
@@ -183,37 +174,22 @@ private:
                                compte.isNull() ? QVariant() : account, piece});
             }
             // One payment in four settles the supplier's oldest invoices.
+            double rest = round3(paid);
             if (number % 4 == 0)
-                for (const auto &[invoice, part] : allocate(supplier, date, round3(paid)))
-                    w.row(allocation, {number, invoice, date, part, invoiceTotal[invoice], invoiceSettled[invoice]});
+                for (const Invoices::Part &p : ledger.allocate(supplier, date, rest))
+                    w.row(allocation, {number, p.invoice, date, p.amount, ledger.totalOf(p.invoice),
+                                       ledger.settledOf(p.invoice)});
         }
         settledTotals();
         return number;
     }
 
-    std::vector<std::pair<int, double>> allocate(int supplier, const QDate &date, double rest)
-    {
-        std::vector<std::pair<int, double>> parts;
-        for (int invoice : invoicesOf[supplier]) {
-            if (rest <= 0 || spread(invoice - 1, sizes.supplierInvoices) > date)
-                break;
-            const double part = std::min(round3(invoiceTotal[invoice] - invoiceSettled[invoice]), rest);
-            if (part <= 0)
-                continue;
-            invoiceSettled[invoice] = round3(invoiceSettled[invoice] + part);
-            settledFor[supplier] += part;
-            rest = round3(rest - part);
-            parts.emplace_back(invoice, part);
-        }
-        return parts;
-    }
-
     void settledTotals()
     {
         const int statement = w.add(QStringLiteral("update FOURNIS set REGLEMENT = ? where FOURNIS = ?"));
-        for (int supplier = 1; supplier < int(settledFor.size()); ++supplier)
-            if (settledFor[supplier] != 0)
-                w.row(statement, {round3(settledFor[supplier]), supplier});
+        for (int supplier = 1; supplier <= sizes.suppliers; ++supplier)
+            if (ledger.settledFor(supplier) != 0)
+                w.row(statement, {round3(ledger.settledFor(supplier)), supplier});
     }
 };
 

@@ -19,6 +19,35 @@ class TestDataset : public QObject {
         base->exec("insert into CLIENT (CLIENT, IDENTITE, REPORT) values (?, ?, 0)", {code, name});
     }
 
+    // Customers 4 to 1000, a third of them without a representative.
+    void addManyClients()
+    {
+        base->exec("execute block as declare i integer = 4; begin while (i <= 1000) do begin "
+                   "insert into CLIENT (CLIENT, IDENTITE, REPORT, REPRESENTANT) values (:i, 'Client ' || :i, 0, "
+                   "case mod(:i, 3) when 0 then null when 1 then 'R1' else 'R2' end); i = i + 1; end end");
+    }
+
+    std::unique_ptr<Dataset> longList(const QString &sql)
+    {
+        auto d = std::make_unique<Dataset>("Iclient", base->module().session());
+        d->setSql(sql);
+        d->setTable("CLIENT", {"CLIENT"});
+        d->setParam("rep", "R1");
+        return d;
+    }
+
+    // The customers' codes in the list's order, every row read.
+    QList<int> codesOf(const QString &sql)
+    {
+        const auto all = longList(sql);
+        all->open();
+        all->fetchAll();
+        QList<int> codes;
+        for (int row = 0; row < all->rowCount(); ++row)
+            codes << all->value(row, "CLIENT").toInt();
+        return codes;
+    }
+
 private slots:
     void init()
     {
@@ -248,28 +277,17 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QStringList, fields);
         QFETCH(QVariantList, values);
-        base->exec("execute block as declare i integer = 4; begin while (i <= 1000) do begin "
-                   "insert into CLIENT (CLIENT, IDENTITE, REPORT, REPRESENTANT) values (:i, 'Client ' || :i, 0, "
-                   "case mod(:i, 3) when 0 then null when 1 then 'R1' else 'R2' end); i = i + 1; end end");
-        auto list = [&] {
-            auto d = std::make_unique<Dataset>("Iclient", base->module().session());
-            d->setSql(sql);
-            d->setTable("CLIENT", {"CLIENT"});
-            d->setParam("rep", "R1");
-            return d;
-        };
-        const auto all = list();
+        addManyClients();
+        const QList<int> codes = codesOf(sql);
+        const auto all = longList(sql);
         QVERIFY(all->open());
         all->fetchAll();
-        QList<int> codes;
-        for (int row = 0; row < all->rowCount(); ++row)
-            codes << all->value(row, "CLIENT").toInt();
         int expected = -1;
         for (int row = 0; row < all->rowCount() && expected < 0; ++row)
             if (all->value(row, fields[0]).toString().compare(values[0].toString(), Qt::CaseInsensitive) == 0)
                 expected = row;
 
-        const auto sought = list();
+        const auto sought = longList(sql);
         QVERIFY(sought->open());
         QCOMPARE(sought->locate(fields, values), expected >= 0);
         if (expected < 0)
@@ -318,24 +336,10 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(bool, keyed);
-        base->exec("execute block as declare i integer = 4; begin while (i <= 1000) do begin "
-                   "insert into CLIENT (CLIENT, IDENTITE, REPORT, REPRESENTANT) values (:i, 'Client ' || :i, 0, "
-                   "case mod(:i, 3) when 0 then null when 1 then 'R1' else 'R2' end); i = i + 1; end end");
-        auto list = [&] {
-            auto d = std::make_unique<Dataset>("Iclient", base->module().session());
-            d->setSql(sql);
-            d->setTable("CLIENT", {"CLIENT"});
-            d->setParam("rep", "R1");
-            return d;
-        };
-        const auto all = list();
-        QVERIFY(all->open());
-        all->fetchAll();
-        QList<int> codes;
-        for (int row = 0; row < all->rowCount(); ++row)
-            codes << all->value(row, "CLIENT").toInt();
+        addManyClients();
+        const QList<int> codes = codesOf(sql);
 
-        const auto atEnd = list();
+        const auto atEnd = longList(sql);
         QVERIFY(atEnd->open());
         QVERIFY(atEnd->last());
         QCOMPARE(atEnd->rowCount(), codes.size());
