@@ -106,6 +106,13 @@ int main(int argc, char *argv[])
                 "%.1f ms; ratio %.2f\n",
                 list.rowCount(), atEnd, list.heldRowCount(), (afterList - beforeList) / 1024.0, atEndBare,
                 atEnd / atEndBare);
+    // As the list opened before: every payment read to reach the last one.
+    const double everyRow = best(1, [&] {
+        list.open();
+        list.fetchAll();
+    });
+    std::printf("  reading every payment instead: %.1f ms, %+.1f MB\n", everyRow,
+                (memoryKb("VmRSS:") - afterList) / 1024.0);
     list.close();
 
     Dataset &clients = finance.datasets()[QStringLiteral("Iclient")];

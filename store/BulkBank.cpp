@@ -49,7 +49,7 @@ public:
         Open &open = opened[text(a.code)];
         const QDate paid = piece[8].toDate();
         if (open.lines == 0 || open.lines == linesPerDeposit || open.date < paid) {
-            open = {++count, 0, paid.addDays(random.below(4))};
+            open = {++count, 0, std::min(paid.addDays(random.below(4)), periodStart.addDays(periodDays - 1))};
             const QString slip = (bills ? QStringLiteral("E%1") : QStringLiteral("C%1")).arg(count, 6, 10, QLatin1Char('0'));
             if (bills)
                 w.row(header, {count, text(a.code), slip, open.date, QStringLiteral("2"), 0.0, text(a.bank),
