@@ -39,6 +39,8 @@ const QString usage = QStringLiteral(
     "  create-db CHEMIN               crée une base vide (chemin local ou serveur:/chemin)\n"
     "  demo CHEMIN                    crée une base contenant une petite société de démonstration\n"
     "  generate CHEMIN [--customers N] [--suppliers N] [--invoices N] [--payment-lines N]\n"
+    "                 [--supplier-invoices N] [--supplier-payment-lines N] [--commitments N]\n"
+    "                 [--bank-operations N]\n"
     "                                 crée une grande base pour les mesures\n"
     "  create-admin CHEMIN MATRICULE IDENTITE [--ajouter]\n"
     "                                 crée un administrateur ayant tous les droits ; le mot de\n"
@@ -140,6 +142,10 @@ int generate(Context &c)
         {QStringLiteral("suppliers"), &sizes.suppliers},
         {QStringLiteral("invoices"), &sizes.invoices},
         {QStringLiteral("payment-lines"), &sizes.paymentLines},
+        {QStringLiteral("supplier-invoices"), &sizes.supplierInvoices},
+        {QStringLiteral("supplier-payment-lines"), &sizes.supplierPaymentLines},
+        {QStringLiteral("commitments"), &sizes.commitments},
+        {QStringLiteral("bank-operations"), &sizes.bankOperations},
     };
     for (const auto &[name, value] : options)
         parser.addOption({name, name, QStringLiteral("N")});

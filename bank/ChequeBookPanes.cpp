@@ -119,7 +119,6 @@ void ChequeBookPanes::chargerCarnets(const QString &compte)
         showError(carnets);
         return;
     }
-    carnets.fetchAll();
     carnets.last();
     AFFICHERCCHEQUES();
 }

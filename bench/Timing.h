@@ -22,3 +22,8 @@ template <typename F> double best(int runs, F work)
     }
     return fastest;
 }
+
+template <typename F> double bestSeconds(int runs, F work)
+{
+    return best(runs, work) / 1000.0;
+}

@@ -1,7 +1,11 @@
 // Measures the shared dataset on a large database and prints the figures.
 // Usage: dataset_bench DATABASE   (made with finance-admin generate)
+// Its posts go to a customer and payment of its own, removed at the end: each run on the
+// same database measures the same thing, and the database is left as it was found.
+#include "BenchCustomer.h"
 #include "DatabaseClient.h"
 #include "Dataset.h"
+#include "Footprint.h"
 #include "Session.h"
 #include "TDataFinance.h"
 #include "Timing.h"
@@ -46,6 +50,7 @@ int main(int argc, char *argv[])
     const long lines = session.scalar(QStringLiteral("select count(*) from CLIENTREGDETAIL")).toLongLong();
     const long customers = session.scalar(QStringLiteral("select count(*) from CLIENT")).toLongLong();
     std::printf("database: %ld payment lines, %ld customers\n", lines, customers);
+    const Footprint found(session);
 
     const QString allLines = QStringLiteral("select * from CLIENTREGDETAIL");
     const long before = memoryKb("VmRSS:");
@@ -80,6 +85,36 @@ int main(int argc, char *argv[])
                 (peak - before) / 1024.0);
     all.close();
 
+    // "Règlements Clients" opens on its last payment.
+    Dataset &list = finance.datasets()[QStringLiteral("Iregclient")];
+    const long beforeList = memoryKb("VmRSS:");
+    const double atEnd = best(3, [&] {
+        list.open();
+        list.last();
+        list.value(QStringLiteral("NREGLEMENT"));
+    });
+    const long afterList = memoryKb("VmRSS:");
+    const double atEndBare = best(3, [&] {
+        session.scalar(QStringLiteral("select count(*) from CLIENTREG"));
+        QSqlQuery query(finance.database());
+        query.setForwardOnly(true);
+        query.exec(list.sql() + QStringLiteral(" rows %1 to %2").arg(std::max(1, list.rowCount() - 63)).arg(list.rowCount()));
+        while (query.next())
+            query.value(0);
+    });
+    std::printf("open the %d payments at the last one: %.1f ms, %d rows held, %+.1f MB; bare count and last rows: "
+                "%.1f ms; ratio %.2f\n",
+                list.rowCount(), atEnd, list.heldRowCount(), (afterList - beforeList) / 1024.0, atEndBare,
+                atEnd / atEndBare);
+    // As the list opened before: every payment read to reach the last one.
+    const double everyRow = best(1, [&] {
+        list.open();
+        list.fetchAll();
+    });
+    std::printf("  reading every payment instead: %.1f ms, %+.1f MB\n", everyRow,
+                (memoryKb("VmRSS:") - afterList) / 1024.0);
+    list.close();
+
     Dataset &clients = finance.datasets()[QStringLiteral("Iclient")];
     clients.open();
     // The customer at row 99,999 of the list (the last one of 100,000).
@@ -108,9 +143,12 @@ int main(int argc, char *argv[])
     std::printf("refresh %ld customers keeping row %d: %.1f ms; bare position query: %.1f ms; ratio %.2f\n", customers,
                 clients.currentRow(), refresh, refreshBare, refresh / refreshBare);
 
+    const QString ownName = QStringLiteral("Client du banc d'essai");
+    const int ownClient = BenchCustomer::make(session, ownName);
+    const int ownPayment = BenchCustomer::addPayment(session, ownClient, ownName);
     Dataset &payments = finance.datasets()[QStringLiteral("Iregclient")];
-    payments.setSql(
-        QStringLiteral("select * from CLIENTREG where NREGLEMENT = (select max(NREGLEMENT) from CLIENTREG)"));
+    payments.setSql(QStringLiteral("select * from CLIENTREG where NREGLEMENT = :own"));
+    payments.setParam(QStringLiteral("own"), ownPayment);
     payments.open();
     Dataset &detail = finance.datasets()[QStringLiteral("ICLIENTREGDETAIL")];
     detail.setParam(QStringLiteral("reglement"), payments.value(QStringLiteral("NREGLEMENT")));
@@ -165,5 +203,9 @@ int main(int argc, char *argv[])
     payments.locate({QStringLiteral("NREGLEMENT")}, {payment});
     std::printf("  the same with the list of all %d payments behind the screen: %.0f per second\n",
                 session.scalar(QStringLiteral("select count(*) from CLIENTREG")).toInt(), postLines(posts / 10));
+    detail.close();
+    payments.close();
+    BenchCustomer::remove(session, ownClient);
+    Footprint(session).report(found);
     return 0;
 }

@@ -1,77 +1,36 @@
 // Measures the balance and statement reports on a large database, each against the
 // database engine answering the same question alone, and prints the figures.
 // Usage: report_bench DATABASE   (made with finance-admin generate)
-#include "DatabaseClient.h"
-#include "ReportCatalogue.h"
-#include "ReportLayout.h"
+// The customer whose statement is measured is made by each run and removed at its end:
+// the database is left as it was found.
+#include "BenchCustomer.h"
+#include "Footprint.h"
+#include "ReportMeasure.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
 #include "Timing.h"
 
 #include <QDate>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cstdio>
 
 namespace {
 
-// The customer whose statement is measured, made once with this many movements.
+// The customer whose statement is measured, made with this many movements.
 const QString heavyName = QStringLiteral("Client du relevé");
 constexpr int heavyPayments = 2000;
 constexpr int linesPerPayment = 5;
-
-template <typename F> double bestSeconds(int runs, F work)
-{
-    return best(runs, work) / 1000.0;
-}
-
-double seconds(const QElapsedTimer &timer)
-{
-    return milliseconds(timer) / 1000.0;
-}
-
-// Every row of a query read as the report reads it: all values of all rows.
-int readAll(TDataFinance &finance, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query = finance.session().exec(sql, values);
-    const int columns = query.record().count();
-    int rows = 0;
-    for (; query.next(); ++rows)
-        for (int c = 0; c < columns; ++c)
-            query.value(c);
-    return rows;
-}
-
-// A report built and laid out as its preview shows it; the number of pages.
-int preview(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria)
-{
-    const ReportCommand *command = ReportCatalogue::find(caption);
-    const PreparedReport report = command->build(finance, criteria);
-    return int(ReportLayout::layOut(report.definition, *report.rows).pages.size());
-}
-
-void compare(const char *what, double report, double bare, int pages)
-{
-    std::printf("%s: %.3f s (%d pages); bare query: %.3f s; ratio %.2f\n", what, report, pages, bare, report / bare);
-}
 
 // A customer with heavyPayments payments of linesPerPayment lines each, spread over two years.
 int heavyCustomer(TDataFinance &finance)
 {
     Session &session = finance.session();
-    const QVariant existing =
-        session.scalar(QStringLiteral("select CLIENT from CLIENT where IDENTITE = ?"), {heavyName});
-    if (!existing.isNull())
-        return existing.toInt();
+    const int client = BenchCustomer::make(session, heavyName);
     Session::Write write(session);
-    const int client = session.scalar(QStringLiteral("select coalesce(max(CLIENT), 0) + 1 from CLIENT")).toInt();
     int payment = session.scalar(QStringLiteral("select coalesce(max(NREGLEMENT), 0) from CLIENTREG")).toInt();
     int line = session.scalar(QStringLiteral("select coalesce(max(LG), 0) from CLIENTREGDETAIL")).toInt();
-    session.exec(QStringLiteral("insert into CLIENT (CLIENT, IDENTITE, REPORT, REGLEMENT, REGSOLDEINITIAL, CLIENT1) "
-                                "values (?, ?, 0, 0, 0, 'RELEVE')"),
-                 {client, heavyName});
     for (int p = 0; p < heavyPayments; ++p) {
         const QDate date = QDate(2024, 1, 1).addDays(p * 731 / heavyPayments);
         session.exec(QStringLiteral("insert into CLIENTREG (NREGLEMENT, DATELE, CLIENT, IDENTITE, REPORT, IMPUTATION) "
@@ -93,29 +52,17 @@ int heavyCustomer(TDataFinance &finance)
 
 } // namespace
 
+using namespace ReportMeasure;
+
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    DatabaseClient client;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: report_bench DATABASE\n");
-        return 2;
-    }
-    try {
-        TDataFinance finance;
+    return run(argc, argv, "report_bench", [](TDataFinance &finance) {
         QElapsedTimer timer;
-        timer.start();
-        if (!finance.connect(ConnectionSettings::forDatabase(QString::fromLocal8Bit(argv[1]))))
-            throw StoreError(finance.lastError());
-        if (!finance.lastError().isEmpty())
-            throw StoreError(finance.lastError());
-        std::printf("connection, with the structure brought up to date if it was older: %.1f s\n", seconds(timer));
         Session &session = finance.session();
         std::printf("database: %d customers, %d payment lines\n",
                     session.scalar(QStringLiteral("select count(*) from CLIENT")).toInt(),
                     session.scalar(QStringLiteral("select count(*) from CLIENTREGDETAIL")).toInt());
+        const Footprint found(session);
 
         const QDate today = QDate::currentDate();
         const ReportCriteria balances{.du = today};
@@ -147,24 +94,11 @@ int main(int argc, char *argv[])
         });
         std::printf("  the same balances grouped over every movement (view SITUATION_CLIENT): %.3f s; ratio %.2f\n",
                     former, former / bare);
-        if (ReportCatalogue::find(QStringLiteral("Soldes Fournisseurs"))) {
-            const double suppliers =
-                bestSeconds(3, [&] { pages = preview(finance, QStringLiteral("Soldes Fournisseurs"), balances); });
-            const double bareSuppliers = bestSeconds(3, [&] {
-                readAll(finance,
-                        QStringLiteral("select S.FOURNIS, F.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE, S.ENCOURS, S.NECHU "
-                                       "from SOLDES_FOURNIS(?) S left join FOURNIS F on F.FOURNIS = S.FOURNIS "
-                                       "where round(S.RESTE, 3) <> 0 order by S.FOURNIS"),
-                        {today});
-            });
-            compare("\"Soldes Fournisseurs\", query and preview", suppliers, bareSuppliers, pages);
-        }
-
-        timer.restart();
+        timer.start();
         const int client = heavyCustomer(finance);
         const int movements =
             session.scalar(QStringLiteral("select count(*) from SITUATION_CLIENT where CLIENT = ?"), {client}).toInt();
-        std::printf("customer %d with %d movements (made in %.1f s if new)\n", client, movements, seconds(timer));
+        std::printf("customer %d with %d movements, made in %.1f s\n", client, movements, seconds(timer));
         const ReportCriteria period{.client = client, .du = QDate(2024, 1, 1), .au = today};
         const double statement =
             bestSeconds(3, [&] { pages = preview(finance, QStringLiteral("Relevé Client"), period); });
@@ -178,9 +112,7 @@ int main(int argc, char *argv[])
                 {client, period.du, period.au});
         });
         compare("\"Relevé Client\" of that customer, query and preview", statement, bareStatement, pages);
-    } catch (const StoreError &error) {
-        std::fprintf(stderr, "report_bench: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
+        BenchCustomer::remove(session, client);
+        Footprint(session).report(found);
+    });
 }

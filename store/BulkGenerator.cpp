@@ -1,102 +1,18 @@
 #include "BulkGenerator.h"
 
-#include "EngineRefusal.h"
+#include "BulkSides.h"
 #include "Schema.h"
-#include "StoreError.h"
 
-#include <QDate>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
+#include <QStringList>
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
+using namespace BulkRows;
 
 namespace {
 
-constexpr int rowsPerCommit = 20000;
 constexpr quint64 seed = 20240101;
 constexpr int allocationEvery = 10;  // one payment in ten is allocated to invoices
-
-// The generated period is fixed, so that two runs give the same database.
-const QDate periodStart(2024, 1, 1);
-constexpr int periodDays = 731;
-
-// splitmix64: small, fast, and the same sequence on every platform.
-class Random {
-public:
-    explicit Random(quint64 seed) : state(seed) {}
-
-    quint64 next()
-    {
-        quint64 z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return n > 0 ? int(next() % quint64(n)) : 0; }
-    bool chance(int percent) { return below(100) < percent; }
-    // Whole millimes between the two bounds.
-    double amount(double low, double high)
-    {
-        const qint64 from = qint64(std::llround(low * 1000)), to = qint64(std::llround(high * 1000));
-        return double(from + qint64(next() % quint64(std::max<qint64>(1, to - from + 1)))) / 1000.0;
-    }
-
-private:
-    quint64 state;
-};
-
-double round3(double amount)
-{
-    return std::round(amount * 1000.0) / 1000.0;
-}
-
-// Names are derived from the code alone, so that a payment line can name its drawer
-// without keeping 100,000 names in memory.
-quint64 mix(quint64 value)
-{
-    return Random(value).next();
-}
-
-const char *const kinds[] = {"Société", "Ets", "Comptoir", "Dar", "Groupe", "Épicerie", "Alimentation", "Magasin"};
-const char *const families[] = {"Ben Salah", "Trabelsi", "Jaziri", "Gharbi", "Mansour", "Hamrouni", "Kammoun",
-                                "Ellouze", "Baccouche", "Ferchichi", "Mabrouk", "Saidi", "Bouzid", "Khelifi",
-                                "Ayari", "Chaabane", "Riahi", "Jlassi", "Dridi", "Oueslati"};
-const char *const cities[] = {"Tunis", "Sfax", "Sousse", "Nabeul", "Bizerte", "Kairouan", "Gabès", "Monastir",
-                              "Ariana", "Béja"};
-const char *const streets[] = {"Rue de Marseille", "Avenue Habib Bourguiba", "Rue Ibn Khaldoun", "Avenue de la République",
-                               "Rue de Palestine", "Avenue Hédi Nouira", "Rue d'Alger", "Route de Tunis"};
-const char *const drawerBanks[] = {"BNA", "STB", "BIAT", "Attijari Bank", "UIB", "Amen Bank", "BH Bank", "Zitouna Banque"};
-
-template <std::size_t N>
-QString pick(const char *const (&words)[N], quint64 hash)
-{
-    return QString::fromUtf8(words[hash % N]);
-}
-
-QString partyName(int code, quint64 salt)
-{
-    const quint64 h = mix(quint64(code) * 2 + salt);
-    return QStringLiteral("%1 %2 %3").arg(pick(kinds, h), pick(families, h >> 8)).arg(code);
-}
-
-QString partyAddress(int code, quint64 salt)
-{
-    const quint64 h = mix(quint64(code) * 2 + salt + 1);
-    return QStringLiteral("%1 %2, %3").arg(1 + h % 120).arg(pick(streets, h >> 8), pick(cities, h >> 16));
-}
-
-QString phone(quint64 h)
-{
-    return QStringLiteral("7%1 %2 %3")
-        .arg(h % 10)
-        .arg((h >> 8) % 1000, 3, 10, QLatin1Char('0'))
-        .arg((h >> 20) % 1000, 3, 10, QLatin1Char('0'));
-}
 
 struct Representative {
     const char *code, *name;
@@ -104,87 +20,6 @@ struct Representative {
 const Representative representatives[] = {
     {"R01", "Karim Ben Salah"}, {"R02", "Sonia Trabelsi"}, {"R03", "Mehdi Jaziri"},
     {"R04", "Amel Ferchichi"}, {"R05", "Walid Chaabane"},
-};
-
-struct Account {
-    const char *code, *bank, *number;
-};
-const Account accounts[] = {
-    {"BIAT", "BIAT", "08 006 0001234567890 12"},
-    {"STB", "STB", "10 201 0123456789012 45"},
-    {"AMEN", "Amen Bank", "07 015 0098765432101 33"},
-};
-
-// Prepared inserts reused for every row, in one transaction committed every
-// `rowsPerCommit` rows. The Qt driver ties a prepared statement to the transaction it was
-// prepared in, so each statement is prepared again after a commit.
-class Writer {
-public:
-    explicit Writer(const QSqlDatabase &db) : db(db)
-    {
-        if (!this->db.transaction())
-            throw StoreError(EngineRefusal::explain(this->db.lastError(), this->db));
-    }
-
-    int insert(const char *table, const char *columns)
-    {
-        const QString names = QString::fromLatin1(columns);
-        QStringList marks;
-        for (qsizetype i = names.count(u',') + 1; i > 0; --i)
-            marks << QStringLiteral("?");
-        return add(QStringLiteral("insert into %1 (%2) values (%3)")
-                       .arg(QString::fromLatin1(table), names, marks.join(QStringLiteral(", "))));
-    }
-
-    int add(const QString &sql)
-    {
-        statements.push_back({sql, QSqlQuery(db)});
-        prepare(statements.back());
-        return int(statements.size()) - 1;
-    }
-
-    void row(int statement, std::initializer_list<QVariant> values)
-    {
-        Statement &s = statements[statement];
-        int position = 0;
-        for (const QVariant &value : values)
-            s.query.bindValue(position++, value);
-        if (!s.query.exec())
-            throw StoreError(EngineRefusal::explain(s.query, db));
-        if (++pending >= rowsPerCommit)
-            commit(true);
-    }
-
-    void finish() { commit(false); }
-    void abandon() { db.rollback(); }
-
-private:
-    struct Statement {
-        QString sql;
-        QSqlQuery query;
-    };
-    QSqlDatabase db;
-    std::vector<Statement> statements;
-    int pending = 0;
-
-    static void prepare(Statement &s)
-    {
-        if (!s.query.prepare(s.sql))
-            throw StoreError(EngineRefusal::explain(s.query));
-    }
-
-    void commit(bool more)
-    {
-        if (!db.commit())
-            throw StoreError(EngineRefusal::explain(db.lastError(), db));
-        pending = 0;
-        if (!more)
-            return;
-        if (!db.transaction())
-            throw StoreError(EngineRefusal::explain(db.lastError(), db));
-        for (Statement &s : statements)
-            prepare(s);
-    }
 };
 
 class Generator {
@@ -202,26 +37,21 @@ public:
         invoices();
         payments();
         settledTotals();
+        ChequeBooks books(w);
+        fillSuppliers(w, sizes, random, books, progress);
+        fillBank(w, sizes, random, books, progress);
     }
 
 private:
     Writer &w;
-    const BulkGenerator::Sizes &sizes;
+    const BulkGenerator::Sizes sizes;
     const std::function<void(const QString &)> &progress;
     Random random{seed};
 
-    std::vector<int> invoiceCustomer;
-    std::vector<double> invoiceTotal, invoiceSettled;
-    std::vector<std::vector<int>> invoicesOf;  // per customer, in date order
-    std::vector<double> settledFor;            // per customer
+    Invoices ledger{0, 0};
     std::vector<double> balance;               // per customer, as payments are written
     int counted = 0;                           // invoices already in `balance`
     double invoiced = 0;
-
-    static QDate spread(qint64 index, qint64 count)
-    {
-        return periodStart.addDays(count > 0 ? int(index * periodDays / count) : 0);
-    }
 
     void fixedRows()
     {
@@ -246,8 +76,8 @@ private:
             const Representative &r = representatives[random.below(std::size(representatives))];
             const double opening = random.chance(20) ? random.amount(100, 5000) : 0.0;
             balance.push_back(opening);
-            w.row(statement, {code, partyName(code, 0), partyAddress(code, 0), phone(mix(code)),
-                              pick(families, mix(code) >> 32), contact, opening, QString::fromUtf8(r.code),
+            w.row(statement, {code, partyName(code, 0), partyAddress(code, 0), phone(code, 0),
+                              family(code, 0), contact, opening, QString::fromUtf8(r.code),
                               QString::fromUtf8(r.name), 0.0, 0.0, opening != 0 ? QVariant(openingDate) : QVariant(),
                               QStringLiteral("C%1").arg(code, 6, 10, QLatin1Char('0'))});
         }
@@ -262,8 +92,8 @@ private:
         const QString function = QStringLiteral("Commercial");
         for (int code = 1; code <= sizes.suppliers; ++code) {
             const double opening = random.chance(20) ? random.amount(500, 20000) : 0.0;
-            w.row(statement, {code, partyName(code, 7), partyAddress(code, 7), phone(mix(code + 7)),
-                              pick(families, mix(code + 7) >> 32), function, opening, 0.0,
+            w.row(statement, {code, partyName(code, 7), partyAddress(code, 7), phone(code, 7),
+                              family(code, 7), function, opening, 0.0,
                               opening != 0 ? QVariant(periodStart.addDays(-1)) : QVariant(), 0.0});
         }
         progress(QStringLiteral("Fournisseurs : %1").arg(sizes.suppliers));
@@ -275,17 +105,12 @@ private:
         const int statement = w.insert("CLIFACTURE",
                                        "NFACTURE, CLIENT, DATELE, TOTAL, IDENTITE, ADRESSE, REGLE, REPRESENTANT, "
                                        "NOMREPRESENTANT, REFERENCE, CLIENT1");
-        invoiceCustomer.resize(count + 1);
-        invoiceTotal.resize(count + 1);
-        invoiceSettled.assign(count + 1, 0.0);
-        invoicesOf.resize(sizes.customers + 1);
+        ledger = Invoices(count, sizes.customers);
         for (int number = 1; number <= count; ++number) {
             const int customer = 1 + random.below(sizes.customers);
             const double total = random.amount(200, 15000);
             const Representative &r = representatives[customer % std::size(representatives)];
-            invoiceCustomer[number] = customer;
-            invoiceTotal[number] = total;
-            invoicesOf[customer].push_back(number);
+            ledger.add(number, customer, total);
             invoiced += total;
             w.row(statement, {number, customer, spread(number - 1, count), total, partyName(customer, 0),
                               partyAddress(customer, 0), 0.0, QString::fromUtf8(r.code), QString::fromUtf8(r.name),
@@ -329,7 +154,7 @@ private:
             l.due = date.addDays(random.below(l.nature == 1 ? 60 : 120));
             l.number = l.nature == 1 ? number : QStringLiteral("LC ") + number;
             l.holder = holder;
-            l.bank = pick(drawerBanks, random.next());
+            l.bank = drawerBank(random.next());
             break;
         case 3: {  // transfer to one of the company's accounts
             const Account &a = accounts[random.below(std::size(accounts))];
@@ -341,7 +166,7 @@ private:
         case 4:  // a cheque that came back unpaid
             l.number = number;
             l.holder = holder;
-            l.bank = pick(drawerBanks, random.next());
+            l.bank = drawerBank(random.next());
             break;
         }
         return l;
@@ -353,41 +178,17 @@ private:
     {
         while (counted < issued) {
             ++counted;
-            balance[invoiceCustomer[counted]] += invoiceTotal[counted];
+            balance[ledger.partyOf(counted)] += ledger.totalOf(counted);
         }
         if (issued == 0)
             return 1 + random.below(sizes.customers);
-        int best = invoiceCustomer[1 + random.below(issued)];
+        int best = ledger.partyOf(1 + random.below(issued));
         for (int candidate = 0; candidate < 2; ++candidate) {
-            const int other = invoiceCustomer[1 + random.below(issued)];
+            const int other = ledger.partyOf(1 + random.below(issued));
             if (balance[other] > balance[best])
                 best = other;
         }
         return best;
-    }
-
-    struct Part {
-        int invoice;
-        double amount;
-    };
-
-    // Spends `rest` on the customer's open invoices dated on or before `date`, oldest first.
-    std::vector<Part> allocate(int customer, const QDate &date, double &rest)
-    {
-        std::vector<Part> parts;
-        const int invoiceCount = int(invoiceCustomer.size()) - 1;
-        for (int invoice : invoicesOf[customer]) {
-            if (rest <= 0 || spread(invoice - 1, invoiceCount) > date)
-                break;
-            const double part = std::min(round3(invoiceTotal[invoice] - invoiceSettled[invoice]), rest);
-            if (part <= 0)
-                continue;
-            invoiceSettled[invoice] = round3(invoiceSettled[invoice] + part);
-            settledFor[customer] += part;
-            rest = round3(rest - part);
-            parts.push_back({invoice, part});
-        }
-        return parts;
     }
 
     QString wording(const Line &l, const QString &nature) const
@@ -418,11 +219,10 @@ private:
 
         const qint64 lines = sizes.customers > 0 ? sizes.paymentLines : 0;
         const qint64 expectedPayments = std::max<qint64>(1, lines / 5);
-        const int invoiceCount = int(invoiceCustomer.size()) - 1;
+        const int invoiceCount = ledger.count();
         // The lines together settle most of what was invoiced.
         const double mean = lines > 0 ? std::max(20.0, invoiced * 0.85 / double(lines)) : 0.0;
         const QString no = QStringLiteral("N");
-        settledFor.assign(sizes.customers + 1, 0.0);
         QStringList natures;
         for (const char *name : natureNames)
             natures << QString::fromUtf8(name);
@@ -450,16 +250,17 @@ private:
                 balance[customer] += l.nature == 4 ? l.amount : -(l.amount + l.discount);
             }
             double rest = round3(toAllocate);
-            const std::vector<Part> parts = number % allocationEvery == 0 ? allocate(customer, date, rest)
-                                                                           : std::vector<Part>();
+            const std::vector<Invoices::Part> parts =
+                number % allocationEvery == 0 ? ledger.allocate(customer, date, rest) : std::vector<Invoices::Part>();
 
             w.row(header, {number, date, 0.0, 0.0, customer, name, partyAddress(customer, 0), 0.0, 0.0, 0.0, 0.0, 0.0,
                            rest, no, QString::fromUtf8(r.code), QString::fromUtf8(r.name)});
             for (const Line &l : drawn)
                 w.row(detail, {number, ++lg, wording(l, natures[l.nature]), natures[l.nature], l.amount, l.discount,
                                l.due, l.transferDate, l.account, l.number, l.holder, l.bank, l.accountNumber});
-            for (const Part &p : parts)
-                w.row(allocation, {number, p.invoice, date, p.amount, invoiceTotal[p.invoice], invoiceSettled[p.invoice]});
+            for (const Invoices::Part &p : parts)
+                w.row(allocation,
+                      {number, p.invoice, date, p.amount, ledger.totalOf(p.invoice), ledger.settledOf(p.invoice)});
             allocations += int(parts.size());
         }
         progress(QStringLiteral("Règlements clients : %1 (%2 lignes)").arg(number).arg(lg));
@@ -471,10 +272,10 @@ private:
     {
         const int statement = w.add(QStringLiteral("update CLIENT set REGLEMENT = ? where CLIENT = ?"));
         int updated = 0;
-        for (int customer = 1; customer < int(settledFor.size()); ++customer) {
-            if (settledFor[customer] == 0)
+        for (int customer = 1; customer <= sizes.customers; ++customer) {
+            if (ledger.settledFor(customer) == 0)
                 continue;
-            w.row(statement, {round3(settledFor[customer]), customer});
+            w.row(statement, {round3(ledger.settledFor(customer)), customer});
             ++updated;
         }
         progress(QStringLiteral("Clients réglés : %1").arg(updated));
@@ -489,7 +290,7 @@ void BulkGenerator::fill(QSqlDatabase db, const Sizes &sizes, const std::functio
     clock.start();
     Writer writer(db);
     try {
-        Generator(writer, sizes, progress).run();
+        Generator(writer, sizes.inProportion(), progress).run();
         writer.finish();
         Schema::refreshStatistics(db);
     } catch (...) {
@@ -497,4 +298,18 @@ void BulkGenerator::fill(QSqlDatabase db, const Sizes &sizes, const std::functio
         throw;
     }
     progress(QStringLiteral("Durée : %1 s").arg(QLocale(QLocale::French).toString(clock.elapsed() / 1000.0, 'f', 1)));
+}
+
+BulkGenerator::Sizes BulkGenerator::Sizes::inProportion() const
+{
+    Sizes s = *this;
+    auto share = [](int &value, int of, int divisor) {
+        if (value < 0)
+            value = of / divisor;
+    };
+    share(s.supplierInvoices, s.invoices, 5);
+    share(s.supplierPaymentLines, s.paymentLines, 5);
+    share(s.commitments, s.supplierInvoices, 4);
+    share(s.bankOperations, s.paymentLines, 4);
+    return s;
 }

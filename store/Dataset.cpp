@@ -276,7 +276,8 @@ bool Dataset::prior()
 
 bool Dataset::last()
 {
-    fetchAll();
+    if (canFetchMore() && !skipToEnd())
+        fetchAll();
     return setCurrentRow(rowCount() - 1);
 }
 

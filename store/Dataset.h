@@ -74,6 +74,9 @@ public:
 
     // Rows read so far; more may follow until canFetchMore() is false.
     int rowCount() const { return int(rows.size()); }
+    // Rows held with their values: a list opened at its end or on a row far down holds
+    // those around the row shown, the others are read as they are shown.
+    int heldRowCount() const;
     bool canFetchMore() const { return cursor != nullptr; }
     void fetchMore(int count = 256);
     void fetchAll();
@@ -85,6 +88,7 @@ public:
     bool first();
     bool next();
     bool prior();
+    // The last row, reached without reading those before it when the list allows it.
     bool last();
     bool atEnd() const { return endReached; }
 
@@ -157,6 +161,7 @@ private:
     static constexpr int notSeekable = -2;
     static constexpr int firstBlock = 64;
     int seek(const QStringList &fields, const QVariantList &values);
+    bool skipToEnd();
     bool isRead(int row) const { return !rows[size_t(row)].isEmpty(); }
     void readAround(int row) const;
     QSqlQuery run(const QString &sql, const QVariantMap &added = {}) const;

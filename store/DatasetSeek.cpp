@@ -10,6 +10,8 @@
 
 #include <QSqlError>
 
+#include <algorithm>
+
 QSqlQuery Dataset::run(const QString &sql, const QVariantMap &added) const
 {
     QSqlQuery query(db.database());
@@ -70,6 +72,33 @@ int Dataset::seek(const QStringList &names, const QVariantList &values)
         setError(e.message());
         return notSeekable;
     }
+}
+
+bool Dataset::skipToEnd()
+{
+    const KeyedSeek keyed(text, keys);
+    if (!keyed.usable())
+        return false;
+    try {
+        QSqlQuery counted = run(keyed.size());
+        const int total = counted.next() ? counted.value(0).toInt() : 0;
+        if (total <= rowCount())
+            return false;
+        // The rows up to the end are known by their number alone; the last ones are read
+        // when the list shows them (readAround), and those above as it scrolls up.
+        closeCursor();
+        sparse = true;
+        addRows(std::vector<Row>(size_t(total - rowCount())));
+        return true;
+    } catch (const StoreError &e) {
+        setError(e.message());
+        return false;
+    }
+}
+
+int Dataset::heldRowCount() const
+{
+    return int(std::count_if(rows.begin(), rows.end(), [](const Row &row) { return !row.isEmpty(); }));
 }
 
 bool Dataset::refreshRow()

@@ -62,10 +62,10 @@ const Declaration declarations[] = {
     {"IEmissionEffet", "select * from EMISSION_EFFET order by lg", "EMISSION_EFFET", {"LG"}, {"LG"}},
     {"IVersement", "select * from VERSEMENT order by CODE_COMPTE, lg", "VERSEMENT", {"LG"},
      {"LG", "CODE_COMPTE", "DATE_VERSEMENT"}},
-    {"IVersementCheque", "select * from VERSEMENTCHEQUE order by DATEJOURNE", "VERSEMENTCHEQUE", {"LG"}, {"LG"}},
+    {"IVersementCheque", "select * from VERSEMENTCHEQUE order by DATEJOURNE, LG", "VERSEMENTCHEQUE", {"LG"}, {"LG"}},
     {"IversementChequeDetail", "select * from VERSEMENTCHEQUEDETAIL where LGVERSEMENT = :lg order by TIREUR",
      "VERSEMENTCHEQUEDETAIL", {"LGVERSEMENT", "LG"}, {"LGVERSEMENT", "LG"}},
-    {"IVersementEffet", "select * from VERSEMENTEFFET order by DATEJOURNE", "VERSEMENTEFFET", {"LG"}, {"LG"}},
+    {"IVersementEffet", "select * from VERSEMENTEFFET order by DATEJOURNE, LG", "VERSEMENTEFFET", {"LG"}, {"LG"}},
     {"IversementEffetDetail", "select * from VERSEMENTEFFETDETAIL where LGVERSEMENT = :lg order by TIREUR",
      "VERSEMENTEFFETDETAIL", {"LGVERSEMENT", "LG"}, {"LGVERSEMENT", "LG", "BANQUETIRE"}},
     // The customers' cheques or bills still in the portfolio, for a deposit. Only the

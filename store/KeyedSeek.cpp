@@ -145,6 +145,12 @@ KeyedSeek::Query KeyedSeek::from(const QVariantList &orderValues) const
     return q;
 }
 
+QString KeyedSeek::size() const
+{
+    const QString own = condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition;
+    return QStringLiteral("select count(*) from ") + table + own;
+}
+
 QString KeyedSeek::window(int first, int last) const
 {
     return text + QStringLiteral(" rows %1 to %2").arg(first + 1).arg(last + 1);

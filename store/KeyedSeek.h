@@ -28,6 +28,8 @@ public:
     Query position(const QVariantList &orderValues) const;
     // The rows from the one with these order values to the end.
     Query from(const QVariantList &orderValues) const;
+    // How many rows the list holds.
+    QString size() const;
     // Rows `first` to `last` of the list, counted from 0.
     QString window(int first, int last) const;
     // The row of the list with these key values, as the list reads it.

@@ -31,6 +31,9 @@ public:
     ColumnFitter(QTableView *view, GridModel *model) : QObject(view), view(view), model(model)
     {
         view->viewport()->installEventFilter(this);
+        // Measured on the rows shown, not on the thousand a header measures by default:
+        // a long list opened at its end reads only the rows around the one shown.
+        view->horizontalHeader()->setResizeContentsPrecision(0);
         connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::schedule);
         connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::schedule);
         connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::schedule);

@@ -103,6 +103,24 @@ private slots:
         QCOMPARE(base->value("select count(*) from CLIENTREG").toInt(), 2);
     }
 
+    // The list opens on the last of many payments without reading those before it; the
+    // grid shows the first ones when scrolled to the top.
+    void longListOpensAtItsEnd()
+    {
+        base->exec("execute block as declare n integer = 1; begin while (n <= 2000) do begin "
+                   "insert into CLIENTREG (NREGLEMENT, CLIENT, IDENTITE, DATELE, TOTALREG, TOTALREMISE) "
+                   "values (:n, 7, 'Sotudis', '2026-03-10', 10, 0); n = n + 1; end end");
+        std::unique_ptr<QWidget> list(PaymentScreens::createList(base->module()));
+        showActive(list.get());
+        QTableView *grid = list->findChild<QTableView *>("GridEntete");
+        QCOMPARE(payments().value("NREGLEMENT").toInt(), 2000);
+        QCOMPARE(grid->currentIndex().row(), 1999);
+        QVERIFY2(payments().heldRowCount() <= 2 * 64, qPrintable(QString::number(payments().heldRowCount())));
+        grid->scrollToTop();
+        QCOMPARE(grid->model()->index(0, 0).data().toInt(), 1);
+        QCOMPARE(grid->model()->index(1000, 0).data().toInt(), 1001);
+    }
+
     void editScreenOpens()
     {
         openNewPayment();

@@ -19,6 +19,35 @@ class TestDataset : public QObject {
         base->exec("insert into CLIENT (CLIENT, IDENTITE, REPORT) values (?, ?, 0)", {code, name});
     }
 
+    // Customers 4 to 1000, a third of them without a representative.
+    void addManyClients()
+    {
+        base->exec("execute block as declare i integer = 4; begin while (i <= 1000) do begin "
+                   "insert into CLIENT (CLIENT, IDENTITE, REPORT, REPRESENTANT) values (:i, 'Client ' || :i, 0, "
+                   "case mod(:i, 3) when 0 then null when 1 then 'R1' else 'R2' end); i = i + 1; end end");
+    }
+
+    std::unique_ptr<Dataset> longList(const QString &sql)
+    {
+        auto d = std::make_unique<Dataset>("Iclient", base->module().session());
+        d->setSql(sql);
+        d->setTable("CLIENT", {"CLIENT"});
+        d->setParam("rep", "R1");
+        return d;
+    }
+
+    // The customers' codes in the list's order, every row read.
+    QList<int> codesOf(const QString &sql)
+    {
+        const auto all = longList(sql);
+        all->open();
+        all->fetchAll();
+        QList<int> codes;
+        for (int row = 0; row < all->rowCount(); ++row)
+            codes << all->value(row, "CLIENT").toInt();
+        return codes;
+    }
+
 private slots:
     void init()
     {
@@ -248,28 +277,17 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QStringList, fields);
         QFETCH(QVariantList, values);
-        base->exec("execute block as declare i integer = 4; begin while (i <= 1000) do begin "
-                   "insert into CLIENT (CLIENT, IDENTITE, REPORT, REPRESENTANT) values (:i, 'Client ' || :i, 0, "
-                   "case mod(:i, 3) when 0 then null when 1 then 'R1' else 'R2' end); i = i + 1; end end");
-        auto list = [&] {
-            auto d = std::make_unique<Dataset>("Iclient", base->module().session());
-            d->setSql(sql);
-            d->setTable("CLIENT", {"CLIENT"});
-            d->setParam("rep", "R1");
-            return d;
-        };
-        const auto all = list();
+        addManyClients();
+        const QList<int> codes = codesOf(sql);
+        const auto all = longList(sql);
         QVERIFY(all->open());
         all->fetchAll();
-        QList<int> codes;
-        for (int row = 0; row < all->rowCount(); ++row)
-            codes << all->value(row, "CLIENT").toInt();
         int expected = -1;
         for (int row = 0; row < all->rowCount() && expected < 0; ++row)
             if (all->value(row, fields[0]).toString().compare(values[0].toString(), Qt::CaseInsensitive) == 0)
                 expected = row;
 
-        const auto sought = list();
+        const auto sought = longList(sql);
         QVERIFY(sought->open());
         QCOMPARE(sought->locate(fields, values), expected >= 0);
         if (expected < 0)
@@ -297,6 +315,62 @@ private slots:
         QVERIFY(sought->refresh());
         QCOMPARE(sought->currentRow(), expected - 1);
         QCOMPARE(sought->value("CLIENT").toInt(), codes[expected]);
+    }
+
+    // A long list opened at its end holds the rows around its last one; scrolling up reads
+    // the others, in the list's order, and editing and locating behave as on a list read
+    // row by row. A list whose order is not keyed is read to its end.
+    void endOfALongList_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("by key") << "select * from CLIENT order by client" << true;
+        QTest::newRow("descending") << "select * from CLIENT order by client desc" << true;
+        QTest::newRow("filtered") << "select * from CLIENT where REPRESENTANT = :rep order by client" << true;
+        QTest::newRow("two columns, empty values first")
+            << "select * from CLIENT order by REPRESENTANT, CLIENT desc" << true;
+        QTest::newRow("order without the key") << "select * from CLIENT order by IDENTITE" << false;
+    }
+
+    void endOfALongList()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, keyed);
+        addManyClients();
+        const QList<int> codes = codesOf(sql);
+
+        const auto atEnd = longList(sql);
+        QVERIFY(atEnd->open());
+        QVERIFY(atEnd->last());
+        QCOMPARE(atEnd->rowCount(), codes.size());
+        QCOMPARE(atEnd->currentRow(), codes.size() - 1);
+        QCOMPARE(atEnd->value("CLIENT").toInt(), codes.last());
+        QVERIFY(!atEnd->canFetchMore());
+        if (keyed)
+            QVERIFY2(atEnd->heldRowCount() <= 2 * 64, qPrintable(QString::number(atEnd->heldRowCount())));
+        else
+            QCOMPARE(atEnd->heldRowCount(), codes.size());
+        for (int row = codes.size() - 1; row >= 0; --row)
+            QCOMPARE(atEnd->value(row, "CLIENT").toInt(), codes[row]);
+        QVERIFY(!atEnd->next());
+        QVERIFY(atEnd->prior());
+        QCOMPARE(atEnd->value("CLIENT").toInt(), codes[codes.size() - 2]);
+
+        // Editing the last row, locating a row above it, and a new row after it.
+        QVERIFY(atEnd->last());
+        QVERIFY(atEnd->edit());
+        atEnd->setValue("IDENTITE", "Dernier");
+        QVERIFY2(atEnd->post(), qPrintable(atEnd->lastError()));
+        QCOMPARE(base->value("select trim(IDENTITE) from CLIENT where CLIENT = ?", {codes.last()}).toString(),
+                 QStringLiteral("Dernier"));
+        QVERIFY(atEnd->locate({"CLIENT"}, {codes[codes.size() / 2]}));
+        QCOMPARE(atEnd->currentRow(), codes.size() / 2);
+        QVERIFY(atEnd->append());
+        atEnd->setValue("CLIENT", 5000);
+        atEnd->setValue("REPORT", 0);
+        QVERIFY2(atEnd->post(), qPrintable(atEnd->lastError()));
+        QCOMPARE(atEnd->value("CLIENT").toInt(), 5000);
+        QCOMPARE(atEnd->value(codes.size() - 1, "CLIENT").toInt(), codes.last());
     }
 
     void datesWithoutTime()

@@ -1,0 +1,68 @@
+#include "ReportMeasure.h"
+
+#include "DatabaseClient.h"
+#include "ReportCatalogue.h"
+#include "ReportLayout.h"
+#include "StoreError.h"
+#include "TDataFinance.h"
+#include "Timing.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+
+double ReportMeasure::seconds(const QElapsedTimer &timer)
+{
+    return milliseconds(timer) / 1000.0;
+}
+
+int ReportMeasure::readAll(TDataFinance &finance, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = finance.session().exec(sql, values);
+    const int columns = query.record().count();
+    int rows = 0;
+    for (; query.next(); ++rows)
+        for (int c = 0; c < columns; ++c)
+            query.value(c);
+    return rows;
+}
+
+int ReportMeasure::preview(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria)
+{
+    const ReportCommand *command = ReportCatalogue::find(caption);
+    const PreparedReport report = command->build(finance, criteria);
+    return int(ReportLayout::layOut(report.definition, *report.rows).pages.size());
+}
+
+void ReportMeasure::compare(const char *what, double report, double bare, int pages)
+{
+    std::printf("%s: %.3f s (%d pages); bare query: %.3f s; ratio %.2f\n", what, report, pages, bare, report / bare);
+}
+
+int ReportMeasure::run(int argc, char *argv[], const char *name, const std::function<void(TDataFinance &)> &measure)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    DatabaseClient client;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DATABASE\n", name);
+        return 2;
+    }
+    try {
+        TDataFinance finance;
+        QElapsedTimer timer;
+        timer.start();
+        if (!finance.connect(ConnectionSettings::forDatabase(QString::fromLocal8Bit(argv[1]))) ||
+            !finance.lastError().isEmpty())
+            throw StoreError(finance.lastError());
+        std::printf("connection, with the structure brought up to date if it was older: %.1f s\n", seconds(timer));
+        measure(finance);
+    } catch (const StoreError &error) {
+        std::fprintf(stderr, "%s: %s\n", name, qPrintable(error.message()));
+        return 1;
+    }
+    return 0;
+}

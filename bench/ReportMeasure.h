@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ReportCommand.h"
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+class QElapsedTimer;
+class TDataFinance;
+
+// A report's preview and the same question asked of the engine alone, as the report
+// benchmarks time them.
+namespace ReportMeasure {
+
+double seconds(const QElapsedTimer &timer);
+// Every row of a query read as a report reads it: all values of all rows.
+int readAll(TDataFinance &finance, const QString &sql, const QVariantList &values);
+// A report built and laid out as its preview shows it; the number of pages.
+int preview(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria);
+// Prints the report's time beside the engine's, and their ratio.
+void compare(const char *what, double report, double bare, int pages);
+// The program `name` on the database named by its one argument: connects, brings the
+// structure up to date, measures; its exit code. A StoreError ends it with its message.
+int run(int argc, char *argv[], const char *name, const std::function<void(TDataFinance &)> &measure);
+
+} // namespace ReportMeasure
