@@ -44,20 +44,22 @@ void ReportPainter::setUpPrinter(QPrinter &printer, const PrintedReport &report)
     printer.setPageLayout(pageLayout(report));
 }
 
-bool ReportPainter::paint(const PrintedReport &report, QPagedPaintDevice &device)
+bool ReportPainter::paint(ReportLayout &layout, QPagedPaintDevice &device)
 {
+    const PrintedReport sheet = layout.sheet();
     if (auto *printer = dynamic_cast<QPrinter *>(&device))
-        setUpPrinter(*printer, report);
+        setUpPrinter(*printer, sheet);
     else
-        device.setPageLayout(pageLayout(report));
+        device.setPageLayout(pageLayout(sheet));
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const double dotsPerMm = device.logicalDpiX() / mmPerInch;
-    for (size_t i = 0; i < report.pages.size(); ++i) {
-        if (i > 0)
+    layout.restart();
+    for (bool first = true; std::optional<PrintedPage> page = layout.nextPage(); first = false) {
+        if (!first)
             device.newPage();
-        paintPage(painter, report.pages[i], dotsPerMm);
+        paintPage(painter, *page, dotsPerMm);
     }
     return painter.end();
 }
@@ -87,28 +89,26 @@ void ReportPainter::paintPage(QPainter &painter, const PrintedPage &page, double
     painter.restore();
 }
 
-QImage ReportPainter::pageImage(const PrintedReport &report, int pageIndex, double dotsPerInch)
+QImage ReportPainter::pageImage(const PrintedReport &sheet, const PrintedPage &page, double dotsPerInch)
 {
     const double dotsPerMm = dotsPerInch / mmPerInch;
-    QImage image(qRound(report.pageSize.width() * dotsPerMm), qRound(report.pageSize.height() * dotsPerMm),
+    QImage image(qRound(sheet.pageSize.width() * dotsPerMm), qRound(sheet.pageSize.height() * dotsPerMm),
                  QImage::Format_RGB32);
     // Fonts are sized in points against the image's own resolution.
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
     image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
     image.fill(Qt::white);
-    if (pageIndex >= 0 && pageIndex < int(report.pages.size())) {
-        QPainter painter(&image);
-        paintPage(painter, report.pages[size_t(pageIndex)], dotsPerMm);
-    }
+    QPainter painter(&image);
+    paintPage(painter, page, dotsPerMm);
     return image;
 }
 
-bool ReportPainter::printDirect(const PrintedReport &report)
+bool ReportPainter::printDirect(ReportLayout &layout)
 {
     QPrinter &printer = workstationPrinter();
     if (printer.printerName().isEmpty() && QPrinterInfo::defaultPrinter().isNull())
         return false;
-    return paint(report, printer);
+    return paint(layout, printer);
 }
 
 QPrinter &ReportPainter::workstationPrinter()
