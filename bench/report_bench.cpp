@@ -3,17 +3,21 @@
 // Usage: report_bench DATABASE   (made with finance-admin generate)
 #include "DatabaseClient.h"
 #include "ReportCatalogue.h"
+#include "ReportExport.h"
 #include "ReportLayout.h"
+#include "ReportView.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
 #include "Timing.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -44,12 +48,36 @@ int readAll(TDataFinance &finance, const QString &sql, const QVariantList &value
     return rows;
 }
 
-// A report built and laid out as its preview shows it; the number of pages.
-int preview(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria)
+// A report built and its first page painted, as the preview opens on it; the time of
+// that page alone, once the rows are read, goes to `drawn`.
+void firstPage(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria, double &drawn)
 {
-    const ReportCommand *command = ReportCatalogue::find(caption);
-    const PreparedReport report = command->build(finance, criteria);
-    return int(ReportLayout::layOut(report.definition, *report.rows).pages.size());
+    const PreparedReport report = ReportCatalogue::find(caption)->build(finance, criteria);
+    QElapsedTimer timer;
+    timer.start();
+    ReportView view(report.definition, *report.rows, QLocale());
+    view.resize(1000, 800);
+    view.grab();
+    drawn = milliseconds(timer) / 1000.0;
+}
+
+// A report built and written as PDF; the number of pages.
+int pdf(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria)
+{
+    const PreparedReport report = ReportCatalogue::find(caption)->build(finance, criteria);
+    ReportLayout layout(report.definition, *report.rows);
+    QTemporaryDir folder;
+    if (!ReportExport::toPdf(layout, folder.filePath(QStringLiteral("etat.pdf"))))
+        throw StoreError(QStringLiteral("PDF not written"));
+    return layout.mark().pagesDone;
+}
+
+// The most memory the program has held so far, in megabytes.
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 void compare(const char *what, double report, double bare, int pages)
@@ -97,7 +125,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     DatabaseClient client;
     if (argc != 2) {
         std::fprintf(stderr, "usage: report_bench DATABASE\n");
@@ -119,9 +147,6 @@ int main(int argc, char *argv[])
 
         const QDate today = QDate::currentDate();
         const ReportCriteria balances{.du = today};
-        int pages = 0;
-        const double report =
-            bestSeconds(3, [&] { pages = preview(finance, QStringLiteral("Soldes Clients"), balances); });
         int rows = 0;
         const double bare = bestSeconds(3, [&] {
             rows =
@@ -131,8 +156,20 @@ int main(int argc, char *argv[])
                                        "where round(S.RESTE, 3) <> 0 order by S.CLIENT"),
                         {today});
         });
-        compare(qPrintable(QStringLiteral("\"Soldes Clients\", %1 customers listed, query and preview").arg(rows)),
-                report, bare, pages);
+        // Measured first, so that the program's peak memory is the query's, then the PDF's.
+        const double bareMemory = peakMegabytes();
+        int pages = 0;
+        const double report = bestSeconds(3, [&] { pages = pdf(finance, QStringLiteral("Soldes Clients"), balances); });
+        compare(qPrintable(QStringLiteral("\"Soldes Clients\", %1 customers listed, query and PDF").arg(rows)), report,
+                bare, pages);
+        std::printf("  peak memory: %.0f MB after the query alone, %.0f MB after the PDF\n", bareMemory,
+                    peakMegabytes());
+        double drawn = 0;
+        const double shown =
+            bestSeconds(3, [&] { firstPage(finance, QStringLiteral("Soldes Clients"), balances, drawn); });
+        std::printf("\"Soldes Clients\", first page of the preview: %.3f s, of which %.3f s once the rows are read; "
+                    "bare query: %.3f s; ratio %.2f\n",
+                    shown, drawn, bare, shown / bare);
         // The same sums over every movement, as the report read them before.
         const double former = bestSeconds(1, [&] {
             readAll(finance,
@@ -149,7 +186,7 @@ int main(int argc, char *argv[])
                     former, former / bare);
         if (ReportCatalogue::find(QStringLiteral("Soldes Fournisseurs"))) {
             const double suppliers =
-                bestSeconds(3, [&] { pages = preview(finance, QStringLiteral("Soldes Fournisseurs"), balances); });
+                bestSeconds(3, [&] { pages = pdf(finance, QStringLiteral("Soldes Fournisseurs"), balances); });
             const double bareSuppliers = bestSeconds(3, [&] {
                 readAll(finance,
                         QStringLiteral("select S.FOURNIS, F.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE, S.ENCOURS, S.NECHU "
@@ -157,7 +194,7 @@ int main(int argc, char *argv[])
                                        "where round(S.RESTE, 3) <> 0 order by S.FOURNIS"),
                         {today});
             });
-            compare("\"Soldes Fournisseurs\", query and preview", suppliers, bareSuppliers, pages);
+            compare("\"Soldes Fournisseurs\", query and PDF", suppliers, bareSuppliers, pages);
         }
 
         timer.restart();
@@ -166,8 +203,7 @@ int main(int argc, char *argv[])
             session.scalar(QStringLiteral("select count(*) from SITUATION_CLIENT where CLIENT = ?"), {client}).toInt();
         std::printf("customer %d with %d movements (made in %.1f s if new)\n", client, movements, seconds(timer));
         const ReportCriteria period{.client = client, .du = QDate(2024, 1, 1), .au = today};
-        const double statement =
-            bestSeconds(3, [&] { pages = preview(finance, QStringLiteral("Relevé Client"), period); });
+        const double statement = bestSeconds(3, [&] { pages = pdf(finance, QStringLiteral("Relevé Client"), period); });
         const double bareStatement = bestSeconds(3, [&] {
             readAll(
                 finance,
@@ -177,7 +213,7 @@ int main(int argc, char *argv[])
                                "order by DATEE, TYPEE, NUMERO, PIECE"),
                 {client, period.du, period.au});
         });
-        compare("\"Relevé Client\" of that customer, query and preview", statement, bareStatement, pages);
+        compare("\"Relevé Client\" of that customer, query and PDF", statement, bareStatement, pages);
     } catch (const StoreError &error) {
         std::fprintf(stderr, "report_bench: %s\n", qPrintable(error.message()));
         return 1;
