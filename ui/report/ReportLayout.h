@@ -54,8 +54,8 @@ public:
     // The next page; none after the last one.
     std::optional<PrintedPage> nextPage();
 
-    // Where the layout stands between two pages: resumed from there, it gives the same
-    // pages again without laying out those before.
+    // Where the layout stands between two pages: resumed from there, this layout gives the
+    // same pages again without laying out those before.
     struct Mark {
         int row = 0;
         int pagesDone = 0;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <optional>
 
 namespace {
 
@@ -78,8 +79,13 @@ void ReportPainter::paintPage(QPainter &painter, const PrintedPage &page, double
         painter.drawLine(QLineF(line.p1() * dotsPerMm, line.p2() * dotsPerMm));
 
     painter.setPen(Qt::black);
+    std::optional<ReportFont> current;
     for (const PrintedText &text : page.texts) {
-        painter.setFont(qtFont(text.font));
+        // Most texts of a page share a few fonts: the painter changes font only when it must.
+        if (text.font != current) {
+            painter.setFont(qtFont(text.font));
+            current = text.font;
+        }
         Qt::Alignment align = text.align;
         if (!(align & Qt::AlignVertical_Mask))
             align |= Qt::AlignVCenter;
