@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int gap = 10;   // pixels around each page
+constexpr int gap = 10;           // pixels around each page
 constexpr int countingSlice = 30; // milliseconds of counting between two events of the window
 
 } // namespace
@@ -102,8 +102,9 @@ void ReportView::paintEvent(QPaintEvent *)
         const QRect place = pageRect(index);
         if (place.top() >= viewport()->height())
             break;
-        painter.drawImage(place.topLeft(), imageOf(index));
-        painted.emplace(index, imageOf(index));
+        const QImage &picture = imageOf(index);
+        painter.drawImage(place.topLeft(), picture);
+        painted.emplace(index, picture);
     }
     // Only the pages in sight keep their picture.
     pictures = std::move(painted);
