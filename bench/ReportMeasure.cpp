@@ -2,16 +2,20 @@
 
 #include "DatabaseClient.h"
 #include "ReportCatalogue.h"
+#include "ReportExport.h"
 #include "ReportLayout.h"
+#include "ReportView.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
 #include "Timing.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 double ReportMeasure::seconds(const QElapsedTimer &timer)
 {
@@ -29,11 +33,33 @@ int ReportMeasure::readAll(TDataFinance &finance, const QString &sql, const QVar
     return rows;
 }
 
-int ReportMeasure::preview(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria)
+int ReportMeasure::pdf(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria)
 {
-    const ReportCommand *command = ReportCatalogue::find(caption);
-    const PreparedReport report = command->build(finance, criteria);
-    return int(ReportLayout::layOut(report.definition, *report.rows).pages.size());
+    const PreparedReport report = ReportCatalogue::find(caption)->build(finance, criteria);
+    ReportLayout layout(report.definition, *report.rows);
+    QTemporaryDir folder;
+    if (!ReportExport::toPdf(layout, folder.filePath(QStringLiteral("etat.pdf"))))
+        throw StoreError(QStringLiteral("PDF not written"));
+    return layout.mark().pagesDone;
+}
+
+void ReportMeasure::firstPage(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria,
+                              double &drawn)
+{
+    const PreparedReport report = ReportCatalogue::find(caption)->build(finance, criteria);
+    QElapsedTimer timer;
+    timer.start();
+    ReportView view(report.definition, *report.rows, QLocale());
+    view.resize(1000, 800);
+    view.grab();
+    drawn = seconds(timer);
+}
+
+double ReportMeasure::peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 void ReportMeasure::compare(const char *what, double report, double bare, int pages)
@@ -45,7 +71,7 @@ int ReportMeasure::run(int argc, char *argv[], const char *name, const std::func
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     DatabaseClient client;
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DATABASE\n", name);

@@ -9,15 +9,20 @@
 class QElapsedTimer;
 class TDataFinance;
 
-// A report's preview and the same question asked of the engine alone, as the report
-// benchmarks time them.
+// A report's PDF and preview and the same question asked of the engine alone, as the
+// report benchmarks time them.
 namespace ReportMeasure {
 
 double seconds(const QElapsedTimer &timer);
 // Every row of a query read as a report reads it: all values of all rows.
 int readAll(TDataFinance &finance, const QString &sql, const QVariantList &values);
-// A report built and laid out as its preview shows it; the number of pages.
-int preview(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria);
+// A report built and written as PDF, a page at a time; the number of pages.
+int pdf(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria);
+// A report built and its first page painted, as the preview opens on it; the time of that
+// page alone, once the rows are read, goes to `drawn`, in seconds.
+void firstPage(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria, double &drawn);
+// The most memory the program has held so far, in megabytes.
+double peakMegabytes();
 // Prints the report's time beside the engine's, and their ratio.
 void compare(const char *what, double report, double bare, int pages);
 // The program `name` on the database named by its one argument: connects, brings the

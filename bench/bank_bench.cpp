@@ -21,7 +21,7 @@ void measure(TDataFinance &finance, const char *what, const QString &caption, co
              const QString &bareSql, const QVariantList &values)
 {
     int pages = 0, rows = 0;
-    const double report = bestSeconds(3, [&] { pages = preview(finance, caption, criteria); });
+    const double report = bestSeconds(3, [&] { pages = pdf(finance, caption, criteria); });
     const double bare = bestSeconds(3, [&] { rows = readAll(finance, bareSql, values); });
     compare(qPrintable(QStringLiteral("%1, %2 rows").arg(QString::fromUtf8(what)).arg(rows)), report, bare, pages);
 }
@@ -42,12 +42,12 @@ int main(int argc, char *argv[])
         std::printf("database: %d bank operations, account %s with %d\n",
                     session.scalar(QStringLiteral("select count(*) from OPERATION_BANCAIRE")).toInt(),
                     qPrintable(compte), busiest.value(1).toInt());
-        measure(finance, "\"Relevés des comptes\" of that account over the period, query and preview",
+        measure(finance, "\"Relevés des comptes\" of that account over the period, query and PDF",
                 QStringLiteral("Relevés des comptes"), {.compte = compte, .du = periodStart, .au = periodEnd},
                 QStringLiteral("select * from releve_compte(?) where DATELE between ? and ?"
                                " order by DATELE, TYPEE, NREGLEMENT, LGDETAIL"),
                 {compte, periodStart, periodEnd});
-        measure(finance, "\"Soldes des Comptes\", query and preview", QStringLiteral("Soldes des Comptes"),
+        measure(finance, "\"Soldes des Comptes\", query and PDF", QStringLiteral("Soldes des Comptes"),
                 {.du = periodEnd},
                 QStringLiteral("select CODE_COMPTE, sum(DEBIT), sum(CREDIT), sum(DEBIT - CREDIT)"
                                " from MVTCOMPTEBANCAIRE where DATEE <= ? group by CODE_COMPTE order by CODE_COMPTE"),
@@ -61,14 +61,14 @@ int main(int argc, char *argv[])
             std::printf("database: %d suppliers, supplier %d with %d movements\n",
                         session.scalar(QStringLiteral("select count(*) from FOURNIS")).toInt(), fournis,
                         supplier.value(1).toInt());
-            measure(finance, "\"Relevé Fournisseur\" of that supplier over the period, query and preview",
+            measure(finance, "\"Relevé Fournisseur\" of that supplier over the period, query and PDF",
                     QStringLiteral("Relevé Fournisseur"), {.fournisseur = fournis, .du = periodStart, .au = periodEnd},
                     QStringLiteral("select DATEE, TYPEE, NUMERO, DATEEECHE, PIECE, NUMEROPIECE, sum(DEBIT), sum(CREDIT),"
                                    " sum(ENCOURS) from SITUATION_FOURNIS where FOURNIS = ? and DATEE between ? and ?"
                                    " and TYPEE not in (3, 5, 6) group by DATEE, TYPEE, NUMERO, DATEEECHE, PIECE,"
                                    " NUMEROPIECE order by DATEE, TYPEE, NUMERO, PIECE, NUMEROPIECE"),
                     {fournis, periodStart, periodEnd});
-            measure(finance, "\"Soldes Fournisseurs\", query and preview", QStringLiteral("Soldes Fournisseurs"),
+            measure(finance, "\"Soldes Fournisseurs\", query and PDF", QStringLiteral("Soldes Fournisseurs"),
                     {.du = periodEnd},
                     QStringLiteral("select S.FOURNIS, F.IDENTITE, S.DEBIT, S.CREDIT, S.SOLDE, S.ENCOURS, S.NECHU"
                                    " from SOLDES_FOURNIS(?) S left join FOURNIS F on F.FOURNIS = S.FOURNIS"

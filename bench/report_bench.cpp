@@ -66,9 +66,6 @@ int main(int argc, char *argv[])
 
         const QDate today = QDate::currentDate();
         const ReportCriteria balances{.du = today};
-        int pages = 0;
-        const double report =
-            bestSeconds(3, [&] { pages = preview(finance, QStringLiteral("Soldes Clients"), balances); });
         int rows = 0;
         const double bare = bestSeconds(3, [&] {
             rows =
@@ -78,8 +75,20 @@ int main(int argc, char *argv[])
                                        "where round(S.RESTE, 3) <> 0 order by S.CLIENT"),
                         {today});
         });
-        compare(qPrintable(QStringLiteral("\"Soldes Clients\", %1 customers listed, query and preview").arg(rows)),
-                report, bare, pages);
+        // Measured first, so that the program's peak memory is the query's, then the PDF's.
+        const double bareMemory = peakMegabytes();
+        int pages = 0;
+        const double report = bestSeconds(3, [&] { pages = pdf(finance, QStringLiteral("Soldes Clients"), balances); });
+        compare(qPrintable(QStringLiteral("\"Soldes Clients\", %1 customers listed, query and PDF").arg(rows)), report,
+                bare, pages);
+        std::printf("  peak memory: %.0f MB after the query alone, %.0f MB after the PDF\n", bareMemory,
+                    peakMegabytes());
+        double drawn = 0;
+        const double shown =
+            bestSeconds(3, [&] { firstPage(finance, QStringLiteral("Soldes Clients"), balances, drawn); });
+        std::printf("\"Soldes Clients\", first page of the preview: %.3f s, of which %.3f s once the rows are read; "
+                    "bare query: %.3f s; ratio %.2f\n",
+                    shown, drawn, bare, shown / bare);
         // The same sums over every movement, as the report read them before.
         const double former = bestSeconds(1, [&] {
             readAll(finance,
@@ -100,8 +109,7 @@ int main(int argc, char *argv[])
             session.scalar(QStringLiteral("select count(*) from SITUATION_CLIENT where CLIENT = ?"), {client}).toInt();
         std::printf("customer %d with %d movements, made in %.1f s\n", client, movements, seconds(timer));
         const ReportCriteria period{.client = client, .du = QDate(2024, 1, 1), .au = today};
-        const double statement =
-            bestSeconds(3, [&] { pages = preview(finance, QStringLiteral("Relevé Client"), period); });
+        const double statement = bestSeconds(3, [&] { pages = pdf(finance, QStringLiteral("Relevé Client"), period); });
         const double bareStatement = bestSeconds(3, [&] {
             readAll(
                 finance,
@@ -111,7 +119,7 @@ int main(int argc, char *argv[])
                                "order by DATEE, TYPEE, NUMERO, PIECE"),
                 {client, period.du, period.au});
         });
-        compare("\"Relevé Client\" of that customer, query and preview", statement, bareStatement, pages);
+        compare("\"Relevé Client\" of that customer, query and PDF", statement, bareStatement, pages);
         BenchCustomer::remove(session, client);
         Footprint(session).report(found);
     });

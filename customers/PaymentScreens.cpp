@@ -47,7 +47,8 @@ void showVoucher(TDataFinance &finance, int nreglement, QWidget *parent, bool pr
         ReportPreview::preview(report.definition, *report.rows, parent);
         return;
     }
-    if (!ReportPainter::printDirect(ReportLayout::layOut(report.definition, *report.rows)))
+    ReportLayout layout(report.definition, *report.rows);
+    if (!ReportPainter::printDirect(layout))
         Dialogs::showError(parent, QStringLiteral("Aucune imprimante n'est installée."));
 }
 

@@ -38,7 +38,8 @@ void ReportCommands::writePdf(const ReportCommand &command, TDataFinance &financ
                               const QString &path)
 {
     const PreparedReport report = command.build(finance, criteria);
-    if (!ReportExport::toPdf(ReportLayout::layOut(report.definition, *report.rows), path))
+    ReportLayout layout(report.definition, *report.rows);
+    if (!ReportExport::toPdf(layout, path))
         throw StoreError(QStringLiteral("Impossible d'écrire %1").arg(path));
 }
 
@@ -46,14 +47,15 @@ QStringList ReportCommands::writePng(const ReportCommand &command, TDataFinance 
                                     const ReportCriteria &criteria, const QString &path)
 {
     const PreparedReport report = command.build(finance, criteria);
-    const PrintedReport printed = ReportLayout::layOut(report.definition, *report.rows);
+    ReportLayout layout(report.definition, *report.rows);
+    const PrintedReport sheet = layout.sheet();
     QStringList written;
-    for (int page = 0; page < int(printed.pages.size()); ++page) {
+    while (const std::optional<PrintedPage> page = layout.nextPage()) {
         QString name = path;
-        if (page > 0)
+        if (page->number > 1)
             name.insert(path.endsWith(QStringLiteral(".png")) ? path.size() - 4 : path.size(),
-                        QStringLiteral("-%1").arg(page + 1));
-        if (!PrivateFile::writeWith(name, [&] { return ReportPainter::pageImage(printed, page).save(name, "PNG"); }))
+                        QStringLiteral("-%1").arg(page->number));
+        if (!PrivateFile::writeWith(name, [&] { return ReportPainter::pageImage(sheet, *page).save(name, "PNG"); }))
             throw StoreError(QStringLiteral("Impossible d'écrire %1").arg(name));
         written << name;
     }

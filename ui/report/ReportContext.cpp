@@ -15,3 +15,12 @@ double ReportContext::sum(const QString &field)
         total.value += source.value(total.rows, field).toDouble();
     return total.value;
 }
+
+void ReportContext::restore(const Snapshot &state)
+{
+    current = state.current;
+    printed = state.printed;
+    pageNumber = state.pageNumber;
+    totals = state.totals;
+    running = state.running;
+}

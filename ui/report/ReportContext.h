@@ -29,13 +29,23 @@ public:
     // Values an expression carries from one row to the next.
     QVariantMap &state() { return running; }
 
-private:
-    friend class ReportLayout;
-
     struct Total {
         int rows = 0; // rows already added
         double value = 0;
     };
+    // All of it, to take a layout back to where a page began.
+    struct Snapshot {
+        int current = -1;
+        int printed = 0;
+        int pageNumber = 0;
+        std::map<QString, Total> totals{};
+        QVariantMap running{};
+    };
+    Snapshot snapshot() const { return {current, printed, pageNumber, totals, running}; }
+    void restore(const Snapshot &state);
+
+private:
+    friend class ReportLayout;
 
     const RowSource &source;
     int current = -1;

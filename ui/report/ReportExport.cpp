@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <xlsxwriter.h>
 
 namespace {
@@ -24,16 +25,24 @@ double middle(const PrintedText *text)
     return text->rect.center().y();
 }
 
-// The left edges of all printed texts, a column each.
-std::vector<double> columnEdges(const PrintedReport &report)
+// Each page of the report in turn, from the first.
+template <typename F> void eachPage(ReportLayout &layout, F use)
 {
-    std::vector<double> edges;
-    for (const PrintedPage &page : report.pages)
+    layout.restart();
+    while (const std::optional<PrintedPage> page = layout.nextPage())
+        use(*page);
+}
+
+// The left edges of all printed texts, a column each: a first pass over the pages, which
+// keeps only the edges.
+std::vector<double> columnEdges(ReportLayout &layout)
+{
+    std::set<double> edges;
+    eachPage(layout, [&](const PrintedPage &page) {
         for (const PrintedText &text : page.texts)
-            edges.push_back(std::round(text.rect.left() * 10) / 10);
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    return edges;
+            edges.insert(std::round(text.rect.left() * 10) / 10);
+    });
+    return {edges.begin(), edges.end()};
 }
 
 lxw_col_t columnOf(const std::vector<double> &edges, const PrintedText *text)
@@ -122,27 +131,30 @@ std::vector<std::vector<const PrintedText *>> ReportExport::lines(const PrintedP
 
 namespace {
 
-bool pdfFile(const PrintedReport &report, const QString &path)
+bool pdfFile(ReportLayout &layout, const QString &path)
 {
     QPdfWriter writer(path);
-    writer.setTitle(report.title);
+    writer.setTitle(layout.sheet().title);
     writer.setCreator(QStringLiteral("Finance"));
     writer.setResolution(600);
-    return ReportPainter::paint(report, writer);
+    return ReportPainter::paint(layout, writer);
 }
 
-bool xlsxFile(const PrintedReport &report, const QString &path)
+bool xlsxFile(ReportLayout &layout, const QString &path)
 {
-    lxw_workbook *book = workbook_new(path.toUtf8().constData());
+    // Rows go to a temporary file as they are written, and the strings with them.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(path.toUtf8().constData(), &options);
     if (!book)
         return false;
-    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName(report.title).toUtf8().constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName(layout.sheet().title).toUtf8().constData());
     Formats formats(book);
-    const std::vector<double> edges = columnEdges(report);
+    const std::vector<double> edges = columnEdges(layout);
 
     std::vector<double> widest(edges.size(), 0);
     lxw_row_t row = 0;
-    for (const PrintedPage &page : report.pages)
+    eachPage(layout, [&](const PrintedPage &page) {
         for (const auto &line : ReportExport::lines(page)) {
             for (const PrintedText *text : line) {
                 const lxw_col_t column = columnOf(edges, text);
@@ -151,6 +163,7 @@ bool xlsxFile(const PrintedReport &report, const QString &path)
             }
             ++row;
         }
+    });
     // A column is as wide as the gap to the next one on paper; the last as its widest text.
     for (size_t column = 0; column < edges.size(); ++column) {
         const double mm = column + 1 < edges.size() ? edges[column + 1] - edges[column] : widest[column];
@@ -160,14 +173,15 @@ bool xlsxFile(const PrintedReport &report, const QString &path)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
-bool rtfFile(const PrintedReport &report, const QString &path)
+bool rtfFile(ReportLayout &layout, const QString &path)
 {
-    const PageMargins &m = report.margins;
-    RtfWriter rtf(report.pageSize, m.left, m.top, m.right, m.bottom);
-    for (size_t p = 0; p < report.pages.size(); ++p) {
-        if (p > 0)
+    const PrintedReport sheet = layout.sheet();
+    const PageMargins &m = sheet.margins;
+    RtfWriter rtf(sheet.pageSize, m.left, m.top, m.right, m.bottom);
+    eachPage(layout, [&](const PrintedPage &page) {
+        if (page.number > 1)
             rtf.addPageBreak();
-        const auto pageLines = ReportExport::lines(report.pages[p]);
+        const auto pageLines = ReportExport::lines(page);
         for (size_t l = 0; l < pageLines.size(); ++l) {
             const auto &line = pageLines[l];
             std::vector<RtfWriter::Cell> cells;
@@ -197,24 +211,24 @@ bool rtfFile(const PrintedReport &report, const QString &path)
             }
             rtf.addRow(cells, height);
         }
-    }
+    });
     return rtf.save(path);
 }
 
 } // namespace
 
 // An export holds the report's figures: owner-only, as every file of the program.
-bool ReportExport::toPdf(const PrintedReport &report, const QString &path)
+bool ReportExport::toPdf(ReportLayout &layout, const QString &path)
 {
-    return PrivateFile::writeWith(path, [&] { return pdfFile(report, path); });
+    return PrivateFile::writeWith(path, [&] { return pdfFile(layout, path); });
 }
 
-bool ReportExport::toXlsx(const PrintedReport &report, const QString &path)
+bool ReportExport::toXlsx(ReportLayout &layout, const QString &path)
 {
-    return PrivateFile::writeWith(path, [&] { return xlsxFile(report, path); });
+    return PrivateFile::writeWith(path, [&] { return xlsxFile(layout, path); });
 }
 
-bool ReportExport::toRtf(const PrintedReport &report, const QString &path)
+bool ReportExport::toRtf(ReportLayout &layout, const QString &path)
 {
-    return PrivateFile::writeWith(path, [&] { return rtfFile(report, path); });
+    return PrivateFile::writeWith(path, [&] { return rtfFile(layout, path); });
 }

@@ -24,49 +24,101 @@ bool isEmpty(const ReportBand &band)
 ReportLayout::ReportLayout(const ReportDefinition &definition, const RowSource &rows, const QLocale &locale)
     : definition(definition), rows(rows), locale(locale), context(rows)
 {
+    restart();
 }
 
-PrintedReport ReportLayout::run()
+PrintedReport ReportLayout::sheet() const
 {
-    context.current = -1;
-    context.printed = 0;
-    context.totals.clear();
-    context.running.clear();
+    return {.title = definition.title,
+            .pageSize = QSizeF(definition.paper.width, definition.paper.height),
+            .margins = definition.margins,
+            .pages = {}};
+}
+
+void ReportLayout::restart()
+{
+    context.restore({});
     expressionSums.clear();
     for (const ReportBand *band : {&definition.opening, &definition.pageHeader, &definition.detail, &definition.summary,
                                    &definition.pageFooter})
         for (const ReportElement &element : band->elements)
             if (element.kind == ReportElement::Sum && element.field.isEmpty() && element.expression)
                 expressionSums[&element] = 0;
-
-    report = {.title = definition.title,
-              .pageSize = QSizeF(definition.paper.width, definition.paper.height),
-              .margins = definition.margins,
-              .pages = {}};
-    const double footerTop = definition.paper.height - definition.margins.bottom - definition.pageFooter.height;
     count = rows.rowCount();
+    row = 0;
+    pagesDone = 0;
+    finished = false;
+    carried = false;
+}
 
+ReportLayout::Mark ReportLayout::mark() const
+{
+    return {.row = row,
+            .pagesDone = pagesDone,
+            .finished = finished,
+            .carried = carried,
+            .context = context.snapshot(),
+            .expressionSums = expressionSums,
+            .carriedState = carriedState,
+            .carriedSums = carriedSums};
+}
+
+void ReportLayout::resume(const Mark &mark)
+{
+    row = mark.row;
+    pagesDone = mark.pagesDone;
+    finished = mark.finished;
+    carried = mark.carried;
+    context.restore(mark.context);
+    expressionSums = mark.expressionSums;
+    carriedState = mark.carriedState;
+    carriedSums = mark.carriedSums;
+}
+
+PrintedReport ReportLayout::run()
+{
+    restart();
+    PrintedReport report = sheet();
+    while (std::optional<PrintedPage> next = nextPage())
+        report.pages.push_back(std::move(*next));
+    return report;
+}
+
+bool ReportLayout::overflows(double height) const
+{
+    const double footerTop = definition.paper.height - definition.margins.bottom - definition.pageFooter.height;
+    // A page takes at least one row, or a band taller than the page would never be placed.
+    return y + height > footerTop + tolerance && rowsOnPage > 0;
+}
+
+std::optional<PrintedPage> ReportLayout::nextPage()
+{
+    if (finished)
+        return std::nullopt;
     startPage();
-    for (int row = 0; row < count; ++row) {
+    if (std::exchange(carried, false)) {
+        // The page header has seen the rows before the carried one; the row starts again from what they left.
+        expressionSums = carriedSums;
+        context.running = carriedState;
+    }
+    for (; row < count; ++row) {
         // A row is laid out before its page is known, for its height: a new page's header and
         // the last page's footer still see the state of the rows before it.
-        const auto sumsBefore = expressionSums;
-        const QVariantMap stateBefore = context.running;
+        auto sumsBefore = expressionSums;
+        QVariantMap stateBefore = context.running;
         context.current = row;
         context.printed = row + 1;
         addDetailTotals();
         const PlacedBand detail = layOutBand(definition.detail);
-        // A page takes at least one row, or a band taller than the page would never be placed.
-        if (y + detail.height > footerTop + tolerance && rowsOnPage > 0) {
-            const auto sumsWith = std::exchange(expressionSums, sumsBefore);
-            const QVariantMap stateWith = std::exchange(context.running, stateBefore);
+        if (overflows(detail.height)) {
+            expressionSums = sumsBefore;
+            context.running = stateBefore;
+            carriedSums = std::move(sumsBefore);
+            carriedState = std::move(stateBefore);
+            carried = true;
             context.printed = row;
             endPage();
-            startPage();
-            expressionSums = sumsWith;
-            context.running = stateWith;
-            context.current = row;
-            context.printed = row + 1;
+            return std::move(page);
         }
         put(detail, y);
         y += detail.height;
@@ -75,28 +127,29 @@ PrintedReport ReportLayout::run()
     context.current = count - 1;
     context.printed = count;
     if (!isEmpty(definition.summary)) {
-        if (y + definition.summary.height > footerTop + tolerance && rowsOnPage > 0) {
+        if (overflows(definition.summary.height)) {
             endPage();
-            startPage();
+            return std::move(page);
         }
         place(definition.summary, y);
         y += definition.summary.height;
     }
     endPage();
-    return std::move(report);
+    finished = true;
+    return std::move(page);
 }
 
 void ReportLayout::startPage()
 {
-    report.pages.push_back({.number = int(report.pages.size()) + 1, .texts = {}, .lines = {}, .pictures = {}});
-    context.pageNumber = page().number;
+    page = {.number = ++pagesDone, .texts = {}, .lines = {}, .pictures = {}};
+    context.pageNumber = page.number;
     y = definition.margins.top;
     rowsOnPage = 0;
-    if (page().number == 1 && !isEmpty(definition.opening)) {
+    if (page.number == 1 && !isEmpty(definition.opening)) {
         place(definition.opening, y);
         y += definition.opening.height;
     }
-    if (definition.pageHeader.firstPageOnly && page().number > 1)
+    if (definition.pageHeader.firstPageOnly && page.number > 1)
         return;
     // A header shows the row about to be printed, as the first line under it.
     context.current = context.printed < count ? context.printed : count - 1;
@@ -270,12 +323,12 @@ void ReportLayout::put(const PlacedBand &band, double top)
     const QPointF origin(definition.margins.left, top);
     for (PrintedText text : band.texts) {
         text.rect.translate(origin);
-        page().texts.push_back(std::move(text));
+        page.texts.push_back(std::move(text));
     }
     for (const QLineF &line : band.lines)
-        page().lines.push_back(line.translated(origin));
+        page.lines.push_back(line.translated(origin));
     for (PrintedPicture picture : band.pictures) {
         picture.rect.translate(origin);
-        page().pictures.push_back(std::move(picture));
+        page.pictures.push_back(std::move(picture));
     }
 }

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSizeF>
 #include <map>
+#include <optional>
 
 class RowSource;
 
@@ -43,7 +44,8 @@ struct PrintedReport {
 
 // The layout of one report over its rows: detail rows flow from page to page, the
 // page header and footer repeat, the summary follows the last row. An empty set of
-// rows still gives one page, with its headers and zero totals.
+// rows still gives one page, with its headers and zero totals. Pages come one at a
+// time, so that a printer or a file never holds more than the page it is drawing.
 class ReportLayout {
 public:
     ReportLayout(const ReportDefinition &definition, const RowSource &rows, const QLocale &locale = QLocale());
@@ -51,6 +53,29 @@ public:
     ReportLayout(const ReportLayout &) = delete;
     ReportLayout &operator=(const ReportLayout &) = delete;
 
+    // The sheet the report is printed on: its title, size and margins, without pages.
+    PrintedReport sheet() const;
+    // Back to before the first page: running values start again from their opening.
+    void restart();
+    // The next page; none after the last one.
+    std::optional<PrintedPage> nextPage();
+
+    // Where the layout stands between two pages: resumed from there, this layout gives the
+    // same pages again without laying out those before.
+    struct Mark {
+        int row = 0;
+        int pagesDone = 0;
+        bool finished = false;
+        bool carried = false; // a row laid out that did not fit: the next page starts with it
+        ReportContext::Snapshot context{};
+        std::map<const ReportElement *, double> expressionSums{};
+        QVariantMap carriedState{};
+        std::map<const ReportElement *, double> carriedSums{};
+    };
+    Mark mark() const;
+    void resume(const Mark &mark);
+
+    // Every page at once, from the first: for reports known to be short.
     PrintedReport run();
 
     static PrintedReport layOut(const ReportDefinition &definition, const RowSource &rows,
@@ -83,17 +108,24 @@ private:
     PlacedBand layOutBand(const ReportBand &band);
     void put(const PlacedBand &band, double top);
     void place(const ReportBand &band, double top) { put(layOutBand(band), top); }
+    bool overflows(double height) const;
     void addDetailTotals();
     QVariant valueOf(const ReportElement &element);
     ReportFont fontOf(const ReportElement &element) const;
-    PrintedPage &page() { return report.pages.back(); }
 
     const ReportDefinition definition; // a copy: a layout may outlive the definition it was given
     const RowSource &rows;
     QLocale locale;
     ReportContext context;
-    PrintedReport report;
-    int count = 0; // rows to print
+    PrintedPage page; // the page being laid out
+    int count = 0;    // rows to print
+    int row = 0;      // the next row to place
+    int pagesDone = 0;
+    bool finished = false;
+    bool carried = false;
+    // What the rows before a carried row left: the row is laid out again from it on its new page.
+    QVariantMap carriedState;
+    std::map<const ReportElement *, double> carriedSums;
     double y = 0;
     int rowsOnPage = 0;
     // Sums of an expression per row, kept by element.

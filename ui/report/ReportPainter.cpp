@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <optional>
 
 namespace {
 
@@ -44,20 +45,22 @@ void ReportPainter::setUpPrinter(QPrinter &printer, const PrintedReport &report)
     printer.setPageLayout(pageLayout(report));
 }
 
-bool ReportPainter::paint(const PrintedReport &report, QPagedPaintDevice &device)
+bool ReportPainter::paint(ReportLayout &layout, QPagedPaintDevice &device)
 {
+    const PrintedReport sheet = layout.sheet();
     if (auto *printer = dynamic_cast<QPrinter *>(&device))
-        setUpPrinter(*printer, report);
+        setUpPrinter(*printer, sheet);
     else
-        device.setPageLayout(pageLayout(report));
+        device.setPageLayout(pageLayout(sheet));
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const double dotsPerMm = device.logicalDpiX() / mmPerInch;
-    for (size_t i = 0; i < report.pages.size(); ++i) {
-        if (i > 0)
+    layout.restart();
+    for (bool first = true; std::optional<PrintedPage> page = layout.nextPage(); first = false) {
+        if (!first)
             device.newPage();
-        paintPage(painter, report.pages[i], dotsPerMm);
+        paintPage(painter, *page, dotsPerMm);
     }
     return painter.end();
 }
@@ -79,8 +82,13 @@ void ReportPainter::paintPage(QPainter &painter, const PrintedPage &page, double
         painter.drawLine(QLineF(line.p1() * dotsPerMm, line.p2() * dotsPerMm));
 
     painter.setPen(Qt::black);
+    std::optional<ReportFont> current;
     for (const PrintedText &text : page.texts) {
-        painter.setFont(qtFont(text.font));
+        // Most texts of a page share a few fonts: the painter changes font only when it must.
+        if (text.font != current) {
+            painter.setFont(qtFont(text.font));
+            current = text.font;
+        }
         Qt::Alignment align = text.align;
         if (!(align & Qt::AlignVertical_Mask))
             align |= Qt::AlignVCenter;
@@ -90,28 +98,26 @@ void ReportPainter::paintPage(QPainter &painter, const PrintedPage &page, double
     painter.restore();
 }
 
-QImage ReportPainter::pageImage(const PrintedReport &report, int pageIndex, double dotsPerInch)
+QImage ReportPainter::pageImage(const PrintedReport &sheet, const PrintedPage &page, double dotsPerInch)
 {
     const double dotsPerMm = dotsPerInch / mmPerInch;
-    QImage image(qRound(report.pageSize.width() * dotsPerMm), qRound(report.pageSize.height() * dotsPerMm),
+    QImage image(qRound(sheet.pageSize.width() * dotsPerMm), qRound(sheet.pageSize.height() * dotsPerMm),
                  QImage::Format_RGB32);
     // Fonts are sized in points against the image's own resolution.
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
     image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
     image.fill(Qt::white);
-    if (pageIndex >= 0 && pageIndex < int(report.pages.size())) {
-        QPainter painter(&image);
-        paintPage(painter, report.pages[size_t(pageIndex)], dotsPerMm);
-    }
+    QPainter painter(&image);
+    paintPage(painter, page, dotsPerMm);
     return image;
 }
 
-bool ReportPainter::printDirect(const PrintedReport &report)
+bool ReportPainter::printDirect(ReportLayout &layout)
 {
     QPrinter &printer = workstationPrinter();
     if (printer.printerName().isEmpty() && QPrinterInfo::defaultPrinter().isNull())
         return false;
-    return paint(report, printer);
+    return paint(layout, printer);
 }
 
 QPrinter &ReportPainter::workstationPrinter()

@@ -2,6 +2,7 @@
 
 #include "ReportExport.h"
 #include "ReportPainter.h"
+#include "ReportView.h"
 #include "ScreenRights.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -46,7 +47,7 @@ void ReportPreview::chooseFilesWith(FileChooser chooser)
 }
 
 ReportPreview::ReportPreview(ReportDefinition report, const RowSource &source, QWidget *parent, const QLocale &locale)
-    : QDialog(parent), definition(std::move(report)), rows(source), numbers(locale), printer(QPrinter::HighResolution)
+    : QDialog(parent), definition(std::move(report)), rows(source), numbers(locale)
 {
     setWindowTitle(definition.title.isEmpty() ? QStringLiteral("Aperçu") : definition.title);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -55,12 +56,8 @@ ReportPreview::ReportPreview(ReportDefinition report, const RowSource &source, Q
         resize(shown->availableGeometry().size() * 0.9);
     setWindowState(Qt::WindowMaximized);
 
-    ReportPainter::setUpPrinter(printer, layOut());
-    view = new QPrintPreviewWidget(&printer, this);
+    view = new ReportView(definition, rows, numbers, this);
     view->setObjectName(QStringLiteral("Apercu"));
-    view->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    connect(view, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *target) { ReportPainter::paint(layOut(), *target); });
 
     auto *buttons = new QHBoxLayout;
     const auto addButton = [&](const QString &text, const QString &name) {
@@ -93,21 +90,16 @@ void ReportPreview::preview(const ReportDefinition &definition, const RowSource 
     window.exec();
 }
 
-PrintedReport ReportPreview::layOut() const
-{
-    return ReportLayout::layOut(definition, rows, numbers);
-}
-
 void ReportPreview::print()
 {
     QPrinter &target = ReportPainter::workstationPrinter();
-    const PrintedReport report = layOut();
-    ReportPainter::setUpPrinter(target, report);
+    ReportLayout layout(definition, rows, numbers);
+    ReportPainter::setUpPrinter(target, layout.sheet());
     QPrintDialog dialog(&target, this);
     dialog.setWindowTitle(QStringLiteral("Imprimer"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!ReportPainter::paint(report, target))
+    if (!ReportPainter::paint(layout, target))
         QMessageBox::warning(this, windowTitle(), QStringLiteral("L'impression n'a pas pu se faire."));
 }
 
@@ -123,10 +115,10 @@ bool ReportPreview::save(Format format)
     if (!path.endsWith(u'.' + info.suffix, Qt::CaseInsensitive))
         path += u'.' + info.suffix;
 
-    const PrintedReport report = layOut();
-    const bool written = format == Format::Pdf    ? ReportExport::toPdf(report, path)
-                         : format == Format::Xlsx ? ReportExport::toXlsx(report, path)
-                                                  : ReportExport::toRtf(report, path);
+    ReportLayout layout(definition, rows, numbers);
+    const bool written = format == Format::Pdf    ? ReportExport::toPdf(layout, path)
+                         : format == Format::Xlsx ? ReportExport::toXlsx(layout, path)
+                                                  : ReportExport::toRtf(layout, path);
     if (!written)
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Impossible d'écrire le fichier %1.").arg(path));
     return written;

@@ -4,15 +4,14 @@
 #include "ReportLayout.h"
 
 #include <QDialog>
-#include <QPrinter>
 #include <functional>
 
-class QPrintPreviewWidget;
+class ReportView;
 class RowSource;
 
-// The preview window of a report, maximised and zoomed to the page width, from which
-// the user prints or saves it as PDF, spreadsheet or rich text. Every print and every
-// file lays the report out afresh, so running values start again from their opening.
+// The preview window of a report, maximised and at the page width, from which the user
+// prints or saves it as PDF, spreadsheet or rich text. Every print and every file lays
+// the report out afresh, so running values start again from their opening.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
@@ -25,8 +24,7 @@ public:
     // Shows the report modally; returns when the user closes it.
     static void preview(const ReportDefinition &definition, const RowSource &rows, QWidget *parent = nullptr);
 
-    PrintedReport layOut() const;
-    QPrintPreviewWidget *previewWidget() const { return view; }
+    ReportView *previewWidget() const { return view; }
 
     void print();
     // Asks for a file and saves the report in it; false when cancelled or not written.
@@ -42,6 +40,5 @@ private:
     ReportDefinition definition;
     const RowSource &rows;
     QLocale numbers;
-    QPrinter printer;
-    QPrintPreviewWidget *view;
+    ReportView *view;
 };

@@ -111,7 +111,7 @@ private slots:
         const QLineF edge(10 + 22 - 0.5, rowTop, 10 + 22 - 0.5, next->rect.top());
         QVERIFY(std::find(page.lines.begin(), page.lines.end(), edge) != page.lines.end());
 
-        const QImage image = ReportPainter::pageImage(report, 0, 100);
+        const QImage image = ReportPainter::pageImage(report, report.pages[0], 100);
         QVERIFY(!image.isNull());
     }
 

@@ -27,13 +27,14 @@ class TestReportExport : public QObject {
 
     QTemporaryDir dir;
     TableRows rows = SampleStatement::rows(100);
+    ReportLayout layout{SampleStatement::definition(), rows, QLocale(QLocale::French, QLocale::France)};
     PrintedReport report;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        report = ReportLayout::layOut(SampleStatement::definition(), rows, QLocale(QLocale::French, QLocale::France));
+        report = layout.run();
         QCOMPARE(int(report.pages.size()), 3);
     }
 
@@ -53,14 +54,14 @@ private slots:
     void pdf()
     {
         const QString path = dir.filePath("releve.pdf");
-        QVERIFY(ReportExport::toPdf(report, path));
+        QVERIFY(ReportExport::toPdf(layout, path));
         const QByteArray pdf = contents(path);
         QVERIFY(pdf.startsWith("%PDF-"));
         QCOMPARE(int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page ")
                      + pdf.count("/Type /Page/")),
                  3);
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-        QVERIFY(!ReportExport::toPdf(report, dir.filePath("missing/folder/releve.pdf")));
+        QVERIFY(!ReportExport::toPdf(layout, dir.filePath("missing/folder/releve.pdf")));
     }
 
     // An export holds the report's figures: its owner's alone, new or written over a file
@@ -82,9 +83,9 @@ private slots:
         QFile::remove(path);
         if (over)
             writeWorldReadable(path);
-        const bool written = name.endsWith("pdf")    ? ReportExport::toPdf(report, path)
-                             : name.endsWith("xlsx") ? ReportExport::toXlsx(report, path)
-                                                     : ReportExport::toRtf(report, path);
+        const bool written = name.endsWith("pdf")    ? ReportExport::toPdf(layout, path)
+                             : name.endsWith("xlsx") ? ReportExport::toXlsx(layout, path)
+                                                     : ReportExport::toRtf(layout, path);
         QVERIFY(written);
         QCOMPARE(fileMode(path), 0600);
     }
@@ -92,7 +93,7 @@ private slots:
     void xlsx()
     {
         const QString path = dir.filePath("releve.xlsx");
-        QVERIFY(ReportExport::toXlsx(report, path));
+        QVERIFY(ReportExport::toXlsx(layout, path));
         QVERIFY(contents(path).startsWith("PK\x03\x04"));
         if (QStandardPaths::findExecutable("unzip").isEmpty())
             QSKIP("unzip is not installed: only the zip signature was checked");
@@ -110,18 +111,18 @@ private slots:
         QVERIFY(sheet.contains("<v>851.375</v>"));
         QVERIFY(sheet.contains("<v>1000</v>"));
 
-        unzip.start("unzip", {"-p", path, "xl/sharedStrings.xml"});
-        QVERIFY(unzip.waitForFinished());
-        const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
-        QVERIFY(strings.contains("Relevé de compte Client"));
-        QVERIFY(strings.contains("Fact.N°: F26-0002"));
-        QVERIFY(!strings.contains("101,500"));
+        // Texts are written with their row, as the rows go to the file one by one.
+        QVERIFY(sheet.contains("<t>Relevé de compte Client</t>"));
+        QVERIFY(sheet.contains("<t>Fact.N°: F26-0002</t>"));
+        QVERIFY(!sheet.contains("101,500"));
+        // Columns are as wide as they were on paper, though set after the rows.
+        QVERIFY(sheet.contains("<cols>"));
     }
 
     void rtf()
     {
         const QString path = dir.filePath("releve.rtf");
-        QVERIFY(ReportExport::toRtf(report, path));
+        QVERIFY(ReportExport::toRtf(layout, path));
         const QByteArray rtf = contents(path);
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QVERIFY(rtf.trimmed().endsWith('}'));
@@ -143,7 +144,7 @@ private slots:
 
     void pageImage()
     {
-        const QImage image = ReportPainter::pageImage(report, 0, 100);
+        const QImage image = ReportPainter::pageImage(report, report.pages[0], 100);
         QCOMPARE(image.size(), QSize(qRound(210 * 100 / 25.4), qRound(297 * 100 / 25.4)));
         // Ink in the title's box, none in the margin.
         int inkInTitle = 0, inkInMargin = 0;

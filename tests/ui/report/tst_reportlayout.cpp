@@ -128,6 +128,41 @@ private slots:
             QCOMPARE(textsOf(second.pages[p]), textsOf(first.pages[p]));
     }
 
+    // A page laid out again from where the layout stood at its start is the page a straight
+    // run gives, running balance and totals included: the preview counts on it.
+    void pageResumedFromItsMarkIsTheSame_data()
+    {
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("pageIndex");
+
+        QTest::newRow("first page") << 100 << 0;
+        QTest::newRow("a page starting with a row carried over") << 100 << 1;
+        QTest::newRow("last page, with the summary") << 100 << 2;
+        QTest::newRow("the summary alone on its page") << 90 << 2;
+    }
+    void pageResumedFromItsMarkIsTheSame()
+    {
+        QFETCH(int, rowCount);
+        QFETCH(int, pageIndex);
+        const TableRows rows = SampleStatement::rows(rowCount);
+        ReportLayout layout(SampleStatement::definition(), rows, english);
+        std::vector<ReportLayout::Mark> starts;
+        std::vector<PrintedPage> pages;
+        for (starts.push_back(layout.mark()); std::optional<PrintedPage> page = layout.nextPage();
+             starts.push_back(layout.mark()))
+            pages.push_back(std::move(*page));
+        QCOMPARE(int(pages.size()), 3);
+        QVERIFY(!layout.nextPage());
+
+        layout.resume(starts[size_t(pageIndex)]);
+        const std::optional<PrintedPage> again = layout.nextPage();
+        QVERIFY(again);
+        QCOMPARE(again->number, pageIndex + 1);
+        QCOMPARE(textsOf(*again), textsOf(pages[size_t(pageIndex)]));
+        QCOMPARE(again->lines, pages[size_t(pageIndex)].lines);
+        QCOMPARE(layout.nextPage().has_value(), pageIndex + 1 < int(pages.size()));
+    }
+
     // A figure wider than its cell is printed smaller, never over its neighbour.
     void figuresFitTheirCells_data()
     {
@@ -331,7 +366,7 @@ private slots:
         const QPageLayout paper = ReportPainter::pageLayout(report);
         QCOMPARE(paper.orientation(), QPageLayout::Portrait);
         QCOMPARE(paper.fullRect(QPageLayout::Millimeter).size(), QSizeF(210, 116));
-        const QImage image = ReportPainter::pageImage(report, 0, 254);
+        const QImage image = ReportPainter::pageImage(report, report.pages[0], 254);
         QCOMPARE(image.size(), QSize(2100, 1160));
     }
 
