@@ -153,8 +153,8 @@ private slots:
         QCOMPARE(clients().state(), adding ? Dataset::State::Insert : Dataset::State::Edit);
         QCOMPARE(clients().value("IDENTITE").toString(), QStringLiteral("Delta"));
         if (storedUnseen)
-            server("insert into CLIENT (CLIENT, IDENTITE, ADRESSE, REPORT, REGLEMENT, REGSOLDEINITIAL) "
-                   "values (?, 'Delta', 'Sfax', 0, 0, 0)",
+            server("insert into CLIENT (CLIENT, IDENTITE, ADRESSE, REPORT, REGLEMENT, REGSOLDEINITIAL, DELAIPAIEMENT) "
+                   "values (?, 'Delta', 'Sfax', 0, 0, 0, 0)",
                    {number});
         QCOMPARE(customersNamed("Delta"), storedUnseen ? 1 : 0);
         if (deletedMeanwhile)
