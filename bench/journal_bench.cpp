@@ -73,6 +73,10 @@ int main(int argc, char *argv[])
                          {payment, customer});
             write.commit();
         }
+        // As the payment screen has it: the lines of the payment shown.
+        Dataset &payments = finance.datasets()[QStringLiteral("Iregclient")];
+        payments.setSql(QStringLiteral("select * from CLIENTREG where NREGLEMENT = %1").arg(payment.toInt()));
+        payments.open();
         Dataset &detail = finance.datasets()[QStringLiteral("ICLIENTREGDETAIL")];
         detail.setParam(QStringLiteral("reglement"), payment);
         detail.open();
@@ -116,6 +120,7 @@ int main(int argc, char *argv[])
                     perSecond(bareWith), perSecond(bareWithout), bareWithout / bareWith);
         std::printf("  application beside the engine, with the journal: ratio %.2f\n", screenWith / bareWith);
         detail.close();
+        payments.close();
         {
             Session::Write write(session);
             session.exec(QStringLiteral("delete from CLIENTREGDETAIL where NREGLEMENT = ?"), {payment});

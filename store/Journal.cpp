@@ -20,14 +20,19 @@ struct Appartenance {
     const char *table;
     const char *partie;
     int parts;
+    const char *libelle; // how the history names one of them, before the rest of its key
 };
 
 const Appartenance appartenances[] = {
-    {"CLIENTREG", "CLIENTREGDETAIL", 1},       {"CLIENTREG", "CLIENTREGFACT", 1},
-    {"CLIENTREG", "CLIENTREGIMPAYE", 1},       {"FRSREG", "FRSREGDETAIL", 1},
-    {"FRSREG", "FRSREGFACT", 1},               {"VERSEMENTCHEQUE", "VERSEMENTCHEQUEDETAIL", 1},
-    {"VERSEMENTEFFET", "VERSEMENTEFFETDETAIL", 1}, {"CARNET_CHEQUE", "CHEQUE", 1},
-    {"UTILISATEUR", "UTILISATEURAUTORISATION", 1},
+    {"CLIENTREG", "CLIENTREGDETAIL", 1, "Ligne"},
+    {"CLIENTREG", "CLIENTREGFACT", 1, "Imputation facture"},
+    {"CLIENTREG", "CLIENTREGIMPAYE", 1, "Régularisation"},
+    {"FRSREG", "FRSREGDETAIL", 1, "Ligne"},
+    {"FRSREG", "FRSREGFACT", 1, "Imputation facture"},
+    {"VERSEMENTCHEQUE", "VERSEMENTCHEQUEDETAIL", 1, "Ligne"},
+    {"VERSEMENTEFFET", "VERSEMENTEFFETDETAIL", 1, "Ligne"},
+    {"CARNET_CHEQUE", "CHEQUE", 1, "Chèque"},
+    {"UTILISATEUR", "UTILISATEURAUTORISATION", 1, "Droit"},
 };
 
 const QString colonnes = QStringLiteral("ID, MOMENT, PERSONNE, POSTE, NOMTABLE, CLE, OPERATION, CHANGEMENTS");
@@ -184,6 +189,14 @@ QList<Changement> decode(const QString &text)
         changes << c;
     }
     return changes;
+}
+
+QString partie(const QString &table, const Entree &entry)
+{
+    for (const Appartenance &a : appartenances)
+        if (table == QLatin1String(a.table) && entry.table == QLatin1String(a.partie))
+            return QString::fromUtf8(a.libelle) + u' ' + entry.cle.section(u'/', a.parts);
+    return entry.table == table ? QString() : entry.table + u' ' + entry.cle;
 }
 
 QString cle(const Dataset &record)

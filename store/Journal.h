@@ -36,6 +36,10 @@ struct Entree {
 // The column changes as the database writes them. Throws StoreError on a text that is not one.
 QList<Changement> decode(const QString &text);
 
+// How the history of a record of `table` names the record an entry is of: nothing for the
+// record itself, "Ligne 3" for a line of a payment, "Droit Agenda" for a user's right.
+QString partie(const QString &table, const Entree &entry);
+
 // The record's key as the journal names it: its key fields' values joined by "/".
 QString cle(const Dataset &record);
 

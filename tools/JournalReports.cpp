@@ -99,9 +99,9 @@ struct Column {
 };
 
 const Column columns[] = {
-    {"Date", "MOMENT", 0, 27},       {"Utilisateur", "PERSONNE", 28, 32}, {"Poste", "POSTE", 61, 26},
-    {"Opération", "OPERATION", 88, 24}, {"Table", "NOMTABLE", 113, 34},   {"Enregistrement", "CLE", 148, 22},
-    {"Champ", "CHAMP", 171, 30},     {"Avant", "AVANT", 202, 37},         {"Après", "APRES", 240, 37},
+    {"Date", "MOMENT", 0, 31},          {"Utilisateur", "PERSONNE", 32, 30}, {"Poste", "POSTE", 63, 22},
+    {"Opération", "OPERATION", 86, 22}, {"Table", "NOMTABLE", 109, 34},      {"Clé", "CLE", 144, 20},
+    {"Champ", "CHAMP", 165, 34},        {"Avant", "AVANT", 200, 38},         {"Après", "APRES", 239, 38},
 };
 
 constexpr double line = 4.5;

@@ -40,14 +40,15 @@ Historique::Historique(const std::vector<Journal::Entree> &entries, const QStrin
             grid->setItem(row, column, new QTableWidgetItem(cells[column]));
     };
     for (const Journal::Entree &e : entries) {
-        // A line of a payment, a deposit or a book is named by its table and its own key.
-        const QString ligne = e.table == table ? QString() : e.table + u' ' + e.cle;
-        const QStringList head = {e.moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), e.personne, e.poste,
-                                  operation(e), ligne};
+        // Who, when and what are said once per change, on its first field.
+        QStringList head = {e.moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), e.personne, e.poste,
+                            operation(e), Journal::partie(table, e)};
         if (e.changements.isEmpty())
             add(head + QStringList{QString(), QString(), e.evenement});
-        for (const Journal::Changement &c : e.changements)
+        for (const Journal::Changement &c : e.changements) {
             add(head + QStringList{FieldCaptions::of(e.table, c.colonne), affiche(c.avant), affiche(c.apres)});
+            head = QStringList(head.size());
+        }
     }
     if (entries.empty())
         add({QString(), QString(), QString(), QStringLiteral("Aucune modification enregistrée")});
