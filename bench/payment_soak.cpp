@@ -20,7 +20,8 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QThread>
-#include <array>
+#include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <memory>
 #include <signal.h>
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int customers = 20;
 constexpr int invoicesPerCustomer = 10;
-constexpr int workstations = 2;
 
 // Customers and their invoices for the workstations to pay.
 void seed(Session &session, QRandomGenerator &random)
@@ -121,9 +121,16 @@ int main(int argc, char *argv[])
                       qEnvironmentVariable("FINANCE_SERVER_DIR")});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("Random seed."), QStringLiteral("N"),
                       QString::number(QRandomGenerator::system()->generate())});
+    parser.addOption({QStringLiteral("workstations"), QStringLiteral("Workstation processes posting at once."),
+                      QStringLiteral("N"), QStringLiteral("2")});
+    parser.addOption({QStringLiteral("seconds"),
+                      QStringLiteral("With --kills 0: how long the workstations post, for a measure."),
+                      QStringLiteral("S"), QStringLiteral("20")});
     parser.addHelpOption();
     parser.process(application);
     const int kills = parser.value(QStringLiteral("kills")).toInt();
+    const int workstations = std::max(1, parser.value(QStringLiteral("workstations")).toInt());
+    const int seconds = parser.value(QStringLiteral("seconds")).toInt();
     const QString folder = parser.value(QStringLiteral("folder"));
     if (folder.isEmpty()) {
         std::fprintf(stderr, "payment_soak: give --folder or FINANCE_SERVER_DIR, a folder the server writes in\n");
@@ -146,32 +153,40 @@ int main(int argc, char *argv[])
         }
 
         Committed committed;
-        std::array<Worker, workstations> workers{Worker(database, committed), Worker(database, committed)};
+        std::vector<Worker> workers;
+        for (int w = 0; w < workstations; ++w)
+            workers.emplace_back(database, committed);
         for (Worker &w : workers)
             w.start(random.generate());
         QElapsedTimer clock;
         clock.start();
         int restarts = 0;
+        const auto drainAll = [&] {
+            for (Worker &w : workers) {
+                if (!w.drain(10)) {
+                    std::fprintf(stderr, "a workstation stopped by itself; started again\n");
+                    w.start(random.generate());
+                    ++restarts;
+                }
+            }
+        };
+        // Without kills, a measure: every workstation posts for the time given.
+        while (kills == 0 && clock.elapsed() < seconds * 1000)
+            drainAll();
         for (int kill = 0; kill < kills; ++kill) {
             // Run both for a random while, then kill one and start it again.
             QElapsedTimer awhile;
             awhile.start();
             const qint64 duration = random.bounded(200, 1000);
-            while (awhile.elapsed() < duration) {
-                for (Worker &w : workers) {
-                    if (!w.drain(10)) {
-                        std::fprintf(stderr, "a workstation stopped by itself; started again\n");
-                        w.start(random.generate());
-                        ++restarts;
-                    }
-                }
-            }
+            while (awhile.elapsed() < duration)
+                drainAll();
             Worker &victim = workers[random.bounded(workstations)];
             victim.kill();
             victim.start(random.generate());
         }
         for (Worker &w : workers)
             w.kill();
+        const double elapsed = clock.elapsed() / 1000.0;
 
         TDataFinance finance(QStringLiteral("check"));
         if (!finance.connect(settings))
@@ -179,8 +194,13 @@ int main(int argc, char *argv[])
         const SoakChecks::Result result = SoakChecks::run(finance.session(), committed);
         std::printf("posts made: %d (%d payments, %d lines, %d allocations) in %.1f s\n", committed.posts(),
                     int(committed.payments.size()), int(committed.lines.size()), int(committed.allocations.size()),
-                    clock.elapsed() / 1000.0);
-        std::printf("posts refused and made again: %d\n", workers[0].refused + workers[1].refused);
+                    elapsed);
+        int refused = 0;
+        for (const Worker &w : workers)
+            refused += w.refused;
+        std::printf("posts refused and made again: %d\n", refused);
+        std::printf("%d workstation(s): %.1f posts per second in all, %.1f each; %d number(s) fought over\n",
+                    workstations, committed.posts() / elapsed, committed.posts() / elapsed / workstations, refused);
         std::printf("kills: %d\n", kills);
         std::printf("workstations that stopped by themselves: %d\n", restarts);
         for (const auto &[invariant, count] : result.failures)
