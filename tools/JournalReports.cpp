@@ -6,6 +6,7 @@
 #include "FieldCaptions.h"
 #include "Historique.h"
 #include "Journal.h"
+#include "ListReport.h"
 #include "JournalRules.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
@@ -99,18 +100,10 @@ struct Column {
 };
 
 const Column columns[] = {
-    {"Date", "MOMENT", 0, 31},          {"Utilisateur", "PERSONNE", 32, 30}, {"Poste", "POSTE", 63, 22},
-    {"Opération", "OPERATION", 86, 22}, {"Table", "NOMTABLE", 109, 34},      {"Clé", "CLE", 144, 20},
-    {"Champ", "CHAMP", 165, 34},        {"Avant", "AVANT", 200, 38},         {"Après", "APRES", 239, 38},
+    {"Date", "MOMENT", 0, 36},          {"Utilisateur", "PERSONNE", 37, 30}, {"Poste", "POSTE", 68, 20},
+    {"Opération", "OPERATION", 89, 22}, {"Table", "NOMTABLE", 112, 32},      {"Clé", "CLE", 145, 18},
+    {"Champ", "CHAMP", 164, 34},        {"Avant", "AVANT", 199, 39},         {"Après", "APRES", 239, 38},
 };
-
-constexpr double line = 4.5;
-constexpr double pageWidth = 277;
-
-ReportElement text(const QString &t, QRectF rect, bool bold = false, Qt::Alignment align = Qt::AlignLeft)
-{
-    return {.kind = ReportElement::Text, .rect = rect, .text = t, .align = align, .font = {.bold = bold}};
-}
 
 ReportDefinition layout(const ReportCriteria &criteria)
 {
@@ -119,37 +112,19 @@ ReportDefinition layout(const ReportCriteria &criteria)
                                          std::pair{"Table", criteria.table}, std::pair{"Enregistrement", criteria.cle}})
         if (!value.isEmpty())
             narrowed << QString::fromUtf8(caption) + QStringLiteral(" : ") + value;
-    std::vector<ReportElement> header{
-        {.kind = ReportElement::Text,
-         .rect = {0, 0, pageWidth, 9},
-         .text = titre,
-         .align = Qt::AlignHCenter,
-         .font = {.pointSize = 14, .bold = true}},
-        text(QStringLiteral("Du: ") + criteria.du.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("   Au: ") +
-                 criteria.au.toString(QStringLiteral("dd/MM/yyyy")),
-             {0, 11, 80, line}),
-        text(narrowed.join(QStringLiteral("   ")), {85, 11, pageWidth - 85, line}),
-        {.kind = ReportElement::Line, .rect = {0, 17, pageWidth, 0}},
-        {.kind = ReportElement::Line, .rect = {0, 23, pageWidth, 0}},
-    };
-    std::vector<ReportElement> detail;
-    for (const Column &c : columns) {
-        header.push_back(text(QString::fromUtf8(c.title), {c.x, 17.5, c.width, line}, true));
-        detail.push_back(
-            {.kind = ReportElement::Field, .rect = {c.x, 0, c.width, line}, .field = QString::fromLatin1(c.field)});
-    }
-    return {
+    ListReport::ListLayout list{
         .title = titre,
+        .criteria = {ListReport::text(0, 11, 80,
+                                      QStringLiteral("Du: ") + ListReport::shortDate(criteria.du) +
+                                          QStringLiteral("   Au: ") + ListReport::shortDate(criteria.au)),
+                     ListReport::text(85, 11, 190, narrowed.join(QStringLiteral("   ")))},
+        .columns = {},
         .paper = Paper::a4Landscape(),
-        .font = {.family = QStringLiteral("Arial"), .pointSize = 8},
-        .pageHeader = {.height = 25, .elements = header},
-        .detail = {.height = line, .elements = detail, .grows = true},
-        .pageFooter = {.height = 8,
-                       .elements = {{.kind = ReportElement::PageNumber,
-                                     .rect = {pageWidth - 40, 2, 40, line},
-                                     .text = QStringLiteral("Page "),
-                                     .align = Qt::AlignRight}}},
     };
+    for (const Column &c : columns)
+        list.columns.push_back(ListReport::textColumn(QString::fromUtf8(c.title), c.x, c.width,
+                                                      ListReport::field(QString::fromLatin1(c.field))));
+    return ListReport::listReport(list);
 }
 
 PreparedReport build(TDataFinance &finance, const ReportCriteria &criteria)
