@@ -20,6 +20,25 @@ bool masked(const QString &table, const QString &column)
     return table == QLatin1String("UTILISATEUR") && column == QLatin1String("MOTPASSE");
 }
 
+// Figures kept from other rows, by the write rules or the payment screen (a payment's total
+// from its lines and what is left to allocate, an invoice's settled amount from its
+// allocations, a deposit's total from its lines): the rows they come from are journalled,
+// which tells every change of them.
+bool kept(const QString &table, const QString &column)
+{
+    static const std::map<QString, QStringList> figures = {
+        {"CLIENTREG", {"TOTALREG", "TOTALREMISE", "IMPUTATION"}},
+        {"FRSREG", {"TOTALREG", "TOTALREMISE", "IMPUTATION"}},
+        {"CLIFACTURE", {"REGLE"}},
+        {"FRSFACTURE", {"REGLE"}},
+        {"VERSEMENTCHEQUE", {"TOTAL"}},
+        {"VERSEMENTEFFET", {"TOTAL"}},
+        {"CLIENTREGDETAIL", {"DATEVERSEMENT", "DATEDENOUEMENT"}},
+    };
+    const auto found = figures.find(table);
+    return found != figures.end() && found->second.contains(column);
+}
+
 struct Column {
     QString name;
     int type = 0;
@@ -93,6 +112,8 @@ QString source(const QString &table, const std::vector<Column> &all)
     QString body = QStringLiteral("AS\nDECLARE VARIABLE C VARCHAR(%1) = '';\nBEGIN\n").arg(room);
     int bound = 0;
     for (const Column &c : all) {
+        if (kept(table, c.name))
+            continue;
         const QString oldValue = QStringLiteral("OLD.") + c.name, newValue = QStringLiteral("NEW.") + c.name;
         body += QStringLiteral("  IF (%1 IS DISTINCT FROM %2) THEN\n    C = C || '%3 ' || %4 || %5;\n")
                     .arg(oldValue, newValue, c.name, written(table, c, oldValue), written(table, c, newValue));

@@ -204,8 +204,7 @@ const Step steps[] = {
     // The journal of changes; the rules of each table that write it follow every upgrade.
     {"select count(*) from rdb$relations where rdb$relation_name = 'JOURNAL'",
      {},
-     {"JOURNAL", "GEN_JOURNAL", "JOURNAL_INALTERABLE", "IX_JOURNAL_ENREGISTREMENT", "IX_JOURNAL_MOMENT", "JOURNALISER",
-      "JOURNAL_PROTEGE"},
+     {"JOURNAL", "GEN_JOURNAL", "JOURNAL_INALTERABLE", "IX_JOURNAL_ENREGISTREMENT", "JOURNALISER", "JOURNAL_PROTEGE"},
      {},
      {}},
 };

@@ -41,6 +41,6 @@ CREATE INDEX IX_VIREMENT_COMPTE ON VIREMENT (COMPTE);
 CREATE INDEX IX_DEPENSE_CAISSE ON DEPENSE (CODE_CAISSE);
 CREATE INDEX IX_ALIMENTATION_CAISSE ON ALIMENTATION_CAISSE (CODE_CAISSE);
 
-/* The journal is read by record, newest first, and by period. */
+/* The journal is read by record, newest first. A period is read through, rarely: an index
+   on the moment would cost every write more than it saves the report. */
 CREATE INDEX IX_JOURNAL_ENREGISTREMENT ON JOURNAL (NOMTABLE, CLE);
-CREATE INDEX IX_JOURNAL_MOMENT ON JOURNAL (MOMENT);
