@@ -28,6 +28,15 @@ int BenchCustomer::addPayment(Session &session, int client, const QString &name)
     return payment;
 }
 
+void BenchCustomer::addLine(Session &session, int payment)
+{
+    Session::Write write(session);
+    session.exec(QStringLiteral("insert into CLIENTREGDETAIL (NREGLEMENT, LG, MOTANT, REMISE, NATURE) "
+                                "values (?, (select max(LG) + 1 from CLIENTREGDETAIL), 10.5, 0, 'Espèce')"),
+                 {payment});
+    write.commit();
+}
+
 void BenchCustomer::remove(Session &session, int client)
 {
     Session::Write write(session);

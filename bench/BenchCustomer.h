@@ -12,6 +12,9 @@ namespace BenchCustomer {
 int make(Session &session, const QString &name);
 // An empty payment of the customer, committed; its number.
 int addPayment(Session &session, int client, const QString &name);
+// A cash line of 10,500 added to the payment by the engine alone, its write rules
+// included, in the session's current write or one of its own.
+void addLine(Session &session, int payment);
 // The customer with its payments and their lines, committed.
 void remove(Session &session, int client);
 

@@ -171,13 +171,8 @@ int main(int argc, char *argv[])
     // The engine alone: each line inserted and committed by itself, its write rules included.
     const QVariant payment = payments.value(QStringLiteral("NREGLEMENT"));
     timer.restart();
-    for (int i = 0; i < posts; ++i) {
-        Session::Write write(session);
-        session.exec(QStringLiteral("insert into CLIENTREGDETAIL (NREGLEMENT, LG, MOTANT, REMISE, NATURE) "
-                                    "values (?, (select max(LG) + 1 from CLIENTREGDETAIL), 10.5, 0, 'Espèce')"),
-                     {payment});
-        write.commit();
-    }
+    for (int i = 0; i < posts; ++i)
+        BenchCustomer::addLine(session, payment.toInt());
     const double barePerSecond = posts / (milliseconds(timer) / 1000.0);
     std::printf("posts of payment lines with their cascade: %.0f per second; bare inserts, each committed: %.0f per "
                 "second; ratio %.2f\n",
@@ -188,9 +183,7 @@ int main(int argc, char *argv[])
     {
         Session::Write write(session);
         for (int i = 0; i < posts; ++i)
-            session.exec(QStringLiteral("insert into CLIENTREGDETAIL (NREGLEMENT, LG, MOTANT, REMISE, NATURE) "
-                                        "values (?, (select max(LG) + 1 from CLIENTREGDETAIL), 10.5, 0, 'Espèce')"),
-                         {payment});
+            BenchCustomer::addLine(session, payment.toInt());
         write.commit();
     }
     std::printf("  bare inserts in one transaction, at %d lines in the payment: %.0f per second\n",

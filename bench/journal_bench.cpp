@@ -4,6 +4,7 @@
 // Usage: journal_bench DATABASE [--posts N] [--rounds N]
 // Works on a payment and a customer of its own, removed at the end; the journal keeps the
 // entries of the run's posts with the journal on, which the output counts.
+#include "BenchCustomer.h"
 #include "DatabaseClient.h"
 #include "Dataset.h"
 #include "JournalRules.h"
@@ -64,18 +65,11 @@ int main(int argc, char *argv[])
     Session &session = finance.session();
     try {
         const int entriesBefore = session.scalar(QStringLiteral("select count(*) from JOURNAL")).toInt();
-        const QVariant customer = session.scalar(QStringLiteral("select coalesce(max(CLIENT), 0) + 1 from CLIENT"));
-        const QVariant payment = session.scalar(QStringLiteral("select coalesce(max(NREGLEMENT), 0) + 1 from CLIENTREG"));
-        {
-            Session::Write write(session);
-            session.exec(QStringLiteral("insert into CLIENT (CLIENT, IDENTITE) values (?, 'Mesure du journal')"), {customer});
-            session.exec(QStringLiteral("insert into CLIENTREG (NREGLEMENT, CLIENT, DATELE) values (?, ?, 'today')"),
-                         {payment, customer});
-            write.commit();
-        }
+        const int customer = BenchCustomer::make(session, QStringLiteral("Mesure du journal"));
+        const int payment = BenchCustomer::addPayment(session, customer, QStringLiteral("Mesure du journal"));
         // As the payment screen has it: the lines of the payment shown.
         Dataset &payments = finance.datasets()[QStringLiteral("Iregclient")];
-        payments.setSql(QStringLiteral("select * from CLIENTREG where NREGLEMENT = %1").arg(payment.toInt()));
+        payments.setSql(QStringLiteral("select * from CLIENTREG where NREGLEMENT = %1").arg(payment));
         payments.open();
         Dataset &detail = finance.datasets()[QStringLiteral("ICLIENTREGDETAIL")];
         detail.setParam(QStringLiteral("reglement"), payment);
@@ -89,13 +83,8 @@ int main(int argc, char *argv[])
             }
         };
         const auto barePosts = [&] {
-            for (int i = 0; i < posts; ++i) {
-                Session::Write write(session);
-                session.exec(QStringLiteral("insert into CLIENTREGDETAIL (NREGLEMENT, LG, MOTANT, REMISE, NATURE) "
-                                            "values (?, (select max(LG) + 1 from CLIENTREGDETAIL), 10.5, 0, 'Espèce')"),
-                             {payment});
-                write.commit();
-            }
+            for (int i = 0; i < posts; ++i)
+                BenchCustomer::addLine(session, payment);
         };
         double screenWith = 1e18, screenWithout = 1e18, bareWith = 1e18, bareWithout = 1e18;
         int entriesOfRun = 0;
@@ -121,13 +110,7 @@ int main(int argc, char *argv[])
         std::printf("  application beside the engine, with the journal: ratio %.2f\n", screenWith / bareWith);
         detail.close();
         payments.close();
-        {
-            Session::Write write(session);
-            session.exec(QStringLiteral("delete from CLIENTREGDETAIL where NREGLEMENT = ?"), {payment});
-            session.exec(QStringLiteral("delete from CLIENTREG where NREGLEMENT = ?"), {payment});
-            session.exec(QStringLiteral("delete from CLIENT where CLIENT = ?"), {customer});
-            write.commit();
-        }
+        BenchCustomer::remove(session, customer);
         const int entriesAfter = session.scalar(QStringLiteral("select count(*) from JOURNAL")).toInt();
         std::printf("journal: %d entries written by the posts with it on; %d entries now (%d before the run), the "
                     "run's payment and customer removed\n",
