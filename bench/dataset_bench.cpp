@@ -167,7 +167,9 @@ int main(int argc, char *argv[])
         }
         return count / (milliseconds(clock) / 1000.0);
     };
+    const Session::Tally asked = session.tally();
     const double perSecond = postLines(posts);
+    const Session::Tally answered = session.tally();
     // The engine alone: each line inserted and committed by itself, its write rules included.
     const QVariant payment = payments.value(QStringLiteral("NREGLEMENT"));
     timer.restart();
@@ -177,6 +179,12 @@ int main(int argc, char *argv[])
     std::printf("posts of payment lines with their cascade: %.0f per second; bare inserts, each committed: %.0f per "
                 "second; ratio %.2f\n",
                 perSecond, barePerSecond, barePerSecond / perSecond);
+    // Each statement and transaction is a wait for the server: on a server, what a post
+    // costs beyond the engine's work.
+    std::printf("  each post, its line's numbering included: %.1f statements in %.1f transactions; the bare "
+                "insert: 1 in 1\n",
+                double(answered.statements - asked.statements) / posts,
+                double(answered.transactions - asked.transactions) / posts);
     // The write rules alone, without a commit's wait for the disk: what a line costs them
     // at this size of payment.
     timer.restart();

@@ -122,6 +122,7 @@ bool Dataset::reopen(bool keepRow)
     // The rows shown stay until the new ones can be read.
     auto query = std::make_unique<QSqlQuery>(db.database());
     query->setForwardOnly(true);
+    db.count();
     bool ok = !db.isLost() && query->prepare(text);
     if (ok) {
         for (const QString &name : sqlPlaceholders(text))

@@ -112,6 +112,13 @@ public:
     void cancel();
     bool remove();
 
+    // The written table's columns the query reads, when it reads nothing else: a write
+    // may return them, and the current row then takes them (takeStored) unread.
+    QStringList storedColumns() const;
+    // The current row as a write returned its storedColumns(), in that order; false
+    // when the row is not held, to be read again instead.
+    bool takeStored(const QVariantList &values);
+
     void addRule(Event event, Rule rule);
     // A value computed from the row, never stored.
     void addCalculated(const QString &field, std::function<QVariant(const Dataset &, int row)> formula);
@@ -177,7 +184,9 @@ private:
     // being saved, none for a delete); returns what is stored now when the clerk chose to
     // overwrite, throws otherwise.
     QVariantList overwriting(bool deleting, const QStringList &compared, const Row &read, const Row *typed) const;
-    void rereadRow(int row);
+    // The row as stored under its key, the written table's columns read again; the
+    // rest as given.
+    Row readBack(Row row) const;
     const Row &rowAt(int row) const;
     QVariantList keyValues(const Row &row) const;
     QStringList writableFields() const;

@@ -11,8 +11,10 @@
 #include "StoreError.h"
 
 #include <QLocale>
+#include <QSqlQuery>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -353,16 +355,27 @@ public:
 
     // In the line's own transaction, so that the line and the amount its payment has to
     // allocate become durable together, by one commit: the stored totals, which the
-    // database keeps current, give the amount.
+    // database keeps current, give the amount. The payment comes back with the update,
+    // to be shown once committed without being read again.
     void storeAllocation(const QString &paymentsName) const
     {
+        returned.erase(paymentsName);
         const Dataset &payments = sets[paymentsName];
         if (!payments.isOpen() || payments.currentRow() < 0 || payments.state() != Dataset::State::Browse)
             return;
-        payments.session().exec(QStringLiteral("update %1 set IMPUTATION = coalesce(REPORT, 0) + coalesce(TOTALREG, 0)"
-                                               " + coalesce(TOTALREMISE, 0) where NREGLEMENT = ?")
-                                    .arg(payments.table()),
-                                {payments.value(QStringLiteral("NREGLEMENT"))});
+        const QStringList columns = payments.storedColumns();
+        QSqlQuery update = payments.session().exec(
+            QStringLiteral("update %1 set IMPUTATION = coalesce(REPORT, 0) + coalesce(TOTALREG, 0)"
+                           " + coalesce(TOTALREMISE, 0) where NREGLEMENT = ?%2")
+                .arg(payments.table(),
+                     columns.isEmpty() ? QString() : QStringLiteral(" returning ") + columns.join(u',')),
+            {payments.value(QStringLiteral("NREGLEMENT"))});
+        if (columns.isEmpty() || !update.next())
+            return;
+        QVariantList values;
+        for (int i = 0; i < columns.size(); ++i)
+            values << update.value(i);
+        returned[paymentsName] = std::move(values);
     }
 
     // After the commit the screens see the new totals; a payment whose stored amount
@@ -372,12 +385,19 @@ public:
     void recomputeAllocation(const QString &paymentsName) const
     {
         Dataset &payments = sets[paymentsName];
+        const auto kept = returned.find(paymentsName);
+        std::optional<QVariantList> stored;
+        if (kept != returned.end()) {
+            stored = std::move(kept->second);
+            returned.erase(kept);
+        }
         // Only the payment of the lines: the list of every payment is not read again.
         if (!payments.isOpen() || payments.currentRow() < 0) {
             refresh({paymentsName});
             return;
         }
-        if (!payments.refreshRow())
+        if (!(stored && payments.state() == Dataset::State::Browse && payments.takeStored(*stored))
+            && !payments.refreshRow())
             throw StoreError(payments.lastError());
         const double amount = amountToAllocate(payments);
         if (std::abs(payments.value(QStringLiteral("IMPUTATION")).toDouble() - amount) < 0.0005 || !payments.edit())
@@ -449,6 +469,8 @@ private:
     }
 
     const FinanceDatasets &sets;
+    // A payment as the write of its line returned it, until the line's commit.
+    mutable std::map<QString, QVariantList> returned;
 };
 
 } // namespace

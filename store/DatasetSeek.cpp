@@ -16,6 +16,7 @@ QSqlQuery Dataset::run(const QString &sql, const QVariantMap &added) const
 {
     QSqlQuery query(db.database());
     query.setForwardOnly(true);
+    db.count();
     if (!query.prepare(sql))
         throw StoreError(db.failure(query.lastError()));
     for (const QString &name : sqlPlaceholders(sql))

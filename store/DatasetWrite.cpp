@@ -38,6 +38,26 @@ QStringList Dataset::writableFields() const
     return result;
 }
 
+QStringList Dataset::storedColumns() const
+{
+    if (writeTable.isEmpty())
+        return {};
+    const QStringList columns = writableFields();
+    return columns.size() == queryFieldCount ? columns : QStringList();
+}
+
+bool Dataset::takeStored(const QVariantList &values)
+{
+    const QStringList columns = storedColumns();
+    if (current < 0 || !isRead(current) || columns.size() != values.size())
+        return false;
+    Row &row = rows[size_t(current)];
+    for (int i = 0; i < columns.size(); ++i)
+        row[fields.indexOf(columns[i])] = normalised(values[i]);
+    emit rowChanged(current);
+    return true;
+}
+
 QVariantList Dataset::keyValues(const Row &row) const
 {
     QVariantList values;
@@ -55,21 +75,21 @@ void Dataset::writeRow()
         updateRow(columns);
 }
 
-void Dataset::rereadRow(int row)
+Dataset::Row Dataset::readBack(Row row) const
 {
     if (writeTable.isEmpty() || keys.isEmpty())
-        return;
+        return row;
     const QStringList columns = writableFields();
     QStringList where;
     for (const QString &key : keys)
         where << key + QStringLiteral(" = ?");
     QSqlQuery query =
         db.exec(QStringLiteral("select %1 from %2 where %3").arg(columns.join(u','), writeTable, where.join(" and ")),
-                keyValues(rows[size_t(row)]));
-    if (!query.next())
-        return;
-    for (int i = 0; i < columns.size(); ++i)
-        rows[size_t(row)][fields.indexOf(columns[i])] = normalised(query.value(i));
+                keyValues(row));
+    if (query.next())
+        for (int i = 0; i < columns.size(); ++i)
+            row[fields.indexOf(columns[i])] = normalised(query.value(i));
+    return row;
 }
 
 bool Dataset::post()
@@ -77,12 +97,16 @@ bool Dataset::post()
     if (currentState != State::Insert && currentState != State::Edit)
         return true;
     renumbered.clear();
+    Row stored;
     try {
         Session::Write write(db);
         runRules(Event::BeforePost);
         checkRequired();
         writeRow();
         runRules(Event::AfterWrite);
+        // Read back within the write: what the rules made of the row comes with the
+        // commit, without a transaction of its own.
+        stored = readBack(buffer);
         write.commit();
     } catch (const WriteConflicts::Reloaded &e) {
         cancel();
@@ -96,12 +120,11 @@ bool Dataset::post()
     if (!renumbered.isEmpty())
         WriteConflicts::tell(std::exchange(renumbered, QString()));
     const int row = editRow;
-    rows[size_t(row)] = buffer;
+    rows[size_t(row)] = std::move(stored);
     editRow = -1;
     setState(State::Browse);
     error.clear();
     try {
-        rereadRow(row);
         emit rowChanged(row);
         runRules(Event::AfterPost);
     } catch (const StoreError &e) {

@@ -55,6 +55,7 @@ Session::Write::Write(Session &session) : session(session)
     session.checkConnected();
     if (session.depth++ == 0) {
         session.failed = false;
+        ++session.asked.transactions;
         QSqlDatabase db = session.database();
         if (!db.transaction()) {
             --session.depth;
@@ -94,9 +95,17 @@ void Session::Write::commit()
     ++session.committed;
 }
 
+void Session::count() const
+{
+    ++asked.statements;
+    if (depth == 0)
+        ++asked.transactions;
+}
+
 QSqlQuery Session::prepared(const QString &sql, const QVariantList &values) const
 {
     checkConnected();
+    count();
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))

@@ -45,6 +45,16 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
 
     bool inWrite() const { return depth > 0; }
+    // What the connection has asked of the database: statements run, and transactions
+    // begun (a write's, or the one the driver opens for a statement outside a write).
+    // Each costs a wait for the server.
+    struct Tally {
+        quint64 statements = 0;
+        quint64 transactions = 0;
+    };
+    Tally tally() const { return asked; }
+    // Counts a statement run by a query of the caller's own.
+    void count() const;
     // Writes committed so far: rows read at an earlier count may have changed since.
     quint64 writes() const { return committed; }
 
@@ -72,6 +82,7 @@ private:
     int depth = 0;
     bool failed = false;
     quint64 committed = 0;
+    mutable Tally asked;
     mutable bool lostConnection = false;
     mutable Moment lossMoment = Moment::None;
 };

@@ -1,8 +1,10 @@
 #include "Clock.h"
 #include "Dataset.h"
 #include "TestDatabase.h"
+#include "Session.h"
 
 #include <QTest>
+#include <vector>
 
 // The data module's rules as a screen meets them: a new record's number and defaults,
 // the completions of a post, the cheques of a book and a payment's amount to allocate.
@@ -195,6 +197,47 @@ private slots:
         QVERIFY(lines.remove());
         QCOMPARE_MONEY(payments.value("IMPUTATION").toDouble(), 350.5);
         QCOMPARE(payments.value("NREGLEMENT").toInt(), 12);
+    }
+
+    // Each post waits for the server once per statement and transaction: as many at the
+    // thirtieth line of a payment as at the second, the payment shown as the write left it.
+    void linePostCostsTheSameAtAnySize_data()
+    {
+        QTest::addColumn<QString>("payments");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("customer") << "CLIENTREG" << "ICLIENTREGDETAIL" << "MOTANT";
+        QTest::newRow("supplier") << "FRSREG" << "IFrsRegDETAIL" << "MONTANT";
+    }
+    void linePostCostsTheSameAtAnySize()
+    {
+        QFETCH(QString, payments);
+        QFETCH(QString, lines);
+        QFETCH(QString, amount);
+        base->exec(QString("insert into %1 (NREGLEMENT, REPORT, IMPUTATION) values (12, 100, 0)").arg(payments));
+        Dataset &payment = opened(payments == "CLIENTREG" ? "Iregclient" : "Ifrsreg");
+        QVERIFY(payment.locate({"NREGLEMENT"}, {12}));
+        Dataset &detail = dataset(lines);
+        detail.setParam("reglement", 12);
+        QVERIFY(detail.open());
+        Session &session = detail.session();
+        std::vector<Session::Tally> costs;
+        for (int line = 1; line <= 30; ++line) {
+            const Session::Tally before = session.tally();
+            QVERIFY(detail.append());
+            detail.setValue(amount, 10);
+            QVERIFY2(detail.post(), qPrintable(detail.lastError()));
+            const Session::Tally after = session.tally();
+            costs.push_back({after.statements - before.statements, after.transactions - before.transactions});
+        }
+        QCOMPARE(costs[29].statements, costs[1].statements);
+        QCOMPARE(costs[29].transactions, costs[1].transactions);
+        // The line's number is read when it is added; the rest is one write.
+        QCOMPARE(costs[29].transactions, 2u);
+        QCOMPARE_MONEY(payment.value("TOTALREG").toDouble(), 300);
+        QCOMPARE_MONEY(payment.value("IMPUTATION").toDouble(), 400);
+        QCOMPARE_MONEY(base->value(QString("select IMPUTATION from %1 where NREGLEMENT = 12").arg(payments)).toDouble(),
+                       400);
     }
 
     void supplierLineCompletions()
