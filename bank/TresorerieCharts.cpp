@@ -1,7 +1,8 @@
 #include "TresorerieCharts.h"
 
+#include "Money.h"
+
 #include <QAreaSeries>
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -124,33 +125,29 @@ QChart *TresorerieCharts::balanceAgee(const Totaux &totaux)
 {
     auto *chart = new QChart;
     chart->setTitle(QStringLiteral("Balance Agée Clients"));
-    chart->legend()->hide();
-    auto *amounts = new QBarSet(QStringLiteral("Clients"));
-    amounts->setColor(QColor(20, 80, 160));
-    amounts->setLabelColor(Qt::black);
-    QStringList columns;
-    for (int c = 0; c < BalanceAgee::NombreColonnes; ++c) {
-        *amounts << totaux[size_t(c)];
-        columns << BalanceAgee::titres()[size_t(c)];
-    }
+    // One bar per column, from the freshest to the oldest debt, each named in the legend
+    // with its amount written as amounts are everywhere else: six titles do not fit
+    // under a third of a page, and the bars' own labels only know a number's C form.
+    // Blue what is not due, then warmer as debts age; grey what is not allocated.
+    static const QColor teintes[] = {{20, 80, 160}, {235, 195, 50}, {235, 145, 40}, {215, 85, 30}, {170, 25, 25},
+                                     {140, 140, 140}};
+    static_assert(std::size(teintes) == BalanceAgee::NombreColonnes);
     auto *bars = new QBarSeries;
-    bars->append(amounts);
-    bars->setLabelsVisible(true);
-    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    bars->setLabelsFormat(QStringLiteral("@value"));
-    bars->setLabelsPrecision(9);
+    for (int c = 0; c < BalanceAgee::NombreColonnes; ++c) {
+        auto *column = new QBarSet(BalanceAgee::titres()[size_t(c)] + QStringLiteral(" : ")
+                                   + Money::format(totaux[size_t(c)]));
+        column->setColor(teintes[c]);
+        *column << totaux[size_t(c)];
+        bars->append(column);
+    }
     chart->addSeries(bars);
-    auto *ages = new QBarCategoryAxis;
-    ages->append(columns);
-    // Six titles under a third of a page: smaller than the chart's own text.
-    QFont small = ages->labelsFont();
+    chart->legend()->setAlignment(Qt::AlignRight);
+    QFont small = chart->legend()->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
-    ages->setLabelsFont(small);
+    chart->legend()->setFont(small);
     auto *values = new QValueAxis;
     values->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(ages, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
-    bars->attachAxis(ages);
     bars->attachAxis(values);
     const auto [least, most] = std::minmax_element(totaux.begin(), totaux.end());
     values->setRange(std::min(0.0, *least), std::max(0.0, *most) * 1.1);
