@@ -44,7 +44,8 @@ void ReportLayout::restart()
         for (const ReportElement &element : band->elements)
             if (element.kind == ReportElement::Sum && element.field.isEmpty() && element.expression)
                 expressionSums[&element] = 0;
-    count = rows.rowCount();
+            else if (element.kind == ReportElement::Sum && !element.field.isEmpty())
+                context.totals.try_emplace(element.field.toUpper());
     row = 0;
     pagesDone = 0;
     finished = false;
@@ -101,7 +102,7 @@ std::optional<PrintedPage> ReportLayout::nextPage()
         expressionSums = carriedSums;
         context.running = carriedState;
     }
-    for (; row < count; ++row) {
+    for (; rows.has(row); ++row) {
         // A row is laid out before its page is known, for its height: a new page's header and
         // the last page's footer still see the state of the rows before it.
         auto sumsBefore = expressionSums;
@@ -123,9 +124,10 @@ std::optional<PrintedPage> ReportLayout::nextPage()
         put(detail, y);
         y += detail.height;
         ++rowsOnPage;
+        context.keepTotals();
     }
-    context.current = count - 1;
-    context.printed = count;
+    context.current = row - 1;
+    context.printed = row;
     if (!isEmpty(definition.summary)) {
         if (overflows(definition.summary.height)) {
             endPage();
@@ -152,7 +154,7 @@ void ReportLayout::startPage()
     if (definition.pageHeader.firstPageOnly && page.number > 1)
         return;
     // A header shows the row about to be printed, as the first line under it.
-    context.current = context.printed < count ? context.printed : count - 1;
+    context.current = rows.has(context.printed) ? context.printed : context.printed - 1;
     place(definition.pageHeader, y);
     y += definition.pageHeader.height;
 }

@@ -118,8 +118,7 @@ private:
     QLocale locale;
     ReportContext context;
     PrintedPage page; // the page being laid out
-    int count = 0;    // rows to print
-    int row = 0;      // the next row to place
+    int row = 0; // the next row to place
     int pagesDone = 0;
     bool finished = false;
     bool carried = false;
