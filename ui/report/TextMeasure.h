@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <optional>
 
 // The widths of texts as printed, for the layout of one report. Measuring shapes the
 // text, the dearest part of laying a row out: each font's metrics are made once, and a
@@ -29,8 +30,15 @@ private:
     struct Font {
         QFontMetricsF metrics;
         QHash<QString, double> widths; // the texts measured lately
+        // The advance of each character of a figure or a date, and the most a pair of them
+        // is ever moved apart by the font's kerning, in the metrics' units.
+        std::map<QChar, double> figureAdvances;
+        double widening = 0;
     };
     Font &of(const ReportFont &font);
+    // A width no text made of figure characters exceeds, found without shaping it; none
+    // for another text.
+    static std::optional<double> figureBound(const QString &text, const Font &font);
 
     std::map<std::tuple<QString, double, bool>, std::unique_ptr<Font>> fonts;
 };
