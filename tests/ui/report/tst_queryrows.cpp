@@ -1,3 +1,4 @@
+#include "MessageRecorder.h"
 #include "QueryRows.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
@@ -102,12 +103,28 @@ private slots:
     {
         const QueryRows rows(session(), "select ID, 1 / (ID - 1500) as R from LIGNE order by ID");
         QVERIFY(rows.has(1499));
-        QVERIFY_THROWS_EXCEPTION(StoreError, rows.has(1500));
+        QString refused;
+        try {
+            rows.has(1500);
+        } catch (const StoreError &error) {
+            refused = error.message();
+        }
+        QVERIFY(!refused.isEmpty());
 
         QTemporaryDir dir;
-        const QueryRows again(session(), "select ID as DEBIT, 1 / (ID - 1500) as CREDIT from LIGNE order by ID");
+        const QString failing = "select ID as DEBIT, 1 / (ID - 1500) as CREDIT from LIGNE order by ID";
+        const QueryRows again(session(), failing);
         ReportLayout layout(SampleStatement::definition(), again, QLocale::c());
         QVERIFY_THROWS_EXCEPTION(StoreError, ReportExport::toPdf(layout, dir.filePath("etat.pdf")));
+
+        // The preview ends at the page the rows stopped on, and says why once.
+        MessageRecorder messages;
+        messages.start();
+        const QueryRows shown(session(), failing);
+        ReportView view(SampleStatement::definition(), shown, QLocale::c());
+        QCOMPARE(view.pageCount(), 1500 / SampleStatement::rowsPerPage + 1);
+        QTRY_COMPARE(messages.texts, QStringList{refused});
+        messages.stop();
     }
 };
 
