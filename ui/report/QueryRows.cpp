@@ -50,16 +50,20 @@ QueryRows::~QueryRows() = default;
 
 bool QueryRows::fetch() const
 {
+    // A read cut short is no shorter report, however often it is read again.
+    if (!failure.isEmpty())
+        throw StoreError(failure);
     if (ended)
         return false;
     if (!query.next()) {
         ended = true;
-        // A read cut short is no shorter report.
         const QSqlError error = query.lastError();
         query.finish();
         flush();
-        if (error.isValid())
-            throw StoreError(session.failure(error));
+        if (error.isValid()) {
+            failure = session.failure(error);
+            throw StoreError(failure);
+        }
         return false;
     }
     tail.push_back(current(query, int(columns.size())));

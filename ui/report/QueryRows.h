@@ -46,6 +46,7 @@ private:
     QHash<QString, int> columns; // by upper-case name
     mutable int read = 0;
     mutable bool ended = false;
+    mutable QString failure; // the engine's message when it stopped giving rows
     // The rows not yet written: those of the block being read from the engine.
     mutable Block tail;
     // A written block read back, or the one last written.

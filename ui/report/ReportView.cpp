@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -39,7 +40,8 @@ PrintedPage ReportView::layOutPage(int index)
         // The rows stopped coming: the report ends at this page, and the reader is told once.
         starts.resize(size_t(index) + 1);
         counted = true;
-        QTimer::singleShot(0, this, [this, message = error.message()] { Dialogs::showError(this, message); });
+        if (!std::exchange(failed, true))
+            QTimer::singleShot(0, this, [this, message = error.message()] { Dialogs::showError(this, message); });
         return page;
     }
     if (index + 1 == int(starts.size()) && !counted) {

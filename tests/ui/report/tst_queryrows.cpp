@@ -9,6 +9,7 @@
 #include "TDataFinance.h"
 #include "TestDatabase.h"
 
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,6 +111,7 @@ private slots:
             refused = error.message();
         }
         QVERIFY(!refused.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(StoreError, rows.has(1500)); // asked again, still an error
 
         QTemporaryDir dir;
         const QString failing = "select ID as DEBIT, 1 / (ID - 1500) as CREDIT from LIGNE order by ID";
@@ -123,6 +125,10 @@ private slots:
         const QueryRows shown(session(), failing);
         ReportView view(SampleStatement::definition(), shown, QLocale::c());
         QCOMPARE(view.pageCount(), 1500 / SampleStatement::rowsPerPage + 1);
+        view.resize(800, 600);
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        view.grab();
+        view.grab();
         QTRY_COMPARE(messages.texts, QStringList{refused});
         messages.stop();
     }
