@@ -42,8 +42,13 @@ QueryRows::QueryRows(Session &session, const QString &sql, const QVariantMap &pa
     for (int i = 0; i < record.count(); ++i)
         columns.insert(record.fieldName(i).toUpper(), i);
     if (!spill.open())
-        throw StoreError(QStringLiteral("Impossible d'écrire le fichier temporaire %1").arg(spill.fileName()));
+        throw StoreError(spillFailure());
     stream.setDevice(&spill);
+}
+
+QString QueryRows::spillFailure() const
+{
+    return QStringLiteral("Impossible d'écrire le fichier temporaire %1").arg(spill.fileName());
 }
 
 QueryRows::~QueryRows() = default;
@@ -82,6 +87,9 @@ void QueryRows::flush() const
     stream << qint32(tail.size());
     for (const QVariantList &row : tail)
         stream << row;
+    // A full disk would otherwise give blank rows to the pages laid out again.
+    if (stream.status() != QDataStream::Ok)
+        throw StoreError(spillFailure());
     // The block just written stays at hand: the next page may start with its last row.
     heldFirst = read - int(tail.size());
     held = std::move(tail);
@@ -110,6 +118,8 @@ const QVariantList *QueryRows::find(int row) const
         held.assign(size_t(size), {});
         for (QVariantList &r : held)
             stream >> r;
+        if (stream.status() != QDataStream::Ok)
+            throw StoreError(spillFailure());
         heldFirst = int(block) * blockSize;
     }
     return &held[size_t(row - heldFirst)];

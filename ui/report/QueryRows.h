@@ -40,6 +40,7 @@ private:
     bool fetch() const;
     void flush() const;
     const QVariantList *find(int row) const;
+    QString spillFailure() const;
 
     Session &session;
     mutable QSqlQuery query;
