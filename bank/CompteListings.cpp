@@ -122,7 +122,7 @@ PreparedReport CompteListings::build(TDataFinance &finance, int entry, const Acc
     case circulation:
     case annules: {
         const bool circule = entry == circulation;
-        auto rows = rowsOf(finance,
+        auto rows = streamed(finance,
                            circule ? enCirculation(le, true)
                                    : QStringLiteral("select * from cheque C where etat = :etat and C.NUMEROCOMPTE ="
                                                     " :compte order by Echeance"),
@@ -137,7 +137,7 @@ PreparedReport CompteListings::build(TDataFinance &finance, int entry, const Acc
                         std::move(rows));
     }
     case circulationTous: {
-        auto rows = rowsOf(finance, enCirculation(le, false),
+        auto rows = streamed(finance, enCirculation(le, false),
                            {{QStringLiteral("etat"), IssueRules::enCirculation}, {QStringLiteral("le"), le}});
         return prepared(listing(QStringLiteral("Chèques en Circulation"), atDate({printedOn()}, le, 17),
                                 {textColumn(QStringLiteral("Chèque N°"), 0, 25, numero),
@@ -153,7 +153,7 @@ PreparedReport CompteListings::build(TDataFinance &finance, int entry, const Acc
                       {QStringLiteral("au"), au}};
         if (one)
             params[QStringLiteral("compte")] = account.code;
-        auto rows = rowsOf(finance, commitments(one), params);
+        auto rows = streamed(finance, commitments(one), params);
         Elements criteria{printedOn(), text(0, 17, 60, QStringLiteral("Du: ") + shortDate(du)),
                           text(62, 17, 60, QStringLiteral("Au: ") + shortDate(au))};
         if (one)

@@ -43,7 +43,7 @@ CompteReleve::Mouvements CompteReleve::mouvements(TDataFinance &finance, const Q
                    .arg(by.column, by.confirmed),
                {{QStringLiteral("COMPTE"), compte}, {QStringLiteral("asdatedu"), du}});
     return {carried->value(0, QStringLiteral("SOLDE")),
-            rowsOf(finance,
+            streamed(finance,
                    // A day in the order of the reconciliation screen: by kind, then number.
                    QStringLiteral("select * from releve_compte(:compte)"
                                   " where %1 between :asdatedu and :asdateau and %2"
@@ -100,7 +100,7 @@ PreparedReport CompteReleve::releve(TDataFinance &finance, const ReportCriteria 
 
 PreparedReport CompteReleve::soldes(TDataFinance &finance, const ReportCriteria &criteria)
 {
-    auto rows = rowsOf(finance,
+    auto rows = streamed(finance,
                        QStringLiteral("select M.CODE_COMPTE, B.NUMERO_COMPTE as LIBELLECOMPTE,"
                                       "       sum(M.debit) as debit, sum(M.credit) as credit,"
                                       "       sum(M.debit-M.credit) as solde"

@@ -15,7 +15,7 @@ enum class Dates { operation, valeur };
 // carried balance plus the debits less the credits up to it.
 struct Mouvements {
     QVariant report;
-    std::unique_ptr<TableRows> rows;
+    std::unique_ptr<RowSource> rows;
 };
 Mouvements mouvements(TDataFinance &finance, const QString &compte, const QDate &du, const QDate &au,
                       Dates dates = Dates::operation);

@@ -59,7 +59,7 @@ PreparedReport EtatAutorisations::etat(TDataFinance &finance, const ReportCriter
         finance, QStringLiteral("select %1 as QUOTA from COMPTE_BANCAIRE where CODE_COMPTE = :compte").arg(e.quota),
         {{QStringLiteral("compte"), criteria.compte}});
     auto rows =
-        rowsOf(finance, QStringLiteral("select * from %1(:du,:compte) order by rdate,recheance").arg(e.procedure),
+        streamed(finance, QStringLiteral("select * from %1(:du,:compte) order by rdate,recheance").arg(e.procedure),
                {{QStringLiteral("du"), criteria.au}, {QStringLiteral("compte"), criteria.compte}});
     const ListLayout list{
         .title = e.title,

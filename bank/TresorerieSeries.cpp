@@ -24,7 +24,7 @@ void soldes(TDataFinance &finance, Courbe &courbe, const QDate &au)
     for (Jour &jour : courbe.jours) {
         if (jour.date > au)
             break;
-        for (; row < rows->rowCount() && rows->value(row, QStringLiteral("DATELE")).toDate() <= jour.date; ++row)
+        for (; rows->has(row) && rows->value(row, QStringLiteral("DATELE")).toDate() <= jour.date; ++row)
             solde += rows->value(row, QStringLiteral("DEBIT")).toDouble() -
                      rows->value(row, QStringLiteral("CREDIT")).toDouble();
         jour.solde = solde;
@@ -37,10 +37,10 @@ void previsions(const RowSource &rows, Courbe &courbe)
     std::optional<double> prevision;
     int row = 0;
     const auto ofAccount = [&](int r) { return rows.value(r, QStringLiteral("COMPTE")).toString() == courbe.compte; };
-    while (row < rows.rowCount() && !ofAccount(row))
+    while (rows.has(row) && !ofAccount(row))
         ++row;
     for (Jour &jour : courbe.jours) {
-        for (; row < rows.rowCount() && ofAccount(row) &&
+        for (; rows.has(row) && ofAccount(row) &&
                rows.value(row, QStringLiteral("ECHEANCE")).toDate() <= jour.date;
              ++row)
             prevision = rows.value(row, QStringLiteral("PREVISION")).toDouble();

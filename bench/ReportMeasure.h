@@ -19,7 +19,7 @@ int readAll(TDataFinance &finance, const QString &sql, const QVariantList &value
 // A report built and written as PDF, a page at a time; the number of pages.
 int pdf(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria);
 // A report built and its first page painted, as the preview opens on it; the time of that
-// page alone, once the rows are read, goes to `drawn`, in seconds.
+// page alone, its rows read as it is laid out, goes to `drawn`, in seconds.
 void firstPage(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria, double &drawn);
 // The most memory the program has held so far, in megabytes.
 double peakMegabytes();

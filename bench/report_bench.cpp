@@ -86,7 +86,7 @@ int main(int argc, char *argv[])
         double drawn = 0;
         const double shown =
             bestSeconds(3, [&] { firstPage(finance, QStringLiteral("Soldes Clients"), balances, drawn); });
-        std::printf("\"Soldes Clients\", first page of the preview: %.3f s, of which %.3f s once the rows are read; "
+        std::printf("\"Soldes Clients\", first page of the preview: %.3f s, of which %.3f s once the query is opened, "
                     "bare query: %.3f s; ratio %.2f\n",
                     shown, drawn, bare, shown / bare);
         // The same sums over every movement, as the report read them before.

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "ListReport.h"
+#include "ReportContext.h"
 #include "SelectionDialog.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
@@ -44,16 +45,17 @@ PreparedReport CaisseReleve::releve(TDataFinance &finance, const ReportCriteria 
         rowsOf(finance,
                QStringLiteral("select sum(debit-credit) as solde from RELEVE_CAISSE(:CAISSE) where datele < :asdatedu"),
                {{QStringLiteral("CAISSE"), criteria.caisse}, {QStringLiteral("asdatedu"), criteria.du}});
-    auto rows = rowsOf(finance,
+    auto rows = streamed(finance,
                        QStringLiteral("select * from releve_caisse(:compte)"
                                       " where datele between :asdatedu and :asdateau order by datele,typee"),
                        {{QStringLiteral("compte"), criteria.caisse},
                         {QStringLiteral("asdatedu"), criteria.du},
                         {QStringLiteral("asdateau"), criteria.au}});
-    // The procedure's running balance of the last row printed; without movement, the
-    // balance carried.
+    // The procedure's running balance of the last row printed, read in the summary where
+    // that row is at hand; without movement, the balance carried.
     const QVariant report = carried->value(0, QStringLiteral("SOLDE"));
-    const QVariant closing = rows->rowCount() > 0 ? rows->value(rows->rowCount() - 1, QStringLiteral("SOLDE")) : report;
+    const ReportElement closing = computed(
+        [report](ReportContext &c) { return c.row() >= 0 ? c.value(QStringLiteral("SOLDE")) : report; });
     Column date = dateColumn(QStringLiteral("Date"), 0, field(QStringLiteral("DATELE")));
     date.value.align = Qt::AlignHCenter;
     ListLayout list{
@@ -69,7 +71,7 @@ PreparedReport CaisseReleve::releve(TDataFinance &finance, const ReportCriteria 
                     moneyColumn(QStringLiteral("Credit"), 134, field(QStringLiteral("CREDIT")), false, spaced),
                     moneyColumn(QStringLiteral("Solde"), 164, field(QStringLiteral("SOLDE")), false, spaced)},
         .summary = {text(134, 2, 26, QStringLiteral("SOLDE")),
-                    bold(placed(fixed(closing), 164, 2, amountWidth, spaced, Qt::AlignRight))},
+                    bold(placed(closing, 164, 2, amountWidth, spaced, Qt::AlignRight))},
         .pageNumberAlign = Qt::AlignHCenter,
     };
     if (criteria.du > criteria.au)

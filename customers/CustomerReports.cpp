@@ -66,7 +66,7 @@ const PartyReports::Side &customers()
 PreparedReport unpaidInvoices(TDataFinance &finance, const ReportCriteria &)
 {
     // Not the payment screen's 0.001: an invoice short by half a millime is still listed.
-    auto rows = rowsOf(finance, QStringLiteral(
+    auto rows = streamed(finance, QStringLiteral(
         "select NFACTURE, DATELE, CLIENT, IDENTITE, TOTAL, REGLE, TOTAL - REGLE as RESTE"
         "  from (select NFACTURE, DATELE, CLIENT, IDENTITE, coalesce(TOTAL, 0) as TOTAL,"
         "               coalesce(REGLE, 0) as REGLE from CLIFACTURE)"
@@ -126,7 +126,7 @@ PreparedReport CustomerReports::paymentVoucher(TDataFinance &finance, int nregle
         "select DATELE, CLIENT, IDENTITE, ADRESSE, TOTALREG, TOTALREMISE"
         "  from CLIENTREG where NREGLEMENT = :nreglement"),
         params);
-    auto lines = rowsOf(finance, QStringLiteral(
+    auto lines = streamed(finance, QStringLiteral(
         "select PIECE, NATURE, MOTANT, REMISE, COMPTE, ECHEANCE, DTVIREMENT"
         "  from CLIENTREGDETAIL where NREGLEMENT = :nreglement order by LG"), params);
     auto header = [&payment](const char *name) { return fixed(payment->value(0, name)); };

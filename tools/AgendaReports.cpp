@@ -1,6 +1,7 @@
 #include "AgendaReports.h"
 
 #include "HourEdit.h"
+#include "ListReport.h"
 #include "ReportContext.h"
 #include "TDataFinance.h"
 #include "TFrmSelDateDuAu.h"
@@ -86,9 +87,9 @@ ReportCommand list(const QString &title, const QString &condition, const char *l
                         "select * from agenda where datele between :date1 and :date2%1 order by datele,heure")
                         .arg(condition);
                 return PreparedReport{layout(title, criteria, columns),
-                                      ReportCommands::queryRows(finance.session(), sql,
-                                                                {{QStringLiteral("date1"), criteria.du},
-                                                                 {QStringLiteral("date2"), criteria.au}})};
+                                      ListReport::streamed(finance, sql,
+                                                           {{QStringLiteral("date1"), criteria.du},
+                                                            {QStringLiteral("date2"), criteria.au}})};
             }};
 }
 

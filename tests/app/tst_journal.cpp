@@ -218,8 +218,8 @@ private slots:
         QVERIFY(report);
         const PreparedReport prepared =
             report->build(demo.module(), {.du = today, .au = today, .utilisateur = "Karim Jaziri", .table = "FRSREG"});
-        QVERIFY(prepared.rows->rowCount() > 0);
-        for (int row = 0; row < prepared.rows->rowCount(); ++row) {
+        QVERIFY(prepared.rows->has(0));
+        for (int row = 0; prepared.rows->has(row); ++row) {
             QCOMPARE(prepared.rows->value(row, "PERSONNE").toString(), QStringLiteral("Karim Jaziri"));
             QCOMPARE(prepared.rows->value(row, "NOMTABLE").toString(), QStringLiteral("FRSREG"));
         }

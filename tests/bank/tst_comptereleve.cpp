@@ -173,7 +173,7 @@ private slots:
         QFETCH(QDate, au);
         QFETCH(QString, carried);
         const PreparedReport report = releve(*base, du, au);
-        QCOMPARE(report.rows->rowCount(), 0);
+        QVERIFY(!report.rows->has(0));
         const QStringList lines = printed(report);
         QVERIFY2(lines.filter("Report Solde").value(0).endsWith(carried), qPrintable(lines.join('\n')));
         QCOMPARE(lines.contains("Période vide : la date Du est après la date Au."), du > au);

@@ -226,10 +226,11 @@ private slots:
         const auto &reports = AgendaReports::commands();
         const ReportCriteria march{.du = QDate(2026, 3, 1), .au = QDate(2026, 3, 31)};
         QCOMPARE(reports[0].caption, QStringLiteral("Etat Global des Tâches"));
-        QCOMPARE(reports[0].build(base->module(), march).rows->rowCount(), 3);
+        const PreparedReport all = reports[0].build(base->module(), march);
+        QVERIFY(all.rows->has(2) && !all.rows->has(3));
         // The pending list leaves out the tasks with a verdict, "Annulée" included.
         const PreparedReport pending = reports[1].build(base->module(), march);
-        QCOMPARE(pending.rows->rowCount(), 1);
+        QVERIFY(pending.rows->has(0) && !pending.rows->has(1));
         QCOMPARE(pending.rows->value(0, "OBJET").toString().trimmed(), QStringLiteral("Banque"));
     }
 };

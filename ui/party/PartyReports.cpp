@@ -75,7 +75,7 @@ PreparedReport PartyReports::statement(const Side &side, TDataFinance &finance, 
         params);
     const double opening = figures->value(0, "SOLDE").toDouble();
     const QString number = s.pieceNumber ? QStringLiteral(", NUMEROPIECE") : QString();
-    auto rows = rowsOf(finance,
+    auto rows = streamed(finance,
                        QStringLiteral("select DATEE, TYPEE, NUMERO, DATEEECHE, PIECE%1,"
                                       "       sum(DEBIT) as DEBIT, sum(CREDIT) as CREDIT, sum(ENCOURS) as ENCOURS"
                                       "  from %2"
@@ -157,7 +157,7 @@ PreparedReport PartyReports::balances(const Side &side, TDataFinance &finance, c
                                        " where :soldenul = 1 or round(S.RESTE, 3) <> 0"
                                        " order by S.%1")
                             .arg(side.partyColumn, side.codeColumn, b.sums, side.partyTable);
-    auto rows = rowsOf(finance, sql,
+    auto rows = streamed(finance, sql,
                        {{QStringLiteral("date"), criteria.du}, {QStringLiteral("soldenul"), int(criteria.soldeNul)}});
     const ListLayout list{
         .title = b.title,
@@ -184,7 +184,7 @@ PreparedReport PartyReports::dueDates(const Side &side, TDataFinance &finance, c
     Params params{{QStringLiteral("du"), criteria.du}, {QStringLiteral("au"), criteria.au}};
     if (p)
         params[QStringLiteral("code")] = p->code;
-    auto rows = rowsOf(finance,
+    auto rows = streamed(finance,
                        QStringLiteral("select D.ECHEANCE, R.%1, R.IDENTITE, D.PIECE, D.%2 as MONTANT"
                                       "  from %3 D join %4 R on R.NREGLEMENT = D.NREGLEMENT"
                                       " where D.NATURE in ('Chèque', 'Effet') and D.ECHEANCE between :du and :au%5%6"
@@ -233,7 +233,7 @@ PreparedReport PartyReports::unpaidItems(const Side &side, TDataFinance &finance
         regularised = QStringLiteral("D.DATEREGIMPAYE <= :au");
     }
     auto rows =
-        rowsOf(finance,
+        streamed(finance,
                QStringLiteral("select R.DATELE, R.%1 as PARTY, R.IDENTITE, D.PIECE, D.%2 as MONTANT, D.DATEREGIMPAYE,"
                               "       case when %6 then 0 else D.%2 end as NONREGULARISE"
                               "  from %3 D join %4 R on R.NREGLEMENT = D.NREGLEMENT"

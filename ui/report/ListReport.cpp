@@ -1,5 +1,6 @@
 #include "ListReport.h"
 
+#include "QueryRows.h"
 #include "ReportContext.h"
 #include "ReportLayout.h"
 #include "TDataFinance.h"
@@ -212,7 +213,7 @@ ReportDefinition listReport(const ListLayout &list)
     };
 }
 
-PreparedReport prepared(const ListLayout &list, std::unique_ptr<TableRows> rows)
+PreparedReport prepared(const ListLayout &list, std::unique_ptr<RowSource> rows)
 {
     return {.definition = listReport(list), .rows = std::move(rows)};
 }
@@ -220,6 +221,11 @@ PreparedReport prepared(const ListLayout &list, std::unique_ptr<TableRows> rows)
 std::unique_ptr<TableRows> rowsOf(TDataFinance &finance, const QString &sql, const Params &params)
 {
     return ReportCommands::queryRows(finance.session(), sql, params);
+}
+
+std::unique_ptr<RowSource> streamed(TDataFinance &finance, const QString &sql, const Params &params)
+{
+    return std::make_unique<QueryRows>(finance.session(), sql, params);
 }
 
 } // namespace ListReport

@@ -84,7 +84,10 @@ struct ListLayout {
 
 double bottomOf(const Elements &elements, double least);
 ReportDefinition listReport(const ListLayout &list);
-PreparedReport prepared(const ListLayout &list, std::unique_ptr<TableRows> rows);
+PreparedReport prepared(const ListLayout &list, std::unique_ptr<RowSource> rows);
+// All rows of a query, read at once.
 std::unique_ptr<TableRows> rowsOf(TDataFinance &finance, const QString &sql, const Params &params = {});
+// The rows of a query, read as the pages are laid out.
+std::unique_ptr<RowSource> streamed(TDataFinance &finance, const QString &sql, const Params &params = {});
 
 } // namespace ListReport

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "PrivateFile.h"
+#include "QueryRows.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
 #include "ReportPainter.h"
@@ -11,7 +12,6 @@
 #include "TDataFinance.h"
 
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -64,30 +64,14 @@ QStringList ReportCommands::writePng(const ReportCommand &command, TDataFinance 
 
 std::unique_ptr<TableRows> ReportCommands::queryRows(Session &session, const QString &sql, const QVariantMap &params)
 {
-    session.checkConnected();
-    QSqlQuery query(session.database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw StoreError(session.failure(query.lastError()));
-    for (auto it = params.begin(); it != params.end(); ++it)
-        query.bindValue(u':' + it.key(), it.value());
-    if (!query.exec())
-        throw StoreError(session.failure(query.lastError()));
+    QSqlQuery query = QueryRows::open(session, sql, params);
     const QSqlRecord record = query.record();
     QStringList fields;
     for (int i = 0; i < record.count(); ++i)
         fields << record.fieldName(i).toUpper();
     auto rows = std::make_unique<TableRows>(fields);
-    while (query.next()) {
-        QVariantList row;
-        for (int i = 0; i < record.count(); ++i) {
-            QVariant v = query.value(i);
-            if (v.typeId() == QMetaType::QDateTime && v.toDateTime().time() == QTime(0, 0))
-                v = v.toDateTime().date();
-            row << v;
-        }
-        rows->append(row);
-    }
+    while (query.next())
+        rows->append(QueryRows::current(query, record.count()));
     // A read cut short is no shorter report.
     if (query.lastError().isValid())
         throw StoreError(session.failure(query.lastError()));

@@ -29,7 +29,7 @@ struct ReportCriteria {
     QString cle = {};
 };
 
-// A report ready to print: its layout and its rows, read once.
+// A report ready to print: its layout and its rows.
 struct PreparedReport {
     ReportDefinition definition;
     std::unique_ptr<RowSource> rows;
@@ -56,7 +56,8 @@ void writePdf(const ReportCommand &command, TDataFinance &finance, const ReportC
 // numbered after it (name-2.png). Returns the files written. Throws StoreError.
 QStringList writePng(const ReportCommand &command, TDataFinance &finance, const ReportCriteria &criteria,
                      const QString &path);
-// All rows of a query, read at once, by the query's column names.
+// All rows of a query, read at once, by the query's column names: for the figures a
+// report needs before its first page.
 std::unique_ptr<TableRows> queryRows(Session &session, const QString &sql, const QVariantMap &params = {});
 
 } // namespace ReportCommands

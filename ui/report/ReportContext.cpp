@@ -10,10 +10,22 @@ QVariant ReportContext::value(const QString &field) const
 double ReportContext::sum(const QString &field)
 {
     // Rows are printed in order, so each total only adds the rows printed since it was last read.
-    Total &total = totals[field.toUpper()];
+    const QString name = field.toUpper();
+    Total &total = totals[name];
+    addUp(name, total);
+    return total.value;
+}
+
+void ReportContext::keepTotals()
+{
+    for (auto &[field, total] : totals)
+        addUp(field, total);
+}
+
+void ReportContext::addUp(const QString &field, Total &total) const
+{
     for (; total.rows < printed; ++total.rows)
         total.value += source.value(total.rows, field).toDouble();
-    return total.value;
 }
 
 void ReportContext::restore(const Snapshot &state)

@@ -25,6 +25,10 @@ public:
     double number(const QString &field) const { return value(field).toDouble(); }
     // The sum of a field over the rows printed so far, the current detail row included.
     double sum(const QString &field);
+    // Every total read so far brought up to the rows printed, as each row is placed: a
+    // total is then never read back from the first row, which a source read as it goes
+    // may no longer hold.
+    void keepTotals();
 
     // Values an expression carries from one row to the next.
     QVariantMap &state() { return running; }
@@ -46,6 +50,8 @@ public:
 
 private:
     friend class ReportLayout;
+    // The total of a field, with the rows printed since it was last brought up to date.
+    void addUp(const QString &field, Total &total) const;
 
     const RowSource &source;
     int current = -1;

@@ -3,7 +3,6 @@
 #include "DisplayMask.h"
 #include "RowSource.h"
 
-#include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -44,7 +43,8 @@ void ReportLayout::restart()
         for (const ReportElement &element : band->elements)
             if (element.kind == ReportElement::Sum && element.field.isEmpty() && element.expression)
                 expressionSums[&element] = 0;
-    count = rows.rowCount();
+            else if (element.kind == ReportElement::Sum && !element.field.isEmpty())
+                context.totals.try_emplace(element.field.toUpper());
     row = 0;
     pagesDone = 0;
     finished = false;
@@ -101,7 +101,7 @@ std::optional<PrintedPage> ReportLayout::nextPage()
         expressionSums = carriedSums;
         context.running = carriedState;
     }
-    for (; row < count; ++row) {
+    for (; rows.has(row); ++row) {
         // A row is laid out before its page is known, for its height: a new page's header and
         // the last page's footer still see the state of the rows before it.
         auto sumsBefore = expressionSums;
@@ -123,9 +123,10 @@ std::optional<PrintedPage> ReportLayout::nextPage()
         put(detail, y);
         y += detail.height;
         ++rowsOnPage;
+        context.keepTotals();
     }
-    context.current = count - 1;
-    context.printed = count;
+    context.current = row - 1;
+    context.printed = row;
     if (!isEmpty(definition.summary)) {
         if (overflows(definition.summary.height)) {
             endPage();
@@ -152,7 +153,7 @@ void ReportLayout::startPage()
     if (definition.pageHeader.firstPageOnly && page.number > 1)
         return;
     // A header shows the row about to be printed, as the first line under it.
-    context.current = context.printed < count ? context.printed : count - 1;
+    context.current = rows.has(context.printed) ? context.printed : context.printed - 1;
     place(definition.pageHeader, y);
     y += definition.pageHeader.height;
 }
@@ -215,43 +216,7 @@ ReportFont ReportLayout::fontOf(const ReportElement &element) const
 
 double ReportLayout::textWidth(const QString &text, const ReportFont &font)
 {
-    // Measured at ten units to the point, then turned into millimetres.
-    QFont f(font.family);
-    f.setPixelSize(qRound(font.pointSize * 10));
-    f.setBold(font.bold);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return QFontMetricsF(f).horizontalAdvance(text) / 10.0 * 25.4 / 72.0;
-}
-
-ReportFont ReportLayout::fitted(const QString &text, ReportFont font, double width)
-{
-    // A figure or a field never runs into its neighbour: one wider than its cell is printed
-    // smaller, with a little room kept for the printer's own rounding, as long as it stays legible.
-    const double needed = textWidth(text, font) * 1.04;
-    if (needed > width && width > 0)
-        font.pointSize = std::max(std::min(font.pointSize, legiblePointSize),
-                                  std::floor(font.pointSize * width / needed * 10) / 10);
-    return font;
-}
-
-QStringList ReportLayout::wrapped(const QString &text, const ReportFont &font, double width)
-{
-    const auto fits = [&](const QString &line) { return textWidth(line, font) * 1.04 <= width; };
-    if (width <= 0 || fits(text))
-        return {text};
-    QStringList lines;
-    QString line;
-    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + u' ' + word;
-        if (line.isEmpty() || fits(longer)) {
-            line = longer;
-        } else {
-            lines << line;
-            line = word;
-        }
-    }
-    lines << line;
-    return lines;
+    return TextMeasure().width(text, font);
 }
 
 ReportLayout::PlacedBand ReportLayout::layOutBand(const ReportBand &band)
@@ -280,18 +245,18 @@ ReportLayout::PlacedBand ReportLayout::layOutBand(const ReportBand &band)
                                   && value.typeId() != QMetaType::QString;
         ReportFont font = fontOf(element);
         if (band.grows && !numberOrDate && element.kind != ReportElement::PageNumber) {
-            const QStringList lines = wrapped(text, font, rect.width());
+            const QStringList lines = measure.wrapped(text, font, rect.width());
             for (qsizetype i = 0; i < lines.size(); ++i)
                 placed.texts.push_back({.rect = rect.translated(0, double(i) * rect.height()),
                                         .text = lines[i],
-                                        .font = fitted(lines[i], font, rect.width()),
+                                        .font = measure.fitted(lines[i], font, rect.width()),
                                         .align = element.align});
             placed.height = std::max(placed.height, rect.bottom() + double(lines.size() - 1) * rect.height());
             continue;
         }
         // A field's text never runs into the next column either; placed captions keep their size.
         if (numberOrDate || element.kind == ReportElement::Field)
-            font = fitted(text, font, rect.width());
+            font = measure.fitted(text, font, rect.width());
         placed.texts.push_back({.rect = rect,
                                 .text = text,
                                 .font = font,

@@ -2,6 +2,7 @@
 
 #include "ReportContext.h"
 #include "ReportDefinition.h"
+#include "TextMeasure.h"
 
 #include <QLineF>
 #include <QLocale>
@@ -86,14 +87,8 @@ public:
 
     // The width in millimetres of a text as printed in a font.
     static double textWidth(const QString &text, const ReportFont &font);
-    // The font, made smaller where the text would be wider than `width` millimetres, but
-    // never below `legiblePointSize`.
-    static ReportFont fitted(const QString &text, ReportFont font, double width);
-    // The text broken between words into lines no wider than `width` millimetres; a word
-    // wider than that alone keeps a line of its own.
-    static QStringList wrapped(const QString &text, const ReportFont &font, double width);
 
-    static constexpr double legiblePointSize = 6;
+    static constexpr double legiblePointSize = TextMeasure::legiblePointSize;
 
 private:
     void startPage();
@@ -118,8 +113,7 @@ private:
     QLocale locale;
     ReportContext context;
     PrintedPage page; // the page being laid out
-    int count = 0;    // rows to print
-    int row = 0;      // the next row to place
+    int row = 0; // the next row to place
     int pagesDone = 0;
     bool finished = false;
     bool carried = false;
@@ -128,6 +122,7 @@ private:
     std::map<const ReportElement *, double> carriedSums;
     double y = 0;
     int rowsOnPage = 0;
+    TextMeasure measure;
     // Sums of an expression per row, kept by element.
     std::map<const ReportElement *, double> expressionSums;
 };

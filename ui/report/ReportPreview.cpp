@@ -4,6 +4,7 @@
 #include "ReportPainter.h"
 #include "ReportView.h"
 #include "ScreenRights.h"
+#include "StoreError.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -99,8 +100,12 @@ void ReportPreview::print()
     dialog.setWindowTitle(QStringLiteral("Imprimer"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!ReportPainter::paint(layout, target))
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("L'impression n'a pas pu se faire."));
+    try {
+        if (!ReportPainter::paint(layout, target))
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("L'impression n'a pas pu se faire."));
+    } catch (const StoreError &error) {
+        QMessageBox::warning(this, windowTitle(), error.message());
+    }
 }
 
 bool ReportPreview::save(Format format)
@@ -116,9 +121,15 @@ bool ReportPreview::save(Format format)
         path += u'.' + info.suffix;
 
     ReportLayout layout(definition, rows, numbers);
-    const bool written = format == Format::Pdf    ? ReportExport::toPdf(layout, path)
-                         : format == Format::Xlsx ? ReportExport::toXlsx(layout, path)
-                                                  : ReportExport::toRtf(layout, path);
+    bool written = false;
+    try {
+        written = format == Format::Pdf    ? ReportExport::toPdf(layout, path)
+                  : format == Format::Xlsx ? ReportExport::toXlsx(layout, path)
+                                           : ReportExport::toRtf(layout, path);
+    } catch (const StoreError &error) {
+        QMessageBox::warning(this, windowTitle(), error.message());
+        return false;
+    }
     if (!written)
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Impossible d'écrire le fichier %1.").arg(path));
     return written;

@@ -1,12 +1,15 @@
 #include "ReportView.h"
 
+#include "Dialogs.h"
 #include "ReportPainter.h"
+#include "StoreError.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -30,7 +33,17 @@ ReportView::ReportView(const ReportDefinition &definition, const RowSource &rows
 PrintedPage ReportView::layOutPage(int index)
 {
     layout.resume(starts[size_t(index)]);
-    PrintedPage page = layout.nextPage().value_or(PrintedPage{});
+    PrintedPage page;
+    try {
+        page = layout.nextPage().value_or(PrintedPage{});
+    } catch (const StoreError &error) {
+        // The rows stopped coming: the report ends at this page, and the reader is told once.
+        starts.resize(size_t(index) + 1);
+        counted = true;
+        if (!std::exchange(failed, true))
+            QTimer::singleShot(0, this, [this, message = error.message()] { Dialogs::showError(this, message); });
+        return page;
+    }
     if (index + 1 == int(starts.size()) && !counted) {
         ReportLayout::Mark next = layout.mark();
         if (next.finished)

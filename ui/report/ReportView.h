@@ -45,6 +45,7 @@ private:
     const PrintedReport sheet;
     std::vector<ReportLayout::Mark> starts; // where each known page begins
     bool counted = false;
+    bool failed = false; // the rows stopped coming, and the reader was told
     std::map<int, QImage> pictures; // the pages last painted, at the current width
     QTimer counting;
 };

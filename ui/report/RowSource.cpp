@@ -2,12 +2,12 @@
 
 #include "Dataset.h"
 
-int DatasetRows::rowCount() const
+bool DatasetRows::has(int row) const
 {
-    if (!data.isOpen())
-        return 0;
+    if (!data.isOpen() || row < 0)
+        return false;
     data.fetchAll();
-    return data.rowCount();
+    return row < data.rowCount();
 }
 
 QVariant DatasetRows::value(int row, const QString &field) const

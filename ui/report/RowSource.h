@@ -6,11 +6,13 @@
 
 class Dataset;
 
-// The rows a report prints, read by field name.
+// The rows a report prints, read by field name. A report asks for its rows in order, and
+// knows where they end only on reaching it: a source may read them as they are asked for.
 class RowSource {
 public:
     virtual ~RowSource() = default;
-    virtual int rowCount() const = 0;
+    // Whether the row exists.
+    virtual bool has(int row) const = 0;
     virtual QVariant value(int row, const QString &field) const = 0;
 };
 
@@ -18,7 +20,7 @@ public:
 class DatasetRows : public RowSource {
 public:
     explicit DatasetRows(Dataset &dataset) : data(dataset) {}
-    int rowCount() const override;
+    bool has(int row) const override;
     QVariant value(int row, const QString &field) const override;
 
 private:
@@ -31,7 +33,8 @@ public:
     explicit TableRows(QStringList fields, std::vector<QVariantList> rows = {});
     void append(QVariantList row) { table.push_back(std::move(row)); }
 
-    int rowCount() const override { return int(table.size()); }
+    int rowCount() const { return int(table.size()); }
+    bool has(int row) const override { return row >= 0 && row < rowCount(); }
     QVariant value(int row, const QString &field) const override;
 
 private:

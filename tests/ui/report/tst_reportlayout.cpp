@@ -377,7 +377,7 @@ private slots:
         base.exec("insert into CLIENT (CLIENT, IDENTITE) values (2, 'Sotudis')");
         Dataset &clients = base.module().datasets()["Iclient"];
         const DatasetRows rows(clients);
-        QCOMPARE(rows.rowCount(), 0); // closed: nothing to print
+        QVERIFY(!rows.has(0)); // closed: nothing to print
         QVERIFY(clients.open());
 
         const ReportDefinition list{
@@ -389,7 +389,7 @@ private slots:
                        }},
         };
         const PrintedReport report = ReportLayout::layOut(list, rows, english);
-        QCOMPARE(rows.rowCount(), 2);
+        QVERIFY(rows.has(1) && !rows.has(2));
         QCOMPARE(textsOf(report.pages[0]), (QStringList{"1", "Dar d'Or", "2", "Sotudis"}));
         QCOMPARE(report.pages[0].texts[0].value.toInt(), 1);
     }

@@ -14,7 +14,7 @@ namespace {
 class WatchedRows : public RowSource {
 public:
     explicit WatchedRows(const RowSource &rows) : rows(rows) {}
-    int rowCount() const override { return rows.rowCount(); }
+    bool has(int row) const override { return rows.has(row); }
     QVariant value(int row, const QString &field) const override
     {
         furthest = std::max(furthest, row);
