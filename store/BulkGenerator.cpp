@@ -290,7 +290,14 @@ void BulkGenerator::fill(QSqlDatabase db, const Sizes &sizes, const std::functio
     clock.start();
     Writer writer(db);
     try {
-        Generator(writer, sizes.inProportion(), progress).run();
+        const Sizes made = sizes.inProportion();
+        Generator(writer, made, progress).run();
+        writer.row(writer.add(QStringLiteral("execute procedure JOURNALISER(null, ?, 'E', ?)")),
+                   {QStringLiteral("Génération"),
+                    QStringLiteral("Base de mesure : %1 clients, %2 lignes de règlement, %3 opérations bancaires")
+                        .arg(made.customers)
+                        .arg(made.paymentLines)
+                        .arg(made.bankOperations)});
         writer.finish();
         Schema::refreshStatistics(db);
     } catch (...) {

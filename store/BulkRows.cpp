@@ -1,6 +1,7 @@
 #include "BulkRows.h"
 
 #include "EngineRefusal.h"
+#include "Journal.h"
 #include "StoreError.h"
 
 #include <QSqlError>
@@ -112,8 +113,16 @@ std::vector<Invoices::Part> Invoices::allocate(int partyCode, const QDate &date,
 
 Writer::Writer(const QSqlDatabase &db) : db(db)
 {
-    if (!this->db.transaction())
-        throw StoreError(EngineRefusal::explain(this->db.lastError(), this->db));
+    begin();
+}
+
+void Writer::begin()
+{
+    if (!db.transaction())
+        throw StoreError(EngineRefusal::explain(db.lastError(), db));
+    QSqlQuery silent(db);
+    if (!silent.exec(Journal::silence) || !silent.next())
+        throw StoreError(EngineRefusal::explain(silent, db));
 }
 
 int Writer::insert(const char *table, const char *columns)
@@ -175,8 +184,7 @@ void Writer::commit(bool more)
     pending = 0;
     if (!more)
         return;
-    if (!db.transaction())
-        throw StoreError(EngineRefusal::explain(db.lastError(), db));
+    begin();
     for (Statement &s : statements)
         prepare(s);
 }

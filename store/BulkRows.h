@@ -105,7 +105,8 @@ private:
 
 // Prepared inserts reused for every row, in one transaction committed every so many
 // rows. The Qt driver ties a prepared statement to the transaction it was prepared in,
-// so each statement is prepared again after a commit.
+// so each statement is prepared again after a commit. The rows are made up for measures,
+// typed by nobody: the journal of changes leaves them out, as it does an initialisation's.
 class Writer {
 public:
     explicit Writer(const QSqlDatabase &db);
@@ -130,6 +131,7 @@ private:
     int pending = 0;
 
     static void prepare(Statement &s);
+    void begin();
     void commit(bool more);
 };
 

@@ -254,11 +254,12 @@ void evenement(Session &session, const QString &nom, const QString &texte)
     write.commit();
 }
 
+const QString silence =
+    QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'JOURNAL_INITIALISATION', '1') from rdb$database");
+
 void taireInitialisation(Session &session)
 {
-    session.exec(QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'JOURNAL_INITIALISATION', '1') "
-                                "from rdb$database"))
-        .next();
+    session.exec(silence).next();
 }
 
 int archiver(Session &session, const QDate &avant, const QString &fichier)

@@ -65,6 +65,9 @@ void evenement(Session &session, const QString &nom, const QString &texte);
 // For an initialisation: the rows it empties in the current write are not journalled one by
 // one; the initialisation's own event tells of them.
 void taireInitialisation(Session &session);
+// The statement that does so for the current transaction, its one row to be fetched. Only
+// the database's owner, its administrators and an embedded connection are believed.
+extern const QString silence;
 
 // Moves the entries older than `avant` to a file (one line per column changed, separated by
 // semicolons, UTF-8) and removes them, then records that it did; as the database's owner.

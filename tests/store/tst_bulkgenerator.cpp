@@ -24,6 +24,10 @@ private slots:
     void sidesAgree_data()
     {
         QTest::addColumn<QString>("breaches");
+        QTest::newRow("generated row in the journal, which keeps one event instead")
+            << "select (select count(*) from JOURNAL where OPERATION <> 'E')"
+               " + abs(1 - (select count(*) from JOURNAL where OPERATION = 'E' and CLE = 'Génération'))"
+               " from RDB$DATABASE";
         QTest::newRow("issued cheque without its leaf, or a leaf in the wrong state")
             << "select count(*) from EMISSION_CHEQUE E left join CHEQUE C on C.NUMEROCOMPTE = trim(E.CODE_COMPTE)"
                " and C.NUMERO = E.NUMERO_CHEQUE where C.NUMERO is null"
