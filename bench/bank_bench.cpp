@@ -1,6 +1,8 @@
-// Measures the bank and supplier reports on a large database, each against the database
-// engine answering the same question alone, and prints the figures. It only reads.
+// Measures the bank and supplier reports, the reconciliation screen and the import of a
+// bank statement on a large database, each against the database engine answering the same
+// question alone, and prints the figures. It only reads.
 // Usage: bank_bench DATABASE   (made with finance-admin generate)
+#include "ReconciliationMeasure.h"
 #include "ReportMeasure.h"
 #include "StoreError.h"
 #include "TDataFinance.h"
@@ -14,8 +16,10 @@ using namespace ReportMeasure;
 
 namespace {
 
-// The generated period.
-const QDate periodStart(2024, 1, 1), periodEnd(2025, 12, 31);
+// The generated period, and its last year.
+const QDate periodStart(2024, 1, 1), periodEnd(2025, 12, 31), yearStart(2025, 1, 1);
+// The statement imported, and the operations it is matched against.
+constexpr int statementLines = 5000, statementOperations = 100000;
 
 void measure(TDataFinance &finance, const char *what, const QString &caption, const ReportCriteria &criteria,
              const QString &bareSql, const QVariantList &values)
@@ -52,6 +56,22 @@ int main(int argc, char *argv[])
                 QStringLiteral("select CODE_COMPTE, sum(DEBIT), sum(CREDIT), sum(DEBIT - CREDIT)"
                                " from MVTCOMPTEBANCAIRE where DATEE <= ? group by CODE_COMPTE order by CODE_COMPTE"),
                 {periodEnd});
+        ReconciliationMeasure::ecran(finance, compte, yearStart, periodEnd);
+        ReconciliationMeasure::import(finance, compte, periodEnd, statementLines, statementOperations);
+        // The balances before the year, and the cheques and bills not yet debited that fall due from then on.
+        measure(finance, "\"Engagements / Comptes\" over the last year, query and PDF",
+                QStringLiteral("Engagements / Comptes"), {.du = yearStart, .au = periodEnd},
+                QStringLiteral("select CODE_COMPTE, DATE_ECHEANCE, DATE_EMISSION, cast(NUMERO_CHEQUE as varchar(20)),"
+                               " LIBELLE_OPERATION, MONTANT from EMISSION_CHEQUE E"
+                               " where DATEPOINTAGE is null and DATE_ECHEANCE >= ? and not exists"
+                               " (select 1 from CHEQUE C where C.NUMEROCOMPTE = E.CODE_COMPTE"
+                               " and C.NUMERO = E.NUMERO_CHEQUE and C.ETAT = 'Annulé')"
+                               " union all select CODE_COMPTE, ECHEANCE, DATE_EMISSION, cast(NUMEROEFFET as varchar(20)),"
+                               " LIBELLE_OPERATION, MONTANT from EMISSION_EFFET where DATEPOINTAGE is null and ECHEANCE >= ?"
+                               " union all select CODE_COMPTE, cast(null as date), cast(null as date),"
+                               " cast(null as varchar(20)), cast(null as varchar(40)), cast(sum(DEBIT - CREDIT) as double precision)"
+                               " from OPERATION_BANCAIRE where DATELE <= ? group by CODE_COMPTE order by 1, 2, 3"),
+                {yearStart, yearStart, yearStart});
 
         // The supplier with the most movements.
         QSqlQuery supplier = session.exec(QStringLiteral(
