@@ -35,7 +35,7 @@ const QString operationsSql = QStringLiteral(
 // in ten an operation taken at even intervals, booked by the bank the day after with its
 // value date the day after that, the others charges of the bank's own.
 std::vector<Ligne> lignesBancaires(Session &session, const QString &compte, const QDate &du, const QDate &au,
-                                  int lignes)
+                                   int lignes)
 {
     const std::vector<ReleveBancaire::Operation> book = ReleveBancaire::operations(session, compte, du, au);
     const int matched = lignes * 9 / 10;
@@ -51,8 +51,8 @@ std::vector<Ligne> lignesBancaires(Session &session, const QString &compte, cons
         if (i % 10 == 9) {
             // Amounts no operation carries: a thousandth the generator never writes.
             const QDate date = bank.empty() ? du : bank.back().date;
-            bank.push_back(Ligne::signee(ordinal, date, QStringLiteral("FRAIS BANCAIRES"), -(1.001 + i / 1000.0), date,
-                                         {}));
+            bank.push_back(
+                Ligne::signee(ordinal, date, QStringLiteral("FRAIS BANCAIRES"), -(1.001 + i / 1000.0), date, {}));
             continue;
         }
         const ReleveBancaire::Operation &o = book[size_t(double(i - i / 10) * step)];
@@ -72,8 +72,8 @@ QByteArray camt(const std::vector<Ligne> &lignes)
                               "<BookgDt><Dt>%3</Dt></BookgDt><ValDt><Dt>%4</Dt></ValDt>"
                               "<AcctSvcrRef>%5</AcctSvcrRef><AddtlNtryInf>%6</AddtlNtryInf></Ntry>\n")
                    .arg(QString::number(l.credit > 0 ? l.credit : l.debit, 'f', 3),
-                        l.credit > 0 ? QStringLiteral("CRDT") : QStringLiteral("DBIT"),
-                        l.date.toString(Qt::ISODate), l.valeur.toString(Qt::ISODate),
+                        l.credit > 0 ? QStringLiteral("CRDT") : QStringLiteral("DBIT"), l.date.toString(Qt::ISODate),
+                        l.valeur.toString(Qt::ISODate),
                         l.reference.isEmpty() ? QStringLiteral("NONREF") : l.reference.toHtmlEscaped(),
                         l.libelle.toHtmlEscaped());
     xml += QStringLiteral("</Stmt></BkToCstmrStmt>\n</Document>\n");
@@ -128,7 +128,7 @@ void ReconciliationMeasure::import(TDataFinance &finance, const QString &compte,
                            .toDate();
     const std::vector<Ligne> bank =
         lignesBancaires(session, compte, from.addDays(RapprochementReleve::joursEcartReference),
-                       au.addDays(-RapprochementReleve::joursEcart - 1), lignes);
+                        au.addDays(-RapprochementReleve::joursEcart - 1), lignes);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("releve.xml"));
     QFile file(path);
@@ -148,12 +148,9 @@ void ReconciliationMeasure::import(TDataFinance &finance, const QString &compte,
     const QDate du = first->date.addDays(-RapprochementReleve::joursEcartReference),
                 jusqua = last->date.addDays(RapprochementReleve::joursEcart);
     std::vector<ReleveBancaire::Operation> book;
-    const double querying =
-        bestSeconds(3, [&] { book = ReleveBancaire::operations(session, compte, du, jusqua); });
+    const double querying = bestSeconds(3, [&] { book = ReleveBancaire::operations(session, compte, du, jusqua); });
     const auto match = [&](size_t count) {
-        return bestSeconds(3, [&] {
-            RapprochementReleve({read.begin(), read.begin() + std::ptrdiff_t(count)}, book);
-        });
+        return bestSeconds(3, [&] { RapprochementReleve({read.begin(), read.begin() + std::ptrdiff_t(count)}, book); });
     };
     const double quarter = match(read.size() / 4), matching = match(read.size());
     const RapprochementReleve rapprochement(read, book);

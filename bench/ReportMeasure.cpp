@@ -9,8 +9,8 @@
 #include "TDataFinance.h"
 #include "Timing.h"
 
-#include <QElapsedTimer>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
