@@ -38,12 +38,11 @@ std::vector<Ligne> lignesBancaires(Session &session, const QString &compte, cons
                                    int lignes)
 {
     const std::vector<ReleveBancaire::Operation> book = ReleveBancaire::operations(session, compte, du, au);
-    const int matched = lignes * 9 / 10;
-    if (int(book.size()) < matched)
-        throw StoreError(QStringLiteral("Compte %1 : %2 opérations, trop peu pour %3 lignes")
-                             .arg(compte)
-                             .arg(book.size())
-                             .arg(lignes));
+    // An account holding fewer operations gets a shorter statement.
+    lignes = std::min(lignes, int(book.size()) * 10 / 9);
+    const int matched = lignes - lignes / 10;
+    if (matched == 0)
+        throw StoreError(QStringLiteral("Compte %1 : aucune opération pour un relevé").arg(compte));
     std::vector<Ligne> bank;
     const double step = double(book.size()) / matched;
     for (int i = 0; i < lignes; ++i) {
@@ -121,10 +120,12 @@ void ReconciliationMeasure::import(TDataFinance &finance, const QString &compte,
     Session &session = finance.session();
     // The import reads the operations from the reference's delay before the first line to
     // the ordinary delay after the last: the first line is dated so that they are `operations`.
+    // An account holding fewer: all of them.
     const QDate from = session
-                           .scalar(QStringLiteral("select first 1 skip ? DATELE from RELEVE_COMPTE(?)"
-                                                  " where DATELE <= ? order by DATELE desc"),
-                                   {operations - 1, compte, au})
+                           .scalar(QStringLiteral("select coalesce((select first 1 skip ? DATELE from RELEVE_COMPTE(?)"
+                                                  " where DATELE <= ? order by DATELE desc),"
+                                                  " (select min(DATELE) from RELEVE_COMPTE(?))) from rdb$database"),
+                                   {operations - 1, compte, au, compte})
                            .toDate();
     const std::vector<Ligne> bank =
         lignesBancaires(session, compte, from.addDays(RapprochementReleve::joursEcartReference),
