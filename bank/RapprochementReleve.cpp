@@ -11,9 +11,14 @@
 
 namespace {
 
+qint64 thousandths(double amount)
+{
+    return std::llround(amount * 1000);
+}
+
 bool sameAmount(double a, double b)
 {
-    return std::llround(a * 1000) == std::llround(b * 1000);
+    return thousandths(a) == thousandths(b);
 }
 
 // "000123" and "123 " are the same cheque number.
@@ -42,10 +47,19 @@ bool RapprochementReleve::correspond(const ReleveBancaire::Ligne &ligne, const R
     return days <= (bothReferenced ? joursEcartReference : joursEcart);
 }
 
+const std::vector<int> &RapprochementReleve::memeMontant(const ReleveBancaire::Ligne &ligne) const
+{
+    static const std::vector<int> none;
+    // The bank's credit is the books' debit.
+    const auto it = byAmount.find(ligne.credit > 0 ? std::pair{true, thousandths(ligne.credit)}
+                                                   : std::pair{false, thousandths(ligne.debit)});
+    return it == byAmount.end() ? none : it->second;
+}
+
 std::vector<int> RapprochementReleve::candidats(const ReleveBancaire::Ligne &ligne) const
 {
     std::vector<int> found, sameReference;
-    for (int i = 0; i < int(book.size()); ++i) {
+    for (int i : memeMontant(ligne)) {
         if (book[size_t(i)].pointe || !correspond(ligne, book[size_t(i)]))
             continue;
         found.push_back(i);
@@ -59,7 +73,7 @@ std::vector<int> RapprochementReleve::candidats(const ReleveBancaire::Ligne &lig
 
 int RapprochementReleve::dejaPointee(const ReleveBancaire::Ligne &ligne) const
 {
-    for (int i = 0; i < int(book.size()); ++i)
+    for (int i : memeMontant(ligne))
         if (book[size_t(i)].pointe && correspond(ligne, book[size_t(i)]))
             return i;
     return -1;
@@ -69,6 +83,10 @@ RapprochementReleve::RapprochementReleve(std::vector<ReleveBancaire::Ligne> lign
                                          std::vector<ReleveBancaire::Operation> operations)
     : bank(std::move(lignes)), book(std::move(operations))
 {
+    for (int i = 0; i < int(book.size()); ++i) {
+        byAmount[{true, thousandths(book[size_t(i)].debit)}].push_back(i);
+        byAmount[{false, thousandths(book[size_t(i)].credit)}].push_back(i);
+    }
     std::vector<std::vector<int>> candidates;
     std::map<int, int> claims; // operation -> lines that could be it
     for (const ReleveBancaire::Ligne &ligne : bank) {

@@ -3,6 +3,7 @@
 #include "ReleveBancaire.h"
 
 #include <QLocale>
+#include <map>
 #include <vector>
 
 class Session;
@@ -56,6 +57,9 @@ private:
     std::vector<int> candidats(const ReleveBancaire::Ligne &ligne) const;
     // The reconciled operation the line stands for, or -1.
     int dejaPointee(const ReleveBancaire::Ligne &ligne) const;
+    // The operations carrying the line's amount on either side, in their order: only they
+    // can correspond to it, so that a line is not compared with every operation.
+    const std::vector<int> &memeMontant(const ReleveBancaire::Ligne &ligne) const;
 
     std::vector<ReleveBancaire::Ligne> bank;
     std::vector<ReleveBancaire::Operation> book;
@@ -64,4 +68,6 @@ private:
     std::vector<Proposition> reconciled;
     std::vector<int> unmatchedLines;
     std::vector<int> unmatchedOperations;
+    // Operations by side (true: debit) and amount in thousandths.
+    std::map<std::pair<bool, qint64>, std::vector<int>> byAmount;
 };

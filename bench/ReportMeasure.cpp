@@ -9,12 +9,13 @@
 #include "TDataFinance.h"
 #include "Timing.h"
 
-#include <QElapsedTimer>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <malloc.h>
 #include <sys/resource.h>
 
 double ReportMeasure::seconds(const QElapsedTimer &timer)
@@ -62,6 +63,12 @@ double ReportMeasure::peakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+double ReportMeasure::heldMegabytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
 void ReportMeasure::compare(const char *what, double report, double bare, int pages)
 {
     std::printf("%s: %.3f s (%d pages); bare query: %.3f s; ratio %.2f\n", what, report, pages, bare, report / bare);
@@ -72,6 +79,8 @@ int ReportMeasure::run(int argc, char *argv[], const char *name, const std::func
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // Each figure as soon as it is measured, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     DatabaseClient client;
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DATABASE\n", name);

@@ -23,6 +23,9 @@ int pdf(TDataFinance &finance, const QString &caption, const ReportCriteria &cri
 void firstPage(TDataFinance &finance, const QString &caption, const ReportCriteria &criteria, double &drawn);
 // The most memory the program has held so far, in megabytes.
 double peakMegabytes();
+// The memory the program's allocations hold now, in megabytes: unlike the resident size,
+// it falls when they are freed.
+double heldMegabytes();
 // Prints the report's time beside the engine's, and their ratio.
 void compare(const char *what, double report, double bare, int pages);
 // The program `name` on the database named by its one argument: connects, brings the

@@ -207,6 +207,7 @@ const Step steps[] = {
      {"JOURNAL", "GEN_JOURNAL", "JOURNAL_INALTERABLE", "IX_JOURNAL_ENREGISTREMENT", "JOURNALISER", "JOURNAL_PROTEGE"},
      {},
      {}},
+    {"select count(*) from rdb$indices where rdb$index_name = 'IX_CHEQUE_COMPTE'", {}, {"IX_CHEQUE_COMPTE"}, {}, {}},
 };
 
 // The statement of the scripts that creates the object of that name.

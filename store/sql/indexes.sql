@@ -40,6 +40,9 @@ CREATE INDEX IX_RETRET_COMPTE ON RETRET (CODE_COMPTE);
 CREATE INDEX IX_VIREMENT_COMPTE ON VIREMENT (COMPTE);
 CREATE INDEX IX_DEPENSE_CAISSE ON DEPENSE (CODE_CAISSE);
 CREATE INDEX IX_ALIMENTATION_CAISSE ON ALIMENTATION_CAISSE (CODE_CAISSE);
+/* A leaf is named by its account and number (its key is its book's): each issued cheque
+   looks for its own, for one thing to know whether it was cancelled. */
+CREATE INDEX IX_CHEQUE_COMPTE ON CHEQUE (NUMEROCOMPTE, NUMERO);
 
 /* The journal is read by record, newest first. A period is read through, rarely: an index
    on the moment would cost every write more than it saves the report. */

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 // The bank's statement read from its CSV file, its lines paired with the account's
 // operations, and the value dates written on confirmation.
@@ -111,6 +112,9 @@ private slots:
                                         << "sans opération";
         QTest::newRow("already reconciled") << QDate(2026, 3, 12) << 35.4 << 0.0 << ""
                                             << "déjà pointée 6";
+        // As a file's decimals come out of a double: the same thousandths are the same amount.
+        QTest::newRow("amount read a hair under") << QDate(2026, 3, 29) << 12.4999999 << 0.0 << ""
+                                                  << "proposée 5";
     }
     void eachBankLineFindsItsOperation()
     {
@@ -159,6 +163,48 @@ private slots:
         // The cheque 7001 lies in the statement's period and no line stands for it; the fee
         // of 30/03 comes after the statement's last line.
         QCOMPARE(r.operationsSansLigne(), std::vector<int>{3});
+    }
+
+    void eachLineIsOfferedEveryOperationThatCorrespondsToIt()
+    {
+        // Few amounts over many operations of both sides, some reconciled: each line gets
+        // exactly the operations its amount, side and delay allow, in the books' order.
+        const double amounts[] = {100, 250, 12.5, 0.001, 1000000.1};
+        std::vector<Operation> ops;
+        for (int i = 0; i < 60; ++i) {
+            const double amount = amounts[i % 5] + (i % 3 - 1) * 1e-7;
+            const Operation o = operation(1 + i % 7, QDate(2026, 3, 1).addDays(i % 23), i % 2 ? amount : 0,
+                                          i % 2 ? 0 : amount);
+            ops.push_back(i % 4 == 0 ? reconciled(o) : o);
+        }
+        std::vector<Ligne> lines;
+        for (int i = 0; i < 40; ++i)
+            lines.push_back(Ligne::signee(i + 2, QDate(2026, 3, 1).addDays(i % 29), "Ligne",
+                                          (i % 2 ? 1 : -1) * amounts[(i / 2) % 5], {}, {}));
+        const RapprochementReleve r(lines, ops);
+
+        std::map<int, std::vector<int>> offered;
+        for (const auto &p : r.propositions())
+            offered[p.ligne] = {p.operation};
+        for (const auto &a : r.ambigus())
+            offered[a.ligne] = a.operations;
+        std::map<int, int> done;
+        for (const auto &p : r.dejaPointees())
+            done[p.ligne] = p.operation;
+        for (int l = 0; l < int(lines.size()); ++l) {
+            std::vector<int> open;
+            int firstReconciled = -1;
+            for (int o = 0; o < int(ops.size()); ++o)
+                if (RapprochementReleve::correspond(lines[size_t(l)], ops[size_t(o)])) {
+                    if (!ops[size_t(o)].pointe)
+                        open.push_back(o);
+                    else if (firstReconciled < 0)
+                        firstReconciled = o;
+                }
+            QCOMPARE(offered[l], open);
+            QCOMPARE(done.count(l) ? done[l] : -1, open.empty() ? firstReconciled : -1);
+        }
+        QVERIFY(!r.ambigus().empty() && !r.dejaPointees().empty() && !r.lignesSansOperation().empty());
     }
 
     void linesThatAreNoMovement_data()

@@ -214,7 +214,8 @@ private slots:
     // A database made before the balances were kept per payment (its totals summed again at
     // each line), before line numbers were unique, before parties were found by an upper-case
     // name, before cancellations kept their cheque's state, before regularisations were dated,
-    // before refused sign-ins were recorded and before parties had a payment term, with a payment in it: the missing structure
+    // before refused sign-ins were recorded, before parties had a payment term and before a
+    // leaf was found by its account and number, with a payment in it: the missing structure
     // is made when it is first opened, and the figures computed.
     void olderStructureIsUpgraded()
     {
@@ -232,7 +233,7 @@ private slots:
              "DROP INDEX IX_CLIENTREGDETAIL_REGIMPAYE", "DROP INDEX IX_FRSREGDETAIL_REGIMPAYE",
              "DROP TABLE CONNEXION_ECHOUEE", "DROP GENERATOR GEN_CONNEXION_ECHOUEE",
              "ALTER TABLE CLIENT DROP DELAIPAIEMENT", "ALTER TABLE FOURNIS DROP DELAIPAIEMENT",
-             "ALTER TABLE SOCIETE DROP DELAIPAIEMENT",
+             "ALTER TABLE SOCIETE DROP DELAIPAIEMENT", "DROP INDEX IX_CHEQUE_COMPTE",
              "INSERT INTO CLIENTREG (NREGLEMENT, CLIENT, DATELE) VALUES (1, 1, '2026-03-01')",
              "INSERT INTO CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, REMISE) VALUES (1, 1, 'Espèce', 30, 5)"});
 
@@ -247,9 +248,11 @@ private slots:
                              "and rdb$index_name = 'IX_CLIENTREGDETAIL_LG'")
                      .toInt(),
                  1);
-        QCOMPARE(
-            session.scalar("select count(*) from rdb$indices where rdb$index_name = 'IX_CLIENT_IDENTITE_MAJ'").toInt(),
-            1);
+        QCOMPARE(session
+                     .scalar("select count(*) from rdb$indices"
+                             " where rdb$index_name in ('IX_CLIENT_IDENTITE_MAJ', 'IX_CHEQUE_COMPTE')")
+                     .toInt(),
+                 2);
         QCOMPARE(session
                      .scalar("select count(*) from rdb$relation_fields where rdb$relation_name = 'CHEQUE_ANNULER' "
                              "and rdb$field_name = 'ETAT_PRECEDENT'")
