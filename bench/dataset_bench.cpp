@@ -154,6 +154,7 @@ int main(int argc, char *argv[])
     detail.setParam(QStringLiteral("reglement"), payments.value(QStringLiteral("NREGLEMENT")));
     detail.open();
     const int posts = 200;
+    const int largePayment = 5000;
     auto postLines = [&](int count) {
         QElapsedTimer clock;
         clock.start();
@@ -198,6 +199,23 @@ int main(int argc, char *argv[])
                 session.scalar(QStringLiteral("select count(*) from CLIENTREGDETAIL where NREGLEMENT = ?"), {payment})
                     .toInt(),
                 posts / (milliseconds(timer) / 1000.0));
+    // The same posts into a payment of 5,000 lines, its screen opened on them again.
+    {
+        Session::Write write(session);
+        while (session.scalar(QStringLiteral("select count(*) from CLIENTREGDETAIL where NREGLEMENT = ?"), {payment})
+                   .toInt()
+               < largePayment)
+            for (int i = 0; i < posts; ++i)
+                BenchCustomer::addLine(session, payment.toInt());
+        write.commit();
+    }
+    detail.open();
+    const int held = session.scalar(QStringLiteral("select count(*) from CLIENTREGDETAIL where NREGLEMENT = ?"),
+                                    {payment})
+                         .toInt();
+    const double perSecondLarge = postLines(posts);
+    std::printf("posts at %d lines in the payment: %.0f per second, against %.0f at the first lines; ratio %.2f\n",
+                held, perSecondLarge, perSecond, perSecond / perSecondLarge);
     // As the payment screen has it: the cascade re-reads the list of every payment.
     payments.setSql(QStringLiteral("select * from CLIENTREG Order by nreglement"));
     payments.open();
