@@ -162,8 +162,15 @@ int generate(Context &c)
     }
     const QString path = parser.positionalArguments().first();
     Schema::createDatabase(administrator(path));
-    Session session(path);
-    BulkGenerator::fill(session.finance.database(), sizes, [&c](const QString &step) { c.out << step << Qt::endl; });
+    // Its rows touch pages all over the file: each written back at once would be
+    // written again and again.
+    FirebirdAdmin::setForcedWrites(administrator(path), false);
+    {
+        Session session(path);
+        BulkGenerator::fill(session.finance.database(), sizes,
+                            [&c](const QString &step) { c.out << step << Qt::endl; });
+    }
+    FirebirdAdmin::setForcedWrites(administrator(path), true);
     return 0;
 }
 

@@ -110,6 +110,17 @@ void FirebirdAdmin::execute(const ConnectionSettings &settings, const QStringLis
     cleanup();
 }
 
+void FirebirdAdmin::setForcedWrites(const ConnectionSettings &settings, bool forced)
+{
+    const FirebirdService::Location at = FirebirdService::locate(settings.database);
+    QByteArray request;
+    request.append(char(isc_action_svc_properties));
+    FirebirdService::addString(request, isc_spb_dbname, at.path);
+    request.append(char(isc_spb_prp_write_mode));
+    request.append(char(forced ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async));
+    FirebirdService::run(settings, at.service, request);
+}
+
 void FirebirdAdmin::dropDatabase(const ConnectionSettings &settings)
 {
     ISC_STATUS_ARRAY status;

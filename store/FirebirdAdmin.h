@@ -31,6 +31,10 @@ void backup(const ConnectionSettings &database, const QString &file);
 // target is left as it was. Throws StoreError.
 void restore(const QString &file, const ConnectionSettings &database, bool replace = false);
 
+// Whether each write waits until it is on the disk, as a database is made. A database
+// filled in bulk is filled faster without, and made so again once full. Throws StoreError.
+void setForcedWrites(const ConnectionSettings &settings, bool forced);
+
 // Deletes a database and its file. Throws StoreError.
 void dropDatabase(const ConnectionSettings &settings);
 

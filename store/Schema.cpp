@@ -208,6 +208,12 @@ const Step steps[] = {
      {},
      {}},
     {"select count(*) from rdb$indices where rdb$index_name = 'IX_CHEQUE_COMPTE'", {}, {"IX_CHEQUE_COMPTE"}, {}, {}},
+    {"select count(*) from rdb$triggers where rdb$trigger_name = 'CLIENTREGDETAIL_PIECE'"
+     " and rdb$trigger_source containing 'PLAN SORT'",
+     {},
+     {},
+     {"CLIENTREGDETAIL_PIECE"},
+     {}},
 };
 
 // The statement of the scripts that creates the object of that name.

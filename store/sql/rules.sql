@@ -265,7 +265,9 @@ END^
 /* Where a customer's cheque or bill stands, from the deposit line that holds it (a payment
    line is in one deposit at most): whatever writes the payment line, its deposit and outcome
    dates are read again; a deposit line, or its deposit's date, that changes has the payment
-   lines it names read again. */
+   lines it names read again. The deposit is found from the line's own index whatever the
+   statistics say: a database whose statistics were never computed would read every deposit
+   for each line. */
 CREATE TRIGGER CLIENTREGDETAIL_PIECE FOR CLIENTREGDETAIL BEFORE INSERT OR UPDATE
 AS
 BEGIN
@@ -277,6 +279,7 @@ BEGIN
       FROM VERSEMENTCHEQUEDETAIL L
       JOIN VERSEMENTCHEQUE V ON V.LG = L.LGVERSEMENT
      WHERE L.LGREGLEMENT = NEW.LG
+     PLAN SORT (JOIN (L INDEX (IX_VCHEQUEDETAIL_REGLEMENT), V INDEX (PK_VERSEMENTCHEQUE)))
      ORDER BY V.DATEJOURNE
       INTO NEW.DATEVERSEMENT, NEW.DATEDENOUEMENT;
   ELSE IF (NEW.NATURE = 'Effet') THEN
@@ -285,6 +288,7 @@ BEGIN
       FROM VERSEMENTEFFETDETAIL L
       JOIN VERSEMENTEFFET V ON V.LG = L.LGVERSEMENT
      WHERE L.LGREGLEMENT = NEW.LG
+     PLAN SORT (JOIN (L INDEX (IX_VEFFETDETAIL_REGLEMENT), V INDEX (PK_VERSEMENTEFFET)))
      ORDER BY V.DATEJOURNE
       INTO NEW.DATEVERSEMENT, NEW.DATEDENOUEMENT;
 END^

@@ -124,6 +124,44 @@ private slots:
         // Every line gone, no movement is left.
         QCOMPARE(rows(movements), QStringList{});
     }
+
+    // A cheque or bill line finds its deposit from its own index, on a database whose
+    // statistics were never computed (as one made empty and filled by the clerks): its
+    // write reads no deposit but its own, however many there are.
+    void lineReadsOnlyItsOwnDeposit_data()
+    {
+        QTest::addColumn<QString>("nature");
+        QTest::addColumn<QString>("deposits");
+        QTest::addColumn<QString>("bank"); // a bill's line names its bank
+        QTest::newRow("cheque") << "Chèque" << "VERSEMENTCHEQUE" << "";
+        QTest::newRow("bill") << "Effet" << "VERSEMENTEFFET" << ", BANQUETIRE";
+    }
+    void lineReadsOnlyItsOwnDeposit()
+    {
+        QFETCH(QString, nature);
+        QFETCH(QString, deposits);
+        QFETCH(QString, bank);
+        constexpr int many = 400;
+        // Deposits of other cheques, five to a deposit, as the books hold them.
+        base->exec(QString("execute block as declare variable n integer = 1; begin while (n <= %1) do begin "
+                           "insert into %2 (LG, DATEJOURNE, TOTAL) values (:n, '2026-03-02', 0); "
+                           "insert into %2DETAIL (LGVERSEMENT, LG, MONTANT, LGREGLEMENT%3) "
+                           "select :n, :n * 5 + r, 1, 1000 + :n * 5 + r%4 from (select 0 r from rdb$database "
+                           "union all select 1 from rdb$database union all select 2 from rdb$database "
+                           "union all select 3 from rdb$database union all select 4 from rdb$database); "
+                           "n = n + 1; end end")
+                       .arg(many)
+                       .arg(deposits, bank, bank.isEmpty() ? QString() : QStringLiteral(", 'BIAT'")));
+        base->exec("insert into CLIENTREG (NREGLEMENT, DATELE) values (1, '2026-03-01')");
+        base->exec("insert into CLIENTREGDETAIL (NREGLEMENT, LG, NATURE, MOTANT, ECHEANCE) values (1, 1, ?, 10, '2026-04-01')",
+                   {nature});
+        const QString read = "select sum(R.MON$RECORD_SEQ_READS) from MON$RECORD_STATS R join MON$ATTACHMENTS A"
+                             " on A.MON$STAT_ID = R.MON$STAT_ID where A.MON$ATTACHMENT_ID = current_connection";
+        const qint64 before = base->value(read).toLongLong();
+        base->exec("update CLIENTREGDETAIL set MOTANT = 12 where LG = 1");
+        QVERIFY2(base->value(read).toLongLong() - before < many / 4,
+                 qPrintable(QString("%1 rows read one by one").arg(base->value(read).toLongLong() - before)));
+    }
 };
 
 QTEST_MAIN(TestKeptFigures)
